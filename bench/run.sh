@@ -6,7 +6,7 @@ scripts/deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVIX_BUILD_TESTS=OFF
 cmake --build build-bench
 export QT_QPA_PLATFORM=offscreen
-for b in build-bench/bench/bench_*; do
+for b in build-bench/bin/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   "$b" "$@"
