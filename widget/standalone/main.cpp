@@ -1,0 +1,13 @@
+// The main window without the application shell: no command-line parsing and
+// no translation catalogue.
+#include "widget/widget.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Widget window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,201 @@
+#pragma once
+// The main window: the form with its input and result tables, the cell input
+// line, the choice of the data columns, the model chooser, the fit front end
+// and the chart. One class; its operations are spread over the widget_*.cpp
+// files by job.
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QChart;
+class QChartView;
+class QDialog;
+class QKeyEvent;
+class QLabel;
+class QTableWidgetItem;
+class QTimer;
+class QValueAxis;
+QT_END_NAMESPACE
+
+class CleverTableWidgetItem;
+
+namespace Ui {
+class Widget;
+}
+
+namespace fitcore {
+class LinearFit;
+class NonLinearFit;
+} // namespace fitcore
+
+// The current fit object: none yet, a polynomial fit or a non-linear fit.
+// Shared pointers so that a fit object can be handed around (the curve, the
+// evaluation) without copying its data.
+using FitObject = std::variant<std::monostate, std::shared_ptr<fitcore::LinearFit>,
+                               std::shared_ptr<fitcore::NonLinearFit>>;
+
+class Widget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Widget(QWidget *parent = nullptr);
+    ~Widget() override;
+
+    // The form; its widgets are children of this window.
+    std::unique_ptr<Ui::Widget> ui;
+
+    // The cell that the input line mirrors. Kept by position only: the table
+    // deletes and replaces item objects on loads, clears and commands, so the
+    // item is looked up each time it is needed (link_item()).
+    std::optional<int> link_row;
+    std::optional<int> link_col;
+    // The item that the linked cell holds now; nullptr when no cell is linked,
+    // the cell is empty or the position lies outside the table.
+    QTableWidgetItem *link_item() const;
+
+    // Chart objects. The chart view lives in the plot tab's layout and owns the
+    // chart. The axes belong to the window; the chart holds them only while they
+    // are attached (detach with chart->removeAxis before dropping them).
+    QChart *chart = nullptr;
+    QChartView *chartView = nullptr;
+    std::unique_ptr<QValueAxis> xAxis;
+    std::unique_ptr<QValueAxis> yAxis;
+
+    // The data: numbers of the chosen X and Y columns, taken row by row where
+    // both columns hold a number.
+    std::vector<double> xList;
+    std::vector<double> yList;
+
+    // Series styles of the chart.
+    QString dataName;
+    QString curveName;
+    QColor dataColor;
+    QColor curveColor;
+    QColor dataColorTemp;
+    QColor curveColorTemp;
+    int dataSize = 2;
+    int curveSize = 2;
+    Qt::PenStyle dataPenStyle = Qt::SolidLine;
+    Qt::PenStyle curvePenSytle = Qt::DashLine;
+
+    // The current fit and the model text of the last non-linear fit attempt.
+    FitObject fit_class;
+    std::optional<QString> fit_nonl_func;
+
+    // Title of the last plot that passed its checks (also the save dialog's
+    // proposed file name).
+    QString plotTitle;
+    // Swatches of the series style dialog and the copy-format dialog; they
+    // belong to their dialogs and are null outside them.
+    QPointer<QLabel> dataColorPreview;
+    QPointer<QLabel> curveColorPreview;
+    QPointer<QDialog> copyPlotDialog;
+
+    // Single-shot relay of a finished in-place cell edit into the input line.
+    std::unique_ptr<QTimer> _delay_timer;
+
+    // Rows (columns) of the input table that hold selected cells with items,
+    // each once; no result when an item lies outside the table (a warning is
+    // shown then).
+    std::optional<QList<int>> getSelectedRowsList();
+    std::optional<QList<int>> getSelectedColumnsList();
+
+    // Fresh row numbers 1..n in the input table's row headers.
+    void renumberTableRows();
+    // Removes the rows at the end of the input table that are blank in every
+    // column. `loop` is kept for callers; one pass removes every trailing blank
+    // row.
+    void clearEmptyRowsOfTableEnd(int loop = 1);
+    // The numbers written in a text, left to right.
+    static std::vector<double> filterStringToList(const QString &input_str);
+
+    // Result table: R² and the coefficients (names and values), or, without
+    // `coef`, the current fit's params reversed as a0..an. Throws
+    // std::runtime_error on names and values that do not match.
+    void updateOutputTable(double r_squared, const std::optional<QStringList> &args = std::nullopt,
+                           const std::optional<std::vector<double>> &coef = std::nullopt);
+    // A new cell item holding `value` as a result text.
+    std::unique_ptr<CleverTableWidgetItem> createFormattedItem(double value, bool scientific, int decimals);
+
+    // Fit methods, reached through onFitBtnClicked.
+    void fitOnPolynomial();
+    void fitOnExponential();
+    void fitOnExponential2();
+    void fitOnLogarithmic();
+    void fitOnPower();
+    void fitOnCustom();
+
+public slots:
+    // Cell input line.
+    void onItemSelected();
+    void onInputEditTextChanged();
+    void onInputBtnToggled(bool checked);
+
+    // Data columns and lists.
+    void onRefreshBtnClicked();
+    void onXDataBoxChanged();
+    void onYDataBoxChanged();
+
+    // Model chooser.
+    void onComboBoxChanged();
+
+    // Data files.
+    void onLoadBtnClicked();
+    void onSaveBtnClicked();
+
+    // About box and theme dialog.
+    void onAboutBtnClicked();
+    void onQtBtnClicked();
+    void onThemeBtnClicked();
+
+    // Fit front end.
+    void onFitBtnClicked();
+    void onCalcYOutClicked();
+    void onCalcXOutClicked();
+
+    // Chart.
+    void onPlotBtnClicked();
+    void onCurveBtnClicked();
+    void onSetPlotSizeBtn();
+    void onAdjustPlotBtnClicked();
+    void onSetPlotBtnClicked();
+    void onDataColorBtnClicked();
+    void onCurveColorBtnClicked();
+    void onSavePlotBtnClicked();
+    void onCopyPlotBtnClicked();
+    void copyPNG();
+    void copySVG();
+
+public:
+    // An in-place edit of the input table has finished: 100 ms later its text
+    // goes into the edited cell (and into the input line while that cell is
+    // still linked).
+    void onCellTextFinished(CleverTableWidgetItem *item, const QString &text);
+    // Rebuilds the X and Y column choosers from the table's extent; without
+    // arguments the extent is asked of the table.
+    void inputTableChanged(std::optional<int> max_row = std::nullopt, std::optional<int> max_col = std::nullopt);
+
+    // Key presses of the input line: Return/Enter/Escape end the editing,
+    // Alt+Return inserts a line break. Returns true when the key was used up;
+    // every other key is left to the text edit.
+    bool onInputEditKeyPressEvent(QKeyEvent *event);
+
+private:
+    // Writes `text` into the cell (row, col) of the input table by the input
+    // line's rules; nothing outside the table.
+    void writeCellText(int row, int col, const QString &text);
+    // Re-reads xList and yList from the chosen columns.
+    void readDataLists();
+    void unlink();
+};
