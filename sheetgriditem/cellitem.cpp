@@ -1,0 +1,147 @@
+// Cell item: raw text, roles, number format and the cell access helpers.
+#include "sheetgriditem/clevertablewidgetitem.h"
+
+#include "fitcore/numtext.h"
+#include "sheetgriditem/numparse.h"
+
+namespace {
+
+// A formula is a text whose first non-blank character is "=". Scans instead
+// of trimming so that plain cells cost no extra string.
+bool looksLikeFormula(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.isSpace())
+            continue;
+        return c == u'=';
+    }
+    return false;
+}
+
+} // namespace
+
+CleverTableWidgetItem::CleverTableWidgetItem(const QString &text)
+    : QTableWidgetItem(text)
+    , m_raw_data(text)
+{
+    setText(text);
+}
+
+void CleverTableWidgetItem::setFormat(int dec, bool sci)
+{
+    m_format = true;
+    m_sci = sci;
+    m_dec = dec < 0 ? 0 : dec;
+
+    double number = 0.0;
+    if (m_is_formula) {
+        if (!m_value)
+            return;
+        number = m_value->toDouble();
+    } else {
+        const std::optional<double> parsed = parseNumber(m_raw_data);
+        if (!parsed)
+            return;
+        number = *parsed;
+    }
+    setDisplayText(QString::fromStdString(fitcore::displayText(number, *m_dec, m_sci)));
+}
+
+void CleverTableWidgetItem::clearFormat()
+{
+    m_format = false;
+    m_sci = false;
+    m_dec.reset();
+    setText(m_raw_data);
+}
+
+void CleverTableWidgetItem::setText(const QString &text)
+{
+    m_raw_data = text;
+    if (looksLikeFormula(text)) {
+        m_is_formula = true;
+        const auto calculated = _calc_formula(text);
+        setEditText(text);
+        setDisplayText(calculated ? calculated->first : QString());
+    } else {
+        m_is_formula = false;
+        m_formula.reset();
+        m_args.reset();
+        m_result.reset();
+        m_value.reset();
+        setEditText(text);
+        setDisplayText(text);
+    }
+    if (m_format)
+        setFormat(m_dec.value_or(0), m_sci);
+}
+
+void CleverTableWidgetItem::setRawText(const QString &raw_text)
+{
+    m_raw_data = raw_text;
+}
+
+void CleverTableWidgetItem::setDisplayText(const QString &display_text)
+{
+    setData(Qt::DisplayRole, display_text);
+}
+
+void CleverTableWidgetItem::setEditText(const QString &edit_text)
+{
+    setData(Qt::EditRole, edit_text);
+}
+
+QString CleverTableWidgetItem::text() const
+{
+    if (m_is_formula)
+        return m_result.value_or(QString());
+    return m_raw_data;
+}
+
+QString CleverTableWidgetItem::rawText() const
+{
+    return m_raw_data;
+}
+
+QString CleverTableWidgetItem::editText() const
+{
+    return data(Qt::EditRole).toString();
+}
+
+QString CleverTableWidgetItem::displayText() const
+{
+    return data(Qt::DisplayRole).toString();
+}
+
+std::optional<QString> CleverTableWidgetItem::formulaText() const
+{
+    if (!m_is_formula)
+        return std::nullopt;
+    return m_formula;
+}
+
+std::optional<std::pair<QString, std::optional<fitcore::Number>>> CleverTableWidgetItem::formulaResult() const
+{
+    if (!m_is_formula)
+        return std::nullopt;
+    return std::pair{m_result.value_or(QString()), m_value};
+}
+
+QString CleverTableWidgetItem::itemText(const QTableWidgetItem *item)
+{
+    if (!item)
+        return QString();
+    if (const auto *cell = dynamic_cast<const CleverTableWidgetItem *>(item))
+        return cell->text();
+    return item->text();
+}
+
+void CleverTableWidgetItem::setItemText(QTableWidgetItem *item, const QString &text)
+{
+    if (!item)
+        return;
+    if (auto *cell = dynamic_cast<CleverTableWidgetItem *>(item))
+        cell->setText(text);
+    else
+        item->setText(text);
+}

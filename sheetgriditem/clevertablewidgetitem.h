@@ -1,0 +1,95 @@
+#pragma once
+// The cell of every table: keeps what the user typed apart from what the cell
+// shows, evaluates "=" formulas over other cells of its table, shows numbers
+// in a chosen format, and converts A1 cell labels.
+
+#include <QString>
+#include <QStringList>
+#include <QTableWidgetItem>
+
+#include <optional>
+#include <utility>
+
+#include "fitcore/evaluator.h"
+
+// A zero-based (row, column) pair: (0, 0) is A1, (9, 25) is Z10.
+struct CellIndex
+{
+    int row = 0;
+    int col = 0;
+    friend bool operator==(const CellIndex &, const CellIndex &) = default;
+};
+
+class CleverTableWidgetItem : public QTableWidgetItem
+{
+public:
+    explicit CleverTableWidgetItem(const QString &text = QString());
+
+    // Number format: `dec` decimals, exponent notation when `sci`. Changes only
+    // what the cell shows; survives every setText until clearFormat().
+    void setFormat(int dec, bool sci = false);
+    void clearFormat();
+
+    // "A1" -> (0, 0); letters (either case) then decimal digits at the start
+    // of the text, anything after them ignored; row number 0 gives row -1.
+    // A row or column number beyond int gives LabelBeyond in that place: a
+    // cell outside every table. No value when the text does not begin with a label.
+    static std::optional<CellIndex> label2index(const QString &label);
+    // (0, 0) -> "A1"; no value when either index is negative.
+    static std::optional<QString> index2label(int row, int col);
+    // The raw formula with every cell reference moved by (row, col); a reference
+    // that would move above row 1 or left of column A becomes "#REF!".
+    // No value for a plain cell or a formula that never passed the check.
+    std::optional<QString> formulaOffset(int row, int col) const;
+
+    // The central setter: stores the raw text, evaluates a formula, shows the
+    // result (or the raw text) and applies an active number format.
+    void setText(const QString &text);
+    // Replaces the raw text only; nothing is evaluated or shown.
+    void setRawText(const QString &raw_text);
+    void setDisplayText(const QString &display_text);
+    void setEditText(const QString &edit_text);
+
+    // The value-bearing text: a formula's result, else the raw text; never
+    // number-formatted. This is what other cells, copies and fits read.
+    QString text() const;
+    QString rawText() const;
+    QString editText() const;
+    QString displayText() const;
+    // The rewritten expression of the last formula that passed the check;
+    // no value for a plain cell.
+    std::optional<QString> formulaText() const;
+    // (result text, value) of a formula cell: the value is none and the text
+    // begins "#ERR: " after a failure. No value for a plain cell.
+    std::optional<std::pair<QString, std::optional<fitcore::Number>>> formulaResult() const;
+
+    bool is_formula() const { return m_is_formula; }
+    bool format() const { return m_format; }
+    bool sci() const { return m_sci; }
+    std::optional<int> dec() const { return m_dec; }
+    // Cell references of the last formula that passed the check, ascending.
+    const std::optional<QStringList> &args() const { return m_args; }
+
+    // Reading and writing any table cell: a cell item's own text()/setText()
+    // when `item` is one, else Qt's plain text()/setText(). A null item reads
+    // as "" and ignores writes.
+    static QString itemText(const QTableWidgetItem *item);
+    static void setItemText(QTableWidgetItem *item, const QString &text);
+
+    // A label whose row or column number does not fit an int reads as this
+    // index there, which no table reaches.
+    static constexpr int LabelBeyond = 2147483647;
+
+private:
+    std::optional<std::pair<QString, std::optional<fitcore::Number>>> _calc_formula(const QString &text);
+
+    QString m_raw_data;
+    bool m_is_formula = false;
+    std::optional<QString> m_formula;
+    std::optional<QStringList> m_args;
+    std::optional<QString> m_result;
+    std::optional<fitcore::Number> m_value;
+    bool m_format = false;
+    bool m_sci = false;
+    std::optional<int> m_dec;
+};
