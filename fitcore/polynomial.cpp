@@ -1,0 +1,209 @@
+#include "polynomial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <string>
+
+#include "errors.h"
+#include "numtext.h"
+
+extern "C" {
+// LAPACK (Fortran calling convention: every argument by pointer, hidden
+// lengths of character arguments at the end).
+void dgelsd_(const int *m, const int *n, const int *nrhs, double *a, const int *lda, double *b, const int *ldb,
+             double *s, const double *rcond, int *rank, double *work, const int *lwork, int *iwork, int *info);
+void dgeev_(const char *jobvl, const char *jobvr, const int *n, double *a, const int *lda, double *wr, double *wi,
+            double *vl, const int *ldvl, double *vr, const int *ldvr, double *work, const int *lwork, int *info,
+            std::size_t jobvlLength, std::size_t jobvrLength);
+}
+
+namespace fitcore {
+
+namespace {
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
+int checkedInt(std::size_t value, const char *what)
+{
+    if (value > static_cast<std::size_t>(kIntMax))
+        throw InvalidArgument(std::string("Too many ") + what + " for the linear algebra library.");
+    return static_cast<int>(value);
+}
+
+// 2-norm without spurious overflow or underflow in the sum of squares.
+double columnNorm(const double *column, std::size_t rows)
+{
+    double largest = 0.0;
+    for (std::size_t i = 0; i < rows; ++i)
+        largest = std::max(largest, std::abs(column[i]));
+    if (largest == 0.0)
+        return 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < rows; ++i) {
+        const double v = column[i] / largest;
+        sum += v * v;
+    }
+    return largest * std::sqrt(sum);
+}
+
+} // namespace
+
+double polyEval(const std::vector<double> &coeffs, double x)
+{
+    double v = 0.0;
+    for (double c : coeffs)
+        v = v * x + c;
+    return v;
+}
+
+PolyLeastSquares polyLeastSquares(const std::vector<double> &xs, const std::vector<double> &ys, int degree,
+                                  std::optional<double> constant)
+{
+    if (degree < 1)
+        throw InvalidArgument("Degree must be at least 1.");
+    if (xs.size() != ys.size())
+        throw InvalidArgument("x and y must have the same number of points.");
+    if (xs.empty())
+        throw InvalidArgument("Cannot fit a polynomial to no data points.");
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i]))
+            throw InvalidArgument("Cannot fit a polynomial to values that are not finite numbers.");
+    }
+    if (constant && !std::isfinite(*constant))
+        throw InvalidArgument("The y-intercept must be a finite number.");
+
+    const std::size_t rows = xs.size();
+    // Fitted powers, highest first: degree .. 0, or degree .. 1 with a fixed constant.
+    const int cols = constant ? degree : degree + 1;
+    const int m = checkedInt(rows, "data points");
+    const int n = cols;
+    if (static_cast<double>(rows) * cols > 1e9)
+        throw InvalidArgument("The polynomial fit is too large: reduce the degree or the number of points.");
+
+    // Vandermonde matrix, column-major; column j holds x^(degree - j). Powers
+    // come from repeated products, filled from the lowest power upwards.
+    std::vector<double> a(rows * static_cast<std::size_t>(cols));
+    for (int j = cols - 1; j >= 0; --j) {
+        const int power = degree - j;
+        double *col = a.data() + static_cast<std::size_t>(j) * rows;
+        if (power == 0) {
+            std::fill(col, col + rows, 1.0);
+        } else if (j == cols - 1) {
+            // lowest fitted power is x^1 (fixed constant)
+            std::copy(xs.begin(), xs.end(), col);
+        } else {
+            const double *lower = col + rows;
+            for (std::size_t i = 0; i < rows; ++i)
+                col[i] = lower[i] * xs[i];
+        }
+    }
+    if (!std::all_of(a.begin(), a.end(), [](double v) { return std::isfinite(v); }))
+        throw InvalidArgument("The x values are too large for a polynomial of degree " +
+                              numberText(static_cast<std::int64_t>(degree)) + ": their powers overflow.");
+
+    // Scale every column to unit 2-norm; an all-zero column keeps scale 1 so
+    // that no 0/0 arises (its coefficient comes out as 0 in the minimum-norm
+    // solution).
+    std::vector<double> scale(static_cast<std::size_t>(cols));
+    for (int j = 0; j < cols; ++j) {
+        double *col = a.data() + static_cast<std::size_t>(j) * rows;
+        double s = columnNorm(col, rows);
+        if (s == 0.0 || !std::isfinite(s))
+            s = 1.0;
+        scale[static_cast<std::size_t>(j)] = s;
+        for (std::size_t i = 0; i < rows; ++i)
+            col[i] /= s;
+    }
+
+    const int ldb = std::max(m, n);
+    std::vector<double> b(static_cast<std::size_t>(ldb), 0.0);
+    for (std::size_t i = 0; i < rows; ++i)
+        b[i] = constant ? ys[i] - *constant : ys[i];
+
+    const int nrhs = 1;
+    const int lda = m;
+    const double rcond = static_cast<double>(rows) * std::numeric_limits<double>::epsilon();
+    std::vector<double> sv(static_cast<std::size_t>(std::min(m, n)));
+    int rank = 0;
+    int info = 0;
+    int lwork = -1;
+    double workSize = 0.0;
+    int iworkSize = 0;
+    dgelsd_(&m, &n, &nrhs, a.data(), &lda, b.data(), &ldb, sv.data(), &rcond, &rank, &workSize, &lwork,
+            &iworkSize, &info);
+    if (info != 0)
+        throw Error("Linear least squares: workspace query failed (info " +
+                    numberText(static_cast<std::int64_t>(info)) + ").");
+    lwork = static_cast<int>(workSize) + 1;
+    std::vector<double> work(static_cast<std::size_t>(lwork));
+    std::vector<int> iwork(static_cast<std::size_t>(std::max(iworkSize, 1)));
+    dgelsd_(&m, &n, &nrhs, a.data(), &lda, b.data(), &ldb, sv.data(), &rcond, &rank, work.data(), &lwork,
+            iwork.data(), &info);
+    if (info > 0)
+        throw Error("SVD did not converge in linear least squares.");
+    if (info < 0)
+        throw Error("Linear least squares: invalid argument " + numberText(static_cast<std::int64_t>(-info)) + ".");
+
+    PolyLeastSquares result;
+    result.rank = rank;
+    result.columns = cols;
+    result.coeffs.resize(static_cast<std::size_t>(degree) + 1);
+    for (int j = 0; j < cols; ++j)
+        result.coeffs[static_cast<std::size_t>(j)] = b[static_cast<std::size_t>(j)] / scale[static_cast<std::size_t>(j)];
+    if (constant)
+        result.coeffs.back() = *constant;
+    if (rank < cols)
+        warn("Polyfit may be poorly conditioned");
+    return result;
+}
+
+std::vector<std::complex<double>> polyRoots(const std::vector<double> &coeffs)
+{
+    for (double c : coeffs) {
+        if (!std::isfinite(c))
+            throw InvalidArgument("Cannot find the roots of a polynomial whose coefficients are not finite numbers.");
+    }
+    auto first = std::find_if(coeffs.begin(), coeffs.end(), [](double c) { return c != 0.0; });
+    if (first == coeffs.end())
+        return {};
+    auto last = std::find_if(coeffs.rbegin(), coeffs.rend(), [](double c) { return c != 0.0; }).base();
+    const std::size_t zeroRoots = static_cast<std::size_t>(coeffs.end() - last);
+    const std::vector<double> p(first, last);
+
+    std::vector<std::complex<double>> roots;
+    const std::size_t size = p.size() - 1;
+    if (size > 0) {
+        const int k = checkedInt(size, "coefficients");
+        // Companion matrix, column-major: first row -p[1..]/p[0], ones below the diagonal.
+        std::vector<double> a(size * size, 0.0);
+        for (std::size_t c = 0; c < size; ++c)
+            a[c * size] = -p[c + 1] / p[0];
+        for (std::size_t r = 1; r < size; ++r)
+            a[r + (r - 1) * size] = 1.0;
+        std::vector<double> wr(size), wi(size);
+        double dummy = 0.0;
+        const int one = 1;
+        int info = 0;
+        int lwork = -1;
+        double workSize = 0.0;
+        dgeev_("N", "N", &k, a.data(), &k, wr.data(), wi.data(), &dummy, &one, &dummy, &one, &workSize, &lwork,
+               &info, 1, 1);
+        lwork = std::max(static_cast<int>(workSize), 3 * k) + 1;
+        std::vector<double> work(static_cast<std::size_t>(lwork));
+        dgeev_("N", "N", &k, a.data(), &k, wr.data(), wi.data(), &dummy, &one, &dummy, &one, work.data(), &lwork,
+               &info, 1, 1);
+        if (info > 0)
+            throw Error("Eigenvalues did not converge while finding the polynomial's roots.");
+        if (info < 0)
+            throw Error("Polynomial roots: invalid argument " + numberText(static_cast<std::int64_t>(-info)) + ".");
+        roots.reserve(size + zeroRoots);
+        for (std::size_t i = 0; i < size; ++i)
+            roots.emplace_back(wr[i], wi[i]);
+    }
+    roots.insert(roots.end(), zeroRoots, std::complex<double>(0.0, 0.0));
+    return roots;
+}
+
+} // namespace fitcore
