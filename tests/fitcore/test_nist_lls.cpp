@@ -1,0 +1,149 @@
+// Polynomial fits of NIST's certified linear regression data sets: the number
+// of correct significant digits of every coefficient must not fall below what
+// the scaled SVD least squares reaches.
+#include <QtTest>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <sstream>
+#include <string>
+
+#include "fitcore/linearfit.h"
+#include "fitcore/numtext.h"
+#include "warningcapture.h"
+
+namespace {
+
+const std::string kDir = std::string(KURVIX_SHARED_DIR) + "/reference-data/nist-lls/";
+
+double parseNumber(const std::string &text)
+{
+    double v = std::nan("");
+    const char *begin = text.data();
+    if (!text.empty() && text[0] == '+')
+        ++begin;
+    std::from_chars(begin, text.data() + text.size(), v);
+    return v;
+}
+
+struct Certified
+{
+    int degree = 0;
+    bool noIntercept = false;
+    std::vector<double> coeffs; // constant first
+};
+
+std::map<std::string, Certified> readCertified()
+{
+    std::map<std::string, Certified> out;
+    std::ifstream in(kDir + "certified.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        std::string name, degree, intercept, r2, value;
+        words >> name >> degree >> intercept >> r2;
+        Certified c;
+        c.degree = std::stoi(degree);
+        c.noIntercept = intercept == "0";
+        while (words >> value)
+            c.coeffs.push_back(parseNumber(value));
+        out[name] = c;
+    }
+    return out;
+}
+
+void readCsv(const std::string &name, std::vector<double> &x, std::vector<double> &y)
+{
+    std::ifstream in(kDir + name + ".csv");
+    std::string line;
+    std::getline(in, line); // header
+    std::vector<std::pair<double, double>> points;
+    while (std::getline(in, line)) {
+        const auto comma = line.find(',');
+        if (comma == std::string::npos)
+            continue;
+        points.emplace_back(parseNumber(line.substr(0, comma)), parseNumber(line.substr(comma + 1)));
+    }
+    // LinearFit takes sorted x; the order of the points does not change a least-squares fit.
+    std::stable_sort(points.begin(), points.end(), [](auto a, auto b) { return a.first < b.first; });
+    for (auto [px, py] : points) {
+        x.push_back(px);
+        y.push_back(py);
+    }
+}
+
+// Correct significant digits; 15 when equal to the last bit.
+double lre(double estimate, double certified)
+{
+    const double err = certified == 0.0 ? std::abs(estimate) : std::abs(estimate - certified) / std::abs(certified);
+    if (err == 0.0)
+        return 15.0;
+    return std::min(15.0, -std::log10(err));
+}
+
+} // namespace
+
+class TestNistLls : public QObject
+{
+    Q_OBJECT
+private slots:
+    void dataSet_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("minDigits");
+        QTest::newRow("norris") << "norris" << 12.0;
+        QTest::newRow("pontius") << "pontius" << 11.0;
+        QTest::newRow("noint1") << "noint1" << 13.0;
+        QTest::newRow("noint2") << "noint2" << 13.0;
+        QTest::newRow("filip") << "filip" << 7.0;
+        QTest::newRow("wampler1") << "wampler1" << 9.0;
+        QTest::newRow("wampler2") << "wampler2" << 12.0;
+        QTest::newRow("wampler3") << "wampler3" << 9.0;
+        QTest::newRow("wampler4") << "wampler4" << 7.0;
+        QTest::newRow("wampler5") << "wampler5" << 5.0;
+    }
+    void dataSet()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, minDigits);
+        const auto certified = readCertified();
+        const auto it = certified.find(name.toStdString());
+        QVERIFY2(it != certified.end(), "data set missing from certified.txt");
+        const Certified &cert = it->second;
+        std::vector<double> x, y;
+        readCsv(name.toStdString(), x, y);
+        QVERIFY(!x.empty());
+
+        WarningCapture cap; // the intercept fits print their "Fitting" lines
+        fitcore::LinearFit fit(x, y, cert.degree,
+                               cert.noIntercept ? std::optional<double>(0.0) : std::nullopt);
+        std::vector<double> params = fit.fit();
+        std::reverse(params.begin(), params.end()); // constant first, like the certificate
+        QCOMPARE(params.size(), cert.coeffs.size());
+
+        double worst = 15.0;
+        QStringList digits;
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            if (cert.noIntercept && i == 0) {
+                QCOMPARE(params[0], 0.0); // fixed, not fitted
+                continue;
+            }
+            const double d = lre(params[i], cert.coeffs[i]);
+            worst = std::min(worst, d);
+            digits << QString::fromStdString(fitcore::displayText(d, 1, false));
+        }
+        qInfo().noquote() << name << "correct digits per coefficient (constant first):" << digits.join(' ')
+                          << "minimum" << fitcore::displayText(worst, 1, false).c_str();
+        QVERIFY2(worst >= minDigits, ("minimum " + fitcore::displayText(worst, 1, false) + " below " +
+                                     fitcore::displayText(minDigits, 0, false)).c_str());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestNistLls)
+#include "test_nist_lls.moc"
