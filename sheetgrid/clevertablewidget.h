@@ -1,0 +1,323 @@
+#pragma once
+// CleverTableWidget: the spreadsheet-like table of the program. Its cells are
+// CleverTableWidgetItem cells with A1 labels and "=" formulas; it tracks how
+// far its content reaches, grows with scrolling, letters its column headers,
+// offers context-menu actions and keyboard shortcuts, and reports in-place
+// edits through its signals.
+//
+// One class, several source files, one per job:
+//   table_core.cpp          construction, actions, modes, extent, cell changes, bulk changes
+//   table_shortcuts.cpp     the sixteen widget shortcuts
+//   table_selection.cpp     selection bookkeeping and selection queries
+//   table_headers.cpp       header letters and numbers, header title dialogs
+//   table_growing.cpp       the self-growing grid and trailing row/column removal
+//   table_inplace_edit.cpp  double-click editing, editor relays, committing edits
+//   table_queries.cpp       cell labels and content queries, bulk fill
+//   table_blank_removal.cpp removal of all-blank rows and columns
+//   table_files_stub.cpp    file import and export (not available yet)
+//   table_commands_stub.cpp structural, column, format and formula commands (not available yet)
+
+#include "sheetgriditem/clevertablewidgetitem.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <variant>
+
+class QAction;
+class QLineEdit;
+class QHeaderView;
+class QResizeEvent;
+class QShortcut;
+
+// Within the table's code the cell item goes by this shorter name.
+using CTWItem = CleverTableWidgetItem;
+
+// The table's extent: zero-based index of the last row and of the last column
+// holding a non-blank cell; 0 when nothing lies beyond the first row (column),
+// -1 for a dimension without rows (columns).
+struct MaxContentPos
+{
+    int row = 0;
+    int col = 0;
+    friend bool operator==(const MaxContentPos &, const MaxContentPos &) = default;
+};
+
+// A value for write_dim2_list_to_table: a text, an integer or a real.
+using CellValue = std::variant<QString, std::int64_t, double>;
+using Dim2List = QList<QList<CellValue>>;
+
+// The sheet a user picked in the sheet chooser: its name and its position.
+struct SheetChoice
+{
+    QString sheet_name;
+    int sheet_number = 0;
+};
+
+class CellCommitDelegate;
+
+class CleverTableWidget : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    // A command of the table that takes no arguments (actions, shortcuts).
+    using Command = void (CleverTableWidget::*)();
+    // A slot bound to a choice (highlight_background, bold_text,
+    // insert_whole_base_on_selection); it reads the selection when it runs.
+    using BoundSlot = std::function<void()>;
+
+    explicit CleverTableWidget(QWidget *parent = nullptr, int rowCount = 0, int columnCount = 0,
+                               bool editable = true, bool shortcut = true, bool infinite = false);
+    ~CleverTableWidget() override;
+
+    // ---- Bulk changes --------------------------------------------------------
+    // A change of many cells at once (bulk fill, file load, paste, a command)
+    // holds a BulkChange for its whole duration:
+    //
+    //     { const auto bulk = table->bulk_change();  ...setItem / removeRow ... }
+    //
+    // While one (or several nested ones) is alive, open in-place editors have
+    // been closed without committing (the guard closes them when it is made),
+    // cell changes no longer recompute the extent, _max_content_pos() stores
+    // the extent but does not emit, and ItemSelectionSignal is held back.
+    // When the last guard ends, the extent is recomputed and
+    // ContentsChangeSignal is emitted exactly once, followed by one
+    // ItemSelectionSignal if the selection changed meanwhile. A bulk change in
+    // which no cell changed, no selection changed and _max_content_pos() was
+    // not called emits nothing; a command that only removes or inserts rows
+    // or columns calls _max_content_pos() inside the guard to be announced.
+    // Plain items put into cells are still replaced by cell items at once.
+    class [[nodiscard]] BulkChange
+    {
+    public:
+        BulkChange(BulkChange &&other) noexcept;
+        BulkChange &operator=(BulkChange &&) = delete;
+        BulkChange(const BulkChange &) = delete;
+        BulkChange &operator=(const BulkChange &) = delete;
+        ~BulkChange();
+
+    private:
+        friend class CleverTableWidget;
+        explicit BulkChange(CleverTableWidget *table);
+        CleverTableWidget *m_table;
+    };
+    BulkChange bulk_change();
+    bool in_bulk_change() const { return m_bulk_depth > 0; }
+
+    // ---- Modes (editing, shortcuts, self-growing grid) -------------------------
+    bool is_shortcut() const;
+    bool is_infinite() const;
+    bool is_editable() const;
+    void disable_editing();
+    void enable_editing();
+
+    // ---- Blank cells and extent ---------------------------------------------
+    // A cell is blank when it has no item or its text is "" or " ".
+    bool row_is_empty(int row) const;
+    bool col_is_empty(int col) const;
+    // Recomputes the extent, stores it and emits ContentsChangeSignal.
+    void _max_content_pos();
+    MaxContentPos get_max_content_pos();
+
+    // ---- Selection ------------------------------------------------------------
+    void _get_selected_items_right_down_corner();
+    QList<int> get_selected_columns_list() const;
+    bool _judge_rectangular_selected() const;
+    std::optional<QList<int>> _is_whole_row_selected() const;
+    std::optional<QList<int>> _is_whole_column_selected() const;
+
+    // ---- Headers --------------------------------------------------------------
+    void renumber_header_col();
+    void renumber_header_row();
+    void renumber_header();
+    // Letters of the 1-based column number n (1 -> A, 27 -> AA); "" for n <= 0.
+    static QString num_to_letters(std::int64_t n);
+    // Modal title dialogs for one column or row header (only while editing is on).
+    void change_horizontal_header(int index);
+    void change_vertical_header(int index);
+
+    // ---- Self-growing grid ----------------------------------------------------
+    void enable_infinite();
+    void disable_infinite();
+    void _fill_visible_area();
+    void _add_rows_at_end();
+    void _add_columns_at_end();
+    void _remove_rows_at_end();
+    void _remove_columns_at_end();
+
+    // ---- Shortcuts ------------------------------------------------------------
+    QShortcut *initial_shortcut(const QString &key, Command func,
+                                Qt::ShortcutContext context = Qt::WidgetShortcut);
+    void enable_shortcut();
+    void disable_shortcut();
+
+    // ---- Labels and content queries -----------------------------------------
+    // The item at the cell an A1 label names (possibly a plain item), or null.
+    QTableWidgetItem *get_item_from_label(const QString &label) const;
+    // The A1 label of an item's cell in its table; no value for null or an item in no table.
+    std::optional<QString> get_label_from_item(const QTableWidgetItem *item) const;
+    int get_first_empty_row_id() const;
+    QList<QStringList> read_table_context() const;
+
+    // Writes a two-level list into a table: texts unchanged, numbers as number
+    // texts, every cell item centred; values beyond the table are dropped.
+    // On a CleverTableWidget it runs as one bulk change.
+    static void write_dim2_list_to_table(const Dim2List &dim2_list, QTableWidget *tablewidget_object);
+
+    // ---- File import and export ------------------------------------------------
+    std::optional<SheetChoice> _dialog_choose_sheet(const QStringList &sheetnames,
+                                                    const std::optional<QString> &active_names = std::nullopt,
+                                                    int active_index = 0);
+    void load_csv(const QString &path);
+    void load_excel03(const QString &path);
+    void load_excel(const QString &path);
+    void save_csv(const QString &path);
+    void save_excel(const QString &path);
+    void save_excel03(const QString &path);
+
+    // ---- Structural editing -----------------------------------------------------
+    void clear_empty_row();
+    void clear_empty_col();
+    void clear_empty_space();
+    int _insert_add_row_helper(int selected_left, int selected_right);
+    int _insert_add_col_helper(int selected_top, int selected_bottom);
+    BoundSlot insert_whole_base_on_selection(const QString &insert_type);
+    void _set_null_item();
+
+    // ---- Column, format and formula commands ----------------------------------
+    static QList<double> filter_string_to_float_list(const QString &input_str);
+    BoundSlot highlight_background(const QString &choice);
+    BoundSlot bold_text(const QString &choice);
+    void filter_operation(int col, const QStringList &filter_list);
+
+    // ---- Data members -------------------------------------------------------------
+    bool editable = true;
+    bool infinite = false;
+    bool shortcut = true;
+
+    QAction *copy_action = nullptr;
+    QAction *paste_action = nullptr;
+    QAction *clear_action = nullptr;
+    QAction *delete_action = nullptr;
+    QAction *align_left_action = nullptr;
+    QAction *align_right_action = nullptr;
+    QAction *align_center_action = nullptr;
+    QAction *highlight_action = nullptr;
+    QAction *cancle_highlight_action = nullptr;
+    QAction *bold_action = nullptr;
+    QAction *cancle_bold_action = nullptr;
+    QAction *move_up_action = nullptr;
+    QAction *move_down_action = nullptr;
+    QAction *move_left_action = nullptr;
+    QAction *move_right_action = nullptr;
+    QAction *ascending_col_action = nullptr;
+    QAction *descending_col_action = nullptr;
+    QAction *reverse_col_action = nullptr;
+    QAction *paste_col_action = nullptr;
+    QAction *float_col_action = nullptr;
+    QAction *digital_format_action = nullptr;
+    QAction *expand_formula_action = nullptr;
+    QAction *transpose_action = nullptr;
+
+    QHeaderView *hh = nullptr;
+    std::optional<int> selected_col;
+    QHeaderView *vh = nullptr;
+    std::optional<int> selected_row;
+
+    bool shortcut_init = false;
+    QShortcut *short_a_up = nullptr;
+    QShortcut *short_a_down = nullptr;
+    QShortcut *short_a_left = nullptr;
+    QShortcut *short_a_right = nullptr;
+    QShortcut *short_a_a = nullptr;
+    QShortcut *short_a_d = nullptr;
+    QShortcut *short_a_r = nullptr;
+    QShortcut *short_a_v = nullptr;
+    QShortcut *short_a_u = nullptr;
+    QShortcut *short_c_c = nullptr;
+    QShortcut *short_c_v = nullptr;
+    QShortcut *short_c_0 = nullptr;
+    QShortcut *short_del = nullptr;
+    QShortcut *short_c_l = nullptr;
+    QShortcut *short_c_r = nullptr;
+    QShortcut *short_c_e = nullptr;
+
+    int max_content_row = 0;
+    int max_content_col = 0;
+
+    // No value: no selection range spans all columns (rows). Empty only before
+    // the first selection change.
+    std::optional<QList<int>> whole_rows = QList<int>();
+    std::optional<QList<int>> whole_cols = QList<int>();
+    QList<int> selected_corner_cols;
+    QList<int> selected_corner_rows;
+
+signals:
+    void ContentsChangeSignal(int max_content_row, int max_content_col);
+    void ItemSelectionSignal();
+    void ItemTextChangedSignal(CleverTableWidgetItem *item, const QString &text);
+    void ItemTextFinishedSignal(CleverTableWidgetItem *item, const QString &text);
+
+public slots:
+    void _cell_change_(int row, int col);
+    void _item_selection_changed();
+    void _cell_double_clicked_(int row, int col);
+    void _handle_horizontal_scroll(int value);
+    void _handle_vertical_scroll(int value);
+
+    // Structural editing commands.
+    void showContextMenu(const QPoint &pos);
+    void move_up();
+    void move_down();
+    void move_left();
+    void move_right();
+    void transpose_table();
+    void copy_selection();
+    void paste_selection();
+    void clear_selection();
+    void delete_selection();
+    void _delete_operations(const QString &message);
+    void insert_base_on_selection();
+    void _insert_operations(const QString &message);
+
+    // Column, format and formula commands.
+    void expand_formula();
+    void digital_format();
+    void sort_col_ascending();
+    void sort_col_descending();
+    void reverse_col();
+    void paste_col();
+    void float_col();
+    void align_right();
+    void align_left();
+    void align_center();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class CellCommitDelegate;
+
+    QAction *make_action(const QString &text, Command slot);
+    QAction *make_action(const QString &text, const BoundSlot &slot);
+    void install_cell_delegate();
+    void end_bulk_change();
+    void close_open_editors();
+    // True when `item` still lies in the cell `where` follows; never dereferences it.
+    bool item_is_alive(const QTableWidgetItem *item, const QPersistentModelIndex &where) const;
+
+    CellCommitDelegate *m_cell_delegate = nullptr;
+    int m_bulk_depth = 0;
+    bool m_bulk_dirty = false;
+    bool m_bulk_selection_changed = false;
+    QMetaObject::Connection m_hscroll_connection;
+    QMetaObject::Connection m_vscroll_connection;
+};

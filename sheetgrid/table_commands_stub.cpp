@@ -1,0 +1,68 @@
+// Structural editing and the column, format and formula commands of
+// CleverTableWidget: not available in this build yet. The actions and
+// shortcuts are already wired to these slots; until the commands exist they
+// leave the table unchanged and report nothing.
+
+#include "sheetgrid/clevertablewidget.h"
+
+// ---- Structural editing --------------------------------------------------------
+
+void CleverTableWidget::showContextMenu(const QPoint &) {}
+void CleverTableWidget::move_up() {}
+void CleverTableWidget::move_down() {}
+void CleverTableWidget::move_left() {}
+void CleverTableWidget::move_right() {}
+void CleverTableWidget::transpose_table() {}
+void CleverTableWidget::copy_selection() {}
+void CleverTableWidget::paste_selection() {}
+void CleverTableWidget::clear_selection() {}
+void CleverTableWidget::delete_selection() {}
+void CleverTableWidget::_delete_operations(const QString &) {}
+void CleverTableWidget::insert_base_on_selection() {}
+void CleverTableWidget::_insert_operations(const QString &) {}
+void CleverTableWidget::_set_null_item() {}
+
+int CleverTableWidget::_insert_add_row_helper(int, int)
+{
+    return 0;
+}
+
+int CleverTableWidget::_insert_add_col_helper(int, int)
+{
+    return 0;
+}
+
+CleverTableWidget::BoundSlot CleverTableWidget::insert_whole_base_on_selection(const QString &)
+{
+    return [] {};
+}
+
+// ---- Column, format and formula commands -------------------------------------
+
+void CleverTableWidget::expand_formula() {}
+void CleverTableWidget::digital_format() {}
+void CleverTableWidget::sort_col_ascending() {}
+void CleverTableWidget::sort_col_descending() {}
+void CleverTableWidget::reverse_col() {}
+void CleverTableWidget::paste_col() {}
+void CleverTableWidget::float_col() {}
+void CleverTableWidget::align_right() {}
+void CleverTableWidget::align_left() {}
+void CleverTableWidget::align_center() {}
+
+QList<double> CleverTableWidget::filter_string_to_float_list(const QString &)
+{
+    return {};
+}
+
+CleverTableWidget::BoundSlot CleverTableWidget::highlight_background(const QString &)
+{
+    return [] {};
+}
+
+CleverTableWidget::BoundSlot CleverTableWidget::bold_text(const QString &)
+{
+    return [] {};
+}
+
+void CleverTableWidget::filter_operation(int, const QStringList &) {}

@@ -1,0 +1,274 @@
+// Construction, actions, editing modes, the content extent, cell changes and
+// the bulk-change guard of CleverTableWidget.
+
+#include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tabletext.h"
+
+#include <QAction>
+#include <QHeaderView>
+
+#include <exception>
+
+using sheetgrid::debugLine;
+using sheetgrid::isBlankItem;
+using sheetgrid::pairText;
+
+CleverTableWidget::CleverTableWidget(QWidget *parent, int rowCount, int columnCount, bool editable,
+                                     bool shortcut, bool infinite)
+    : QTableWidget(parent)
+{
+    setRowCount(rowCount);
+    setColumnCount(columnCount);
+
+    this->editable = editable;
+    this->infinite = infinite;
+    this->shortcut = shortcut;
+
+    copy_action = make_action(tr("复制"), &CleverTableWidget::copy_selection);
+    paste_action = make_action(tr("粘贴"), &CleverTableWidget::paste_selection);
+    clear_action = make_action(tr("清空"), &CleverTableWidget::clear_selection);
+    delete_action = make_action(tr("删除"), &CleverTableWidget::delete_selection);
+    align_left_action = make_action(tr("左对齐"), &CleverTableWidget::align_left);
+    align_right_action = make_action(tr("右对齐"), &CleverTableWidget::align_right);
+    align_center_action = make_action(tr("居中对齐"), &CleverTableWidget::align_center);
+    // Each factory call makes a slot of its own, bound to its choice.
+    highlight_action = make_action(tr("高亮"), highlight_background(QStringLiteral("Y")));
+    cancle_highlight_action = make_action(tr("取消高亮"), highlight_background(QStringLiteral("T")));
+    bold_action = make_action(tr("加粗"), bold_text(QStringLiteral("Y")));
+    cancle_bold_action = make_action(tr("取消加粗"), bold_text(QStringLiteral("N")));
+
+    move_up_action = make_action(tr("上移"), &CleverTableWidget::move_up);
+    move_down_action = make_action(tr("下移"), &CleverTableWidget::move_down);
+    move_left_action = make_action(tr("左移"), &CleverTableWidget::move_left);
+    move_right_action = make_action(tr("右移"), &CleverTableWidget::move_right);
+    move_up_action->setShortcut(QKeySequence(QStringLiteral("Alt+Up")));
+    move_down_action->setShortcut(QKeySequence(QStringLiteral("Alt+Down")));
+    move_left_action->setShortcut(QKeySequence(QStringLiteral("Alt+Left")));
+    move_right_action->setShortcut(QKeySequence(QStringLiteral("Alt+Right")));
+
+    ascending_col_action = make_action(tr("列升序"), &CleverTableWidget::sort_col_ascending);
+    descending_col_action = make_action(tr("列降序"), &CleverTableWidget::sort_col_descending);
+    reverse_col_action = make_action(tr("列逆序"), &CleverTableWidget::reverse_col);
+    paste_col_action = make_action(tr("粘贴替换列"), &CleverTableWidget::paste_col);
+    float_col_action = make_action(tr("上浮数字"), &CleverTableWidget::float_col);
+    ascending_col_action->setShortcut(QKeySequence(QStringLiteral("Alt+A")));
+    descending_col_action->setShortcut(QKeySequence(QStringLiteral("Alt+D")));
+    reverse_col_action->setShortcut(QKeySequence(QStringLiteral("Alt+R")));
+    paste_col_action->setShortcut(QKeySequence(QStringLiteral("Alt+V")));
+    float_col_action->setShortcut(QKeySequence(QStringLiteral("Alt+U")));
+
+    digital_format_action = make_action(tr("设置数字格式"), &CleverTableWidget::digital_format);
+    expand_formula_action = make_action(tr("拓展公式"), &CleverTableWidget::expand_formula);
+    transpose_action = make_action(tr("列表转置"), &CleverTableWidget::transpose_table);
+
+    copy_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    paste_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    clear_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+0")));
+    delete_action->setShortcut(QKeySequence(QStringLiteral("Del")));
+    align_left_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    align_right_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    align_center_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+
+    // The keys are only shown in the context menu; on the table itself they act
+    // through the widget shortcuts, so the actions are added to no widget.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &CleverTableWidget::showContextMenu);
+    hh = horizontalHeader();
+    hh->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(hh, &QWidget::customContextMenuRequested, this, &CleverTableWidget::showContextMenu);
+    selected_col.reset();
+    vh = verticalHeader();
+    vh->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(vh, &QWidget::customContextMenuRequested, this, &CleverTableWidget::showContextMenu);
+    selected_row.reset();
+
+    if (!editable)
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    shortcut_init = false;
+    if (shortcut)
+        enable_shortcut();
+
+    max_content_row = 0;
+    max_content_col = 0;
+    connect(this, &QTableWidget::cellChanged, this, &CleverTableWidget::_cell_change_);
+
+    whole_rows = QList<int>();
+    whole_cols = QList<int>();
+    selected_corner_cols = QList<int>();
+    selected_corner_rows = QList<int>();
+    connect(this, &QTableWidget::itemSelectionChanged, this, &CleverTableWidget::_item_selection_changed);
+    connect(this, &QTableWidget::cellDoubleClicked, this, &CleverTableWidget::_cell_double_clicked_);
+
+    install_cell_delegate();
+}
+
+CleverTableWidget::~CleverTableWidget()
+{
+    // The base table outlives this part of the object while it tears down its
+    // model and editors: nothing it reports then may reach the handlers here.
+    blockSignals(true);
+    disconnect(m_hscroll_connection);
+    disconnect(m_vscroll_connection);
+}
+
+QAction *CleverTableWidget::make_action(const QString &text, Command slot)
+{
+    auto *action = new QAction(text, this);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+QAction *CleverTableWidget::make_action(const QString &text, const BoundSlot &slot)
+{
+    auto *action = new QAction(text, this);
+    connect(action, &QAction::triggered, this, [slot] {
+        if (slot)
+            slot();
+    });
+    return action;
+}
+
+// ---- Modes -----------------------------------------------------------------
+
+bool CleverTableWidget::is_shortcut() const
+{
+    return shortcut;
+}
+
+bool CleverTableWidget::is_infinite() const
+{
+    return infinite;
+}
+
+bool CleverTableWidget::is_editable() const
+{
+    return editable;
+}
+
+void CleverTableWidget::disable_editing()
+{
+    editable = false;
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void CleverTableWidget::enable_editing()
+{
+    editable = true;
+    setEditTriggers(QAbstractItemView::DoubleClicked);
+}
+
+// ---- Blank cells and extent ------------------------------------------------
+
+bool CleverTableWidget::row_is_empty(int row) const
+{
+    for (int col = columnCount() - 1; col >= 0; --col) {
+        if (!isBlankItem(item(row, col)))
+            return false;
+    }
+    return true;
+}
+
+bool CleverTableWidget::col_is_empty(int col) const
+{
+    for (int row = rowCount() - 1; row >= 0; --row) {
+        if (!isBlankItem(item(row, col)))
+            return false;
+    }
+    return true;
+}
+
+void CleverTableWidget::_max_content_pos()
+{
+    int r = rowCount() - 1;
+    int c = columnCount() - 1;
+    // Row 0 and column 0 are never tested: with nothing beyond them the extent is 0.
+    while (r >= 1 && row_is_empty(r))
+        --r;
+    while (c >= 1 && col_is_empty(c))
+        --c;
+    max_content_row = r;
+    max_content_col = c;
+    if (m_bulk_depth > 0) {
+        m_bulk_dirty = true; // announced once when the bulk change ends
+        return;
+    }
+    emit ContentsChangeSignal(r, c);
+}
+
+MaxContentPos CleverTableWidget::get_max_content_pos()
+{
+    _max_content_pos();
+    return MaxContentPos{max_content_row, max_content_col};
+}
+
+void CleverTableWidget::_cell_change_(int row, int col)
+{
+    try {
+        QTableWidgetItem *changed = item(row, col);
+        if (changed == nullptr)
+            return;
+        if (dynamic_cast<CleverTableWidgetItem *>(changed) == nullptr) {
+            // Take the text first: setItem deletes the plain item.
+            const QString text = CleverTableWidgetItem::itemText(changed);
+            setItem(row, col, new CleverTableWidgetItem(QString()));
+            if (auto *replacement = dynamic_cast<CleverTableWidgetItem *>(item(row, col)))
+                replacement->setText(text);
+            debugLine(QStringLiteral("Replace item ") + pairText(row, col) + QStringLiteral(" with CTWItem"));
+        }
+        if (m_bulk_depth > 0) {
+            m_bulk_dirty = true; // the extent is recomputed once at the end of the bulk change
+            return;
+        }
+        _max_content_pos();
+    } catch (const std::exception &e) {
+        qWarning("CleverTableWidget: cell change at (%d, %d) failed: %s", row, col, e.what());
+    }
+}
+
+// ---- Bulk changes ------------------------------------------------------------
+
+CleverTableWidget::BulkChange::BulkChange(CleverTableWidget *table) : m_table(table)
+{
+    if (m_table->m_bulk_depth == 0) {
+        m_table->m_bulk_dirty = false;
+        m_table->m_bulk_selection_changed = false;
+        // An open editor would commit into, or report, an item the change replaces.
+        m_table->close_open_editors();
+    }
+    ++m_table->m_bulk_depth;
+}
+
+CleverTableWidget::BulkChange::BulkChange(BulkChange &&other) noexcept : m_table(other.m_table)
+{
+    other.m_table = nullptr;
+}
+
+CleverTableWidget::BulkChange::~BulkChange()
+{
+    if (m_table != nullptr)
+        m_table->end_bulk_change();
+}
+
+CleverTableWidget::BulkChange CleverTableWidget::bulk_change()
+{
+    return BulkChange(this);
+}
+
+void CleverTableWidget::end_bulk_change()
+{
+    if (m_bulk_depth <= 0 || --m_bulk_depth > 0)
+        return;
+    try {
+        if (m_bulk_dirty || m_bulk_selection_changed) {
+            m_bulk_dirty = false;
+            _max_content_pos();
+        }
+        if (m_bulk_selection_changed) {
+            m_bulk_selection_changed = false;
+            emit ItemSelectionSignal();
+        }
+    } catch (const std::exception &e) {
+        qWarning("CleverTableWidget: ending a bulk change failed: %s", e.what());
+    }
+}

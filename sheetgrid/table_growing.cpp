@@ -1,0 +1,169 @@
+// The self-growing grid of CleverTableWidget: enough rows and columns to fill
+// the visible area, one more at the end of each scroll range, and blank
+// trailing ones given back again when the view no longer needs them.
+
+#include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tabletext.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <exception>
+
+using sheetgrid::debugLine;
+using sheetgrid::intText;
+
+void CleverTableWidget::enable_infinite()
+{
+    infinite = true;
+    // Switching on twice must not make every scroll step count twice.
+    if (!m_hscroll_connection)
+        m_hscroll_connection = connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+                                       &CleverTableWidget::_handle_horizontal_scroll);
+    if (!m_vscroll_connection)
+        m_vscroll_connection = connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+                                       &CleverTableWidget::_handle_vertical_scroll);
+    _fill_visible_area();
+}
+
+void CleverTableWidget::disable_infinite()
+{
+    infinite = false;
+    disconnect(m_hscroll_connection);
+    m_hscroll_connection = {};
+    disconnect(m_vscroll_connection);
+    m_vscroll_connection = {};
+    clear_empty_space();
+}
+
+void CleverTableWidget::_handle_vertical_scroll(int value)
+{
+    try {
+        if (value == verticalScrollBar()->maximum())
+            _add_rows_at_end();
+        else
+            _remove_rows_at_end();
+        renumber_header_row();
+    } catch (const std::exception &e) {
+        qWarning("CleverTableWidget: vertical scroll step failed: %s", e.what());
+    }
+}
+
+void CleverTableWidget::_handle_horizontal_scroll(int value)
+{
+    try {
+        if (value == horizontalScrollBar()->maximum())
+            _add_columns_at_end();
+        else
+            _remove_columns_at_end();
+        renumber_header_col();
+    } catch (const std::exception &e) {
+        qWarning("CleverTableWidget: horizontal scroll step failed: %s", e.what());
+    }
+}
+
+void CleverTableWidget::_add_rows_at_end()
+{
+    const int count = rowCount();
+    setRowCount(count + 1);
+    debugLine(QStringLiteral("Added new row ") + intText(count) + QStringLiteral(" at end"));
+}
+
+void CleverTableWidget::_add_columns_at_end()
+{
+    const int count = columnCount();
+    setColumnCount(count + 1);
+    debugLine(QStringLiteral("Added new column ") + intText(count) + QStringLiteral(" at end"));
+}
+
+void CleverTableWidget::_remove_rows_at_end()
+{
+    if (rowCount() <= 0)
+        return;
+    const int candidate = rowCount() - 1;
+    if (!row_is_empty(candidate))
+        return;
+    if (whole_rows && whole_rows->contains(candidate))
+        return;
+    if (selected_corner_rows.contains(candidate))
+        return;
+    removeRow(candidate);
+    debugLine(QStringLiteral("Removed empty row ") + intText(candidate) + QStringLiteral(" at end"));
+}
+
+void CleverTableWidget::_remove_columns_at_end()
+{
+    if (columnCount() <= 0)
+        return;
+    const int candidate = columnCount() - 1;
+    if (!col_is_empty(candidate))
+        return;
+    if (whole_cols && whole_cols->contains(candidate))
+        return;
+    if (selected_corner_cols.contains(candidate))
+        return;
+    removeColumn(candidate);
+    debugLine(QStringLiteral("Removed empty column ") + intText(candidate) + QStringLiteral(" at end"));
+}
+
+void CleverTableWidget::_fill_visible_area()
+{
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    int lastRow = rowCount() - 1;
+    int lastCol = columnCount() - 1;
+    int right = columnViewportPosition(lastCol) + columnWidth(lastCol);
+    int bottom = rowViewportPosition(lastRow) + rowHeight(lastRow);
+
+    renumber_header();
+
+    // Sections of zero size (hidden, or a zero default size) never move the
+    // edge: growth stops as soon as a new section leaves the edge where it was.
+    while (right < width) {
+        _add_columns_at_end();
+        lastCol = columnCount() - 1;
+        const int newRight = columnViewportPosition(lastCol) + columnWidth(lastCol);
+        if (newRight <= right)
+            break;
+        right = newRight;
+    }
+    while (bottom < height) {
+        _add_rows_at_end();
+        lastRow = rowCount() - 1;
+        const int newBottom = rowViewportPosition(lastRow) + rowHeight(lastRow);
+        if (newBottom <= bottom)
+            break;
+        bottom = newBottom;
+    }
+
+    int left = columnViewportPosition(lastCol);
+    int top = rowViewportPosition(lastRow);
+
+    while (left > width && col_is_empty(lastCol)) {
+        const int before = columnCount();
+        _remove_columns_at_end();
+        if (columnCount() == before)
+            break;
+        lastCol = columnCount() - 1;
+        left = columnViewportPosition(lastCol);
+    }
+    while (top > height && row_is_empty(lastRow)) {
+        const int before = rowCount();
+        _remove_rows_at_end();
+        if (rowCount() == before)
+            break;
+        lastRow = rowCount() - 1;
+        top = rowViewportPosition(lastRow);
+    }
+}
+
+void CleverTableWidget::resizeEvent(QResizeEvent *event)
+{
+    try {
+        if (infinite)
+            _fill_visible_area();
+    } catch (const std::exception &e) {
+        qWarning("CleverTableWidget: filling the visible area failed: %s", e.what());
+    }
+    QTableWidget::resizeEvent(event);
+}
