@@ -102,8 +102,9 @@ public:
     QPointer<QLabel> curveColorPreview;
     QPointer<QDialog> copyPlotDialog;
 
-    // Single-shot relay of a finished in-place cell edit into the input line.
-    std::unique_ptr<QTimer> _delay_timer;
+    // Single-shot relay of a finished in-place cell edit into the input line;
+    // a child of the window, replaced by every new relay.
+    QPointer<QTimer> _delay_timer;
 
     // Rows (columns) of the input table that hold selected cells with items,
     // each once; no result when an item lies outside the table (a warning is
@@ -197,5 +198,7 @@ private:
     void writeCellText(int row, int col, const QString &text);
     // Re-reads xList and yList from the chosen columns.
     void readDataLists();
+    // Delayed part of onCellTextFinished.
+    void relayFinishedEdit(int row, int col, const QString &text);
     void unlink();
 };

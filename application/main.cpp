@@ -1,0 +1,6 @@
+#include "application/run_app.h"
+
+int main(int argc, char *argv[])
+{
+    return kurvixapp::run_app(argc, argv);
+}

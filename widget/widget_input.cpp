@@ -1,0 +1,264 @@
+// The cell input line and the data columns: the line mirrors the selected
+// cell and writes every change into it; the column choosers follow the table's
+// extent; the data lists are read from the chosen columns.
+#include "widget/widget.h"
+
+#include "widget/slotguard.h"
+#include "widget/widget_form.h"
+#include "widget/widget_logic.h"
+
+#include "sheetgrid/clevertablewidget.h"
+#include "sheetgriditem/clevertablewidgetitem.h"
+
+#include <QDebug>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTimer>
+
+using widgetlogic::intText;
+
+namespace {
+
+constexpr int kDelayMs = 100;
+constexpr int kCollapsedHeight = 32;
+constexpr int kExpandedHeight = 96;
+
+bool isBlankText(const QString &text)
+{
+    return text.isEmpty() || text == QLatin1String(" ");
+}
+
+QString itemTypeName(const QTableWidgetItem *item)
+{
+    if (item == nullptr)
+        return QStringLiteral("None");
+    if (dynamic_cast<const CleverTableWidgetItem *>(item) != nullptr)
+        return QStringLiteral("CleverTableWidgetItem");
+    return QStringLiteral("QTableWidgetItem");
+}
+
+// The label of a cell: its column header text and its row number.
+QString cellLabel(const QTableWidget &table, int row, int col)
+{
+    if (const QTableWidgetItem *header = table.horizontalHeaderItem(col))
+        return CleverTableWidgetItem::itemText(header) + intText(std::int64_t(row) + 1);
+    return CleverTableWidgetItem::index2label(row, col).value_or(QString());
+}
+
+} // namespace
+
+// ---- Cell input line --------------------------------------------------------
+
+void Widget::onItemSelected()
+{
+    CleverTableWidget *table = ui->inputTable;
+    const auto ranges = table->selectedRanges();
+    if (ranges.isEmpty()) {
+        // Unlink first: the emptied line must not empty the cell it showed.
+        unlink();
+        ui->inputLabel->setText(QString());
+        ui->inputEdit->setPlainText(QString());
+        ui->inputEdit->setReadOnly(true);
+        return;
+    }
+
+    const auto &first = ranges.first();
+    link_row = first.topRow();
+    link_col = first.leftColumn();
+    const QTableWidgetItem *item = link_item();
+
+    const QString label = cellLabel(*table, *link_row, *link_col);
+    qDebug().noquote() << QStringLiteral("Item selected: ") + label + QStringLiteral(", Row: ")
+                              + intText(std::int64_t(*link_row) + 1) + QStringLiteral(", Column: ")
+                              + intText(std::int64_t(*link_col) + 1);
+    qDebug().noquote() << QStringLiteral("Item type: ") + itemTypeName(item);
+
+    ui->inputLabel->setText(label + QStringLiteral(" : "));
+
+    QString text;
+    if (const auto *cell = dynamic_cast<const CleverTableWidgetItem *>(item))
+        text = cell->is_formula() ? cell->rawText() : cell->text();
+    else if (item != nullptr)
+        text = item->text();
+
+    // Plain text only: a cell holding "<b>1</b>" must come back unchanged.
+    // The change handler writes the text back into the cell, which evaluates a
+    // formula again.
+    ui->inputEdit->setPlainText(text);
+    ui->inputEdit->setReadOnly(false);
+    ui->inputEdit->setFocus();
+}
+
+void Widget::onInputEditTextChanged()
+{
+    if (!link_row || !link_col)
+        return;
+    writeCellText(*link_row, *link_col, ui->inputEdit->toPlainText());
+}
+
+void Widget::writeCellText(int row, int col, const QString &text)
+{
+    CleverTableWidget *table = ui->inputTable;
+    if (row < 0 || col < 0 || row >= table->rowCount() || col >= table->columnCount())
+        return; // the cell went away (rows or columns removed since it was linked)
+
+    const QString position = QStringLiteral("Row: ") + intText(std::int64_t(row) + 1) + QStringLiteral(", Column: ")
+                             + intText(std::int64_t(col) + 1) + QStringLiteral(", Text: ") + text;
+    QTableWidgetItem *item = table->item(row, col);
+    if (item == nullptr) {
+        // A blank text never creates a cell.
+        if (isBlankText(text))
+            return;
+        table->setItem(row, col, std::make_unique<CleverTableWidgetItem>(text).release());
+        qDebug().noquote() << QStringLiteral("Item created new: ") + position;
+    } else {
+        // Also a blank text: emptying the line empties the cell.
+        CleverTableWidgetItem::setItemText(item, text);
+        qDebug().noquote() << QStringLiteral("Item text changed: ") + position;
+    }
+    table->_max_content_pos();
+}
+
+bool Widget::onInputEditKeyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool isReturn = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (isReturn && event->modifiers().testFlag(Qt::AltModifier)) {
+        QTextCursor cursor = ui->inputEdit->textCursor();
+        cursor.insertText(QStringLiteral("\n"));
+        ui->inputEdit->setTextCursor(cursor);
+        event->accept();
+        return true;
+    }
+    if (isReturn || key == Qt::Key_Escape) {
+        // The text is already in the cell; this only ends the editing.
+        ui->inputEdit->clearFocus();
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+void Widget::onCellTextFinished(CleverTableWidgetItem *item, const QString &text)
+{
+    if (item == nullptr || item->tableWidget() != ui->inputTable)
+        return;
+    const int row = item->row();
+    const int col = item->column();
+    if (row < 0 || col < 0)
+        return;
+    link_row = row;
+    link_col = col;
+
+    // A newer edit replaces a relay that is still pending.
+    if (_delay_timer) {
+        _delay_timer->stop();
+        _delay_timer->disconnect();
+        _delay_timer->deleteLater();
+    }
+    _delay_timer = new QTimer(this);
+    _delay_timer->setSingleShot(true);
+    connect(_delay_timer, &QTimer::timeout, this, [this, row, col, text] {
+        runGuarded("onCellTextFinished", [&] { relayFinishedEdit(row, col, text); });
+    });
+    _delay_timer->start(kDelayMs);
+}
+
+void Widget::relayFinishedEdit(int row, int col, const QString &text)
+{
+    // The text belongs to the cell that was edited, wherever the selection has
+    // gone meanwhile; the line shows it only while that cell is still linked.
+    if (link_row == row && link_col == col) {
+        const QSignalBlocker blocker(ui->inputEdit);
+        ui->inputEdit->setPlainText(text);
+    }
+    writeCellText(row, col, text);
+}
+
+void Widget::onInputBtnToggled(bool checked)
+{
+    if (checked) {
+        ui->inputEdit->setMaximumHeight(kExpandedHeight);
+        ui->inputEdit->setMinimumHeight(kExpandedHeight);
+        ui->inputBtn->setMaximumHeight(kExpandedHeight);
+        ui->inputBtn->setMinimumHeight(kExpandedHeight);
+        ui->inputBtn->setText(tr("折叠"));
+        ui->inputBtn->setToolTip(tr("折叠输入框"));
+    } else {
+        ui->inputEdit->setMinimumHeight(kCollapsedHeight);
+        ui->inputEdit->setMaximumHeight(kCollapsedHeight);
+        ui->inputBtn->setMinimumHeight(kCollapsedHeight);
+        ui->inputBtn->setMaximumHeight(kCollapsedHeight);
+        ui->inputBtn->setText(tr("展开"));
+        ui->inputBtn->setToolTip(tr("展开输入框"));
+    }
+}
+
+// ---- Data columns and lists -------------------------------------------------
+
+void Widget::inputTableChanged(std::optional<int> max_row, std::optional<int> max_col)
+{
+    if (!max_row || !max_col) {
+        const MaxContentPos pos = ui->inputTable->get_max_content_pos();
+        max_row = pos.row;
+        max_col = pos.col;
+    }
+    qDebug().noquote() << QStringLiteral("input_max_content_pos: ") + intText(*max_row) + QStringLiteral(", ")
+                              + intText(*max_col);
+
+    const int column_num = *max_col + 1;
+    QComboBox *xBox = ui->xDataBox;
+    QComboBox *yBox = ui->yDataBox;
+    const int previousX = xBox->currentIndex();
+    const int previousY = yBox->currentIndex();
+
+    xBox->clear();
+    yBox->clear();
+    const QString format = tr("第{}列 : {}");
+    for (int c = 0; c < column_num; ++c) {
+        const QString header = CleverTableWidgetItem::itemText(ui->inputTable->horizontalHeaderItem(c));
+        const QString label = widgetlogic::fillPlaceholders(format, {intText(std::int64_t(c) + 1), header});
+        xBox->addItem(label);
+        yBox->addItem(label);
+    }
+
+    xBox->setCurrentIndex(previousX < column_num ? previousX : 0);
+    yBox->setCurrentIndex(previousY < column_num ? previousY : column_num - 1);
+
+    // A chooser that fell back to another column shows that column: the lists
+    // must hold its numbers, not those of the column that went away.
+    if (xBox->currentIndex() != previousX || yBox->currentIndex() != previousY) {
+        readDataLists();
+        qDebug().noquote() << QStringLiteral("X data: ") + widgetlogic::listText(xList);
+        qDebug().noquote() << QStringLiteral("Y data: ") + widgetlogic::listText(yList);
+    }
+}
+
+void Widget::readDataLists()
+{
+    // X and Y are taken row by row, so a pair never mixes two rows.
+    auto lists = widgetlogic::readDataPairs(*ui->inputTable, ui->xDataBox->currentIndex(), ui->yDataBox->currentIndex());
+    xList = std::move(lists.x);
+    yList = std::move(lists.y);
+}
+
+void Widget::onXDataBoxChanged()
+{
+    readDataLists();
+    qDebug().noquote() << QStringLiteral("X data: ") + widgetlogic::listText(xList);
+}
+
+void Widget::onYDataBoxChanged()
+{
+    readDataLists();
+    qDebug().noquote() << QStringLiteral("Y data: ") + widgetlogic::listText(yList);
+}
+
+void Widget::onRefreshBtnClicked()
+{
+    ui->inputTable->clearSelection();
+    inputTableChanged();
+    onXDataBoxChanged();
+    onYDataBoxChanged();
+}
