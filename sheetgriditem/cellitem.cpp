@@ -24,7 +24,11 @@ CleverTableWidgetItem::CleverTableWidgetItem(const QString &text)
     : QTableWidgetItem(text)
     , m_raw_data(text)
 {
-    setText(text);
+    // The base item already shows `text`, and writing an equal value is a
+    // no-op for Qt; a new plain cell therefore skips setText's role writes.
+    // This keeps filling large tables nearly as cheap as with Qt's own items.
+    if (looksLikeFormula(text))
+        setText(text);
 }
 
 void CleverTableWidgetItem::setFormat(int dec, bool sci)
