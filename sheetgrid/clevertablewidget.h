@@ -311,6 +311,7 @@ private:
     void install_cell_delegate();
     void end_bulk_change();
     void close_open_editors();
+    void drop_editor_relays();
     // True when `item` still lies in the cell `where` follows; never dereferences it.
     bool item_is_alive(const QTableWidgetItem *item, const QPersistentModelIndex &where) const;
 

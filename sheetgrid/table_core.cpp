@@ -108,6 +108,7 @@ CleverTableWidget::~CleverTableWidget()
     // The base table outlives this part of the object while it tears down its
     // model and editors: nothing it reports then may reach the handlers here.
     blockSignals(true);
+    drop_editor_relays();
     disconnect(m_hscroll_connection);
     disconnect(m_vscroll_connection);
 }

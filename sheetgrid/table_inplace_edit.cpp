@@ -26,6 +26,9 @@ namespace {
 // Set on an editor whose edit was cancelled (Escape): it commits nothing and
 // reports no finished edit.
 constexpr char revertedProperty[] = "kurvix_edit_reverted";
+// Name of the object that carries the two relays of one editor; it lives as
+// a child of the editor, so the relays end with the editor.
+constexpr char relayName[] = "kurvix_editor_relay";
 
 bool wasReverted(const QWidget *editor)
 {
@@ -126,6 +129,18 @@ bool CleverTableWidget::item_is_alive(const QTableWidgetItem *cell, const QPersi
     return cell != nullptr && where.isValid() && item(where.row(), where.column()) == cell;
 }
 
+void CleverTableWidget::drop_editor_relays()
+{
+    if (m_cell_delegate == nullptr)
+        return;
+    for (const QPointer<QWidget> &editor : m_cell_delegate->openEditors()) {
+        if (editor.isNull())
+            continue;
+        const QList<QObject *> relays = editor->findChildren<QObject *>(QLatin1String(relayName));
+        qDeleteAll(relays);
+    }
+}
+
 void CleverTableWidget::close_open_editors()
 {
     if (m_cell_delegate == nullptr)
@@ -170,12 +185,14 @@ void CleverTableWidget::_cell_double_clicked_(int row, int col)
 
         const QPersistentModelIndex where(index);
         const QPointer<QLineEdit> guard(editor);
-        connect(editor, &QLineEdit::textChanged, editor, [this, cell, where, guard] {
+        auto *relay = new QObject(editor);
+        relay->setObjectName(QLatin1String(relayName));
+        connect(editor, &QLineEdit::textChanged, relay, [this, cell, where, guard] {
             if (guard.isNull() || !item_is_alive(cell, where))
                 return;
             emit ItemTextChangedSignal(cell, guard->text());
         });
-        connect(editor, &QLineEdit::editingFinished, editor, [this, cell, where, guard] {
+        connect(editor, &QLineEdit::editingFinished, relay, [this, cell, where, guard] {
             if (guard.isNull() || wasReverted(guard.data()) || !item_is_alive(cell, where))
                 return;
             emit ItemTextFinishedSignal(cell, guard->text());
