@@ -1,0 +1,319 @@
+// The self-growing grid: filling the viewport, one row or column per scroll
+// step at the end of the range, giving back blank trailing ones, resizing,
+// switching off, and the trailing removal on its own. Expectations come from
+// the viewport's geometry, not from pixel constants.
+
+#include "sheetgrid/clevertablewidget.h"
+#include "tablefixture.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+int rightEdge(const CleverTableWidget &t, int col)
+{
+    return t.columnViewportPosition(col) + t.columnWidth(col);
+}
+int bottomEdge(const CleverTableWidget &t, int row)
+{
+    return t.rowViewportPosition(row) + t.rowHeight(row);
+}
+
+// The table just covers its viewport: the last column (row) reaches the
+// edge and the one before it does not.
+void verifyJustCovers(const CleverTableWidget &t)
+{
+    const int width = t.viewport()->width();
+    const int height = t.viewport()->height();
+    QVERIFY(t.columnCount() >= 1);
+    QVERIFY(t.rowCount() >= 1);
+    QVERIFY(rightEdge(t, t.columnCount() - 1) >= width);
+    QVERIFY(bottomEdge(t, t.rowCount() - 1) >= height);
+}
+
+} // namespace
+
+class TestTableGrowing : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CleverTableWidget> table;
+
+    void showTable(int rows, int cols, QSize size = QSize(420, 300))
+    {
+        table = std::make_unique<CleverTableWidget>(nullptr, rows, cols);
+        table->resize(size);
+        table->show();
+        QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+    }
+
+private slots:
+    void cleanup() { table.reset(); }
+
+    void switchingOnFillsEmptyTable()
+    {
+        showTable(0, 0);
+        DebugCapture debug;
+        table->enable_infinite();
+        QVERIFY(table->is_infinite());
+        verifyJustCovers(*table);
+        // Not more than it takes: the one before the last does not reach the edge.
+        if (table->columnCount() >= 2)
+            QVERIFY(rightEdge(*table, table->columnCount() - 2) < table->viewport()->width());
+        if (table->rowCount() >= 2)
+            QVERIFY(bottomEdge(*table, table->rowCount() - 2) < table->viewport()->height());
+        QVERIFY(debug.lines.contains(QStringLiteral("Added new column 0 at end")));
+        QVERIFY(debug.lines.contains(QStringLiteral("Added new row 0 at end")));
+        // Sections added by the fill get their labels at the next renumbering.
+        table->renumber_header();
+        QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("A"));
+    }
+
+    void scrollToEndAddsOneRow()
+    {
+        showTable(60, 3);
+        table->enable_infinite();
+        const int rows = table->rowCount();
+        DebugCapture debug;
+        QScrollBar *bar = table->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QCOMPARE(table->rowCount(), rows + 1);
+        QCOMPARE(debug.count(QStringLiteral("Added new row ") + sheetgridText(rows) + QStringLiteral(" at end")), 1);
+        QCOMPARE(table->verticalHeaderItem(rows)->text(), sheetgridText(rows + 1));
+    }
+
+    void scrollShortOfEndRemovesOneBlankRow()
+    {
+        showTable(60, 3);
+        table->enable_infinite();
+        table->setItem(0, 0, new CleverTableWidgetItem(QStringLiteral("x")));
+        QScrollBar *bar = table->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int rows = table->rowCount();
+        DebugCapture debug;
+        bar->setValue(bar->value() + 1);
+        QCOMPARE(table->rowCount(), rows - 1);
+        QCOMPARE(debug.count(QStringLiteral("Removed empty row ") + sheetgridText(rows - 1) + QStringLiteral(" at end")),
+                 1);
+        bar->setValue(bar->value() - 1);
+        QCOMPARE(table->rowCount(), rows - 2);
+    }
+
+    void horizontalScrollAddsColumn()
+    {
+        showTable(3, 40);
+        table->enable_infinite();
+        const int cols = table->columnCount();
+        QScrollBar *bar = table->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QCOMPARE(table->columnCount(), cols + 1);
+        QCOMPARE(table->horizontalHeaderItem(cols)->text(), CleverTableWidget::num_to_letters(cols + 1));
+    }
+
+    void scrollingDoesNothingWithoutSwitch()
+    {
+        // The constructor's flag alone does not watch the scroll bars.
+        table = std::make_unique<CleverTableWidget>(nullptr, 60, 3, true, true, true);
+        table->resize(420, 300);
+        table->show();
+        QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+        const int rows = table->rowCount();
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        QCOMPARE(table->rowCount(), rows);
+        // ... but resizing fills the view.
+        table->resize(900, 700);
+        QTRY_VERIFY(table->viewport()->width() > 700);
+        verifyJustCovers(*table);
+    }
+
+    void growingWindowAddsColumnsAndRows()
+    {
+        showTable(0, 0, QSize(300, 200));
+        table->enable_infinite();
+        const int cols = table->columnCount();
+        const int rows = table->rowCount();
+        table->resize(900, 700);
+        QTRY_VERIFY(table->viewport()->width() > 700);
+        QVERIFY(table->columnCount() > cols);
+        QVERIFY(table->rowCount() > rows);
+        verifyJustCovers(*table);
+    }
+
+    void shrinkingWindowGivesBackBlankTrailingSections()
+    {
+        showTable(0, 0, QSize(900, 700));
+        table->enable_infinite();
+        table->setItem(1, 1, new CleverTableWidgetItem(QStringLiteral("x")));
+        table->resize(300, 200);
+        QTRY_VERIFY(table->viewport()->width() < 300);
+        const int width = table->viewport()->width();
+        const int height = table->viewport()->height();
+        // Nothing left that starts beyond the edge, and the grid still covers the view.
+        QVERIFY(table->columnViewportPosition(table->columnCount() - 1) <= width);
+        QVERIFY(table->rowViewportPosition(table->rowCount() - 1) <= height);
+        verifyJustCovers(*table);
+    }
+
+    void shrinkingStopsAtContent()
+    {
+        showTable(0, 0, QSize(900, 300));
+        table->enable_infinite();
+        const int lastCol = table->columnCount() - 1;
+        table->setItem(0, lastCol, new CleverTableWidgetItem(QStringLiteral("keep")));
+        table->resize(300, 300);
+        QTRY_VERIFY(table->viewport()->width() < 300);
+        QCOMPARE(table->columnCount(), lastCol + 1);
+    }
+
+    void shrinkingStopsAtSelectedColumn()
+    {
+        showTable(0, 0, QSize(900, 300));
+        table->enable_infinite();
+        const int lastCol = table->columnCount() - 1;
+        table->selectColumn(lastCol);
+        table->resize(300, 300);
+        QTRY_VERIFY(table->viewport()->width() < 300);
+        QCOMPARE(table->columnCount(), lastCol + 1);
+    }
+
+    void resizeWithModeOffOnlyBase()
+    {
+        showTable(2, 2, QSize(300, 200));
+        table->resize(900, 700);
+        QTRY_VERIFY(table->viewport()->width() > 700);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->columnCount(), 2);
+    }
+
+    void zeroSizeSectionsEndTheFill()
+    {
+        table = std::make_unique<CleverTableWidget>(nullptr, 0, 0);
+        table->horizontalHeader()->setMinimumSectionSize(0);
+        table->horizontalHeader()->setDefaultSectionSize(0);
+        table->verticalHeader()->setMinimumSectionSize(0);
+        table->verticalHeader()->setDefaultSectionSize(0);
+        table->resize(400, 300);
+        table->show();
+        QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+        // Must return: a zero-size section never moves the edge. (Scroll-bar
+        // range changes on the way may add a section or two of their own.)
+        table->enable_infinite();
+        QVERIFY(table->columnCount() >= 1 && table->columnCount() <= 8);
+        QVERIFY(table->rowCount() >= 1 && table->rowCount() <= 8);
+        table->resize(500, 400); // and so must a resize
+        QVERIFY(table->columnCount() <= 16);
+    }
+
+    void switchingOffRemovesBlankRowsAndColumns()
+    {
+        showTable(0, 0);
+        table->enable_infinite();
+        table->setItem(0, 0, new CleverTableWidgetItem(QStringLiteral("a")));
+        table->setItem(2, 2, new CleverTableWidgetItem(QStringLiteral("b")));
+        table->disable_infinite();
+        QVERIFY(!table->is_infinite());
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->columnCount(), 2);
+        QCOMPARE(CleverTableWidgetItem::itemText(table->item(1, 1)), QStringLiteral("b"));
+        // Scrolling no longer grows the table.
+        const int rows = table->rowCount();
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        QCOMPARE(table->rowCount(), rows);
+    }
+
+    void switchingOffWithEditingOffKeepsAll()
+    {
+        showTable(0, 0);
+        table->enable_infinite();
+        const int rows = table->rowCount();
+        const int cols = table->columnCount();
+        table->disable_editing();
+        table->disable_infinite();
+        QCOMPARE(table->rowCount(), rows);
+        QCOMPARE(table->columnCount(), cols);
+    }
+
+    void switchingOnTwiceAddsOneRowPerStep()
+    {
+        showTable(60, 3);
+        table->enable_infinite();
+        table->enable_infinite();
+        const int rows = table->rowCount();
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        QCOMPARE(table->rowCount(), rows + 1);
+    }
+
+    // ---- trailing removal on its own ----
+
+    void removalOfTrailingRows_data()
+    {
+        QTest::addColumn<QString>("lastRowText");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("no item") << QString() << true;
+        QTest::newRow("empty text") << "" << true;
+        QTest::newRow("one space") << " " << true;
+        QTest::newRow("two spaces") << "  " << false;
+        QTest::newRow("text") << "x" << false;
+    }
+    void removalOfTrailingRows()
+    {
+        QFETCH(QString, lastRowText);
+        QFETCH(bool, removed);
+        CleverTableWidget t(nullptr, 4, 3);
+        if (!lastRowText.isNull())
+            t.setItem(3, 0, new CleverTableWidgetItem(lastRowText));
+        DebugCapture debug;
+        t._remove_rows_at_end();
+        QCOMPARE(t.rowCount(), removed ? 3 : 4);
+        QCOMPARE(debug.count(QStringLiteral("Removed empty row 3 at end")), removed ? 1 : 0);
+    }
+
+    void removalOneAtATime()
+    {
+        CleverTableWidget t(nullptr, 4, 4);
+        t._remove_rows_at_end();
+        QCOMPARE(t.rowCount(), 3);
+        t._remove_columns_at_end();
+        QCOMPARE(t.columnCount(), 3);
+        t._remove_rows_at_end();
+        QCOMPARE(t.rowCount(), 2);
+    }
+
+    void removalRefusesSelectedLastRow()
+    {
+        CleverTableWidget t(nullptr, 4, 4);
+        t.setCurrentCell(3, 1); // bottom row of the only range
+        t._remove_rows_at_end();
+        QCOMPARE(t.rowCount(), 4);
+        t.clearSelection(); // corners of the last selection still protect it
+        t._remove_rows_at_end();
+        QCOMPARE(t.rowCount(), 4);
+        t.setCurrentCell(0, 3);
+        t._remove_rows_at_end();
+        QCOMPARE(t.rowCount(), 3);
+        t._remove_columns_at_end();
+        QCOMPARE(t.columnCount(), 4);
+    }
+
+    void removalOfNothing()
+    {
+        CleverTableWidget t(nullptr, 0, 0);
+        DebugCapture debug;
+        t._remove_rows_at_end();
+        t._remove_columns_at_end();
+        QVERIFY(debug.lines.isEmpty());
+    }
+
+private:
+    static QString sheetgridText(int n) { return QString::fromStdString(std::to_string(n)); }
+};
+
+QTEST_MAIN(TestTableGrowing)
+#include "test_table_growing.moc"
