@@ -1,0 +1,99 @@
+// Shared helpers of the fit front end: the current fit's parameters, the
+// result number format, debug lines and the failure boxes.
+#include "widget/widget_fit_p.h"
+
+#include "widget/widget_form.h"
+
+#include "fitcore/linearfit.h"
+#include "fitcore/nonlinearfit.h"
+#include "fitcore/numtext.h"
+#include "sheetgrid/dialogseam.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace fitfront {
+
+const std::vector<double> *currentParams(const Widget &window)
+{
+    const std::vector<double> *params = nullptr;
+    std::visit(
+        [&](const auto &fit) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(fit)>, std::monostate>) {
+                if (fit && !fit->params.empty())
+                    params = &fit->params;
+            }
+        },
+        window.fit_class);
+    return params;
+}
+
+fitformulas::NumberFormat outputFormat(const Widget &window)
+{
+    fitformulas::NumberFormat format;
+    format.decimals = window.ui->decimalOutBox->value();
+    format.scientific = window.ui->scientificOutCheck->isChecked();
+    return format;
+}
+
+void debugLine(const QString &line)
+{
+    qDebug().noquote() << line;
+}
+
+QString listText(const std::vector<double> &values)
+{
+    return QString::fromStdString(fitcore::sequenceText(values));
+}
+
+QString numberText(double value)
+{
+    return QString::fromStdString(fitcore::numberText(value));
+}
+
+namespace {
+
+void showFailure(Widget &window, MessageJoin join, const QString &title, const char *format,
+                 const std::string &message)
+{
+    const QString engineMessage = QString::fromStdString(message);
+    QString text;
+    if (join == MessageJoin::TranslateThenInsert) {
+        text = QCoreApplication::translate("Widget", format);
+        text.replace(QStringLiteral("%s"), engineMessage);
+    } else {
+        // The completed text is looked up as a whole; an entry for the bare
+        // format text does not apply to it.
+        const QString completed = QString::fromUtf8(format).replace(QStringLiteral("%s"), engineMessage);
+        text = QCoreApplication::translate("Widget", completed.toUtf8().constData());
+    }
+    dialogseam::warning(&window, title, text);
+}
+
+} // namespace
+
+void showSetupFailure(Widget &window, MessageJoin join, const std::string &message)
+{
+    showFailure(window, join, Widget::tr("初始化错误"),
+                QT_TRANSLATE_NOOP("Widget", "初始化失败，请检查输入数据\n\n%s"), message);
+}
+
+void showFitFailure(Widget &window, MessageJoin join, const char *method, const std::string &message)
+{
+    showFailure(window, join, Widget::tr("拟合错误"), QT_TRANSLATE_NOOP("Widget", "拟合失败，请检查输入数据\n\n%s"),
+                message);
+    debugLine(QStringLiteral("Error in %1: %2").arg(QString::fromUtf8(method), QString::fromStdString(message)));
+}
+
+void showWarning(Widget &window, const QString &title, const QString &text)
+{
+    dialogseam::warning(&window, title, text);
+}
+
+void showResultText(Widget &window, const QString &text)
+{
+    window.ui->outputEdit->clear();
+    window.ui->outputEdit->setPlainText(text);
+}
+
+} // namespace fitfront
