@@ -2,6 +2,144 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CleverTableWidget</name>
+    <message>
+        <source>复制</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>居中对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高亮</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消高亮</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消加粗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列升序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列降序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列逆序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>粘贴替换列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上浮数字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置数字格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拓展公式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表转置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加载文件失败
+
+%s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加载错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件时出现错误
+
+%s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置列标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入第%s列标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置行标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入第%s行标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TestUsingSheetGrid</name>
+    <message>
+        <source>Test Using CleverTableWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Widget</name>
     <message>
         <source>Widget</source>
@@ -322,6 +460,307 @@
     <message>
         <source>根据给定的Y值计算X值结果</source>
         <translation>X calculated at the given Y</translation>
+    </message>
+    <message>
+        <source>绘图失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图表操作失败：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入错误</source>
+        <translation>Input error</translation>
+    </message>
+    <message>
+        <source>请先输入X轴和Y轴数据</source>
+        <translation>Please enter the X and Y data first</translation>
+    </message>
+    <message>
+        <source>X轴和Y轴数据长度不一致</source>
+        <translation>The X and Y data differ in length</translation>
+    </message>
+    <message>
+        <source>图表标题不能为空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先进行拟合</source>
+        <translation>Please run a fit first</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>细化等级最高为 6（1000000 个点），请降低细化等级。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>细化等级太小可能导致进程假死！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法计算拟合曲线：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存绘图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SVG Files (*.svg);;PNG Files (*.png);;All Files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持的文件格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件 %s：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图表已保存为 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择图片格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位图格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>矢量格式(SVG)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置绘图大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>宽度:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高度:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>虚线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点划线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>双点划线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据曲线标签:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据曲线颜色:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据曲线尺寸:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据曲线线型:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拟合曲线标签:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拟合曲线颜色:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拟合曲线尺寸:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拟合曲线线型:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择绘图数据颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择拟合曲线颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拟合函数曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data Series</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fitted Curve</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于本程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>...声明...
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt版本信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt版本: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择主题风格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择主题:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择颜色:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV Files (*.csv);;Excel Files (*.xlsx);;Excel 97-2003 Files (*.xls);;All Files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加载失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截距必须输入数字</source>
+        <translation>The intercept must be a number</translation>
+    </message>
+    <message>
+        <source>自变量必须大于0</source>
+        <translation>The independent variable must be greater than 0</translation>
+    </message>
+    <message>
+        <source>因变量必须大于0</source>
+        <translation>The dependent variable must be greater than 0</translation>
+    </message>
+    <message>
+        <source>截距必须大于0</source>
+        <translation>The intercept must be greater than 0</translation>
+    </message>
+    <message>
+        <source>请先输入自定义函数</source>
+        <translation>Please enter a custom function first</translation>
+    </message>
+    <message>
+        <source>请输入有效的数字</source>
+        <translation>Please enter a valid number</translation>
+    </message>
+    <message>
+        <source>解不存在</source>
+        <translation>No solution exists</translation>
+    </message>
+    <message>
+        <source>初始化错误</source>
+        <translation>Setup error</translation>
+    </message>
+    <message>
+        <source>初始化失败，请检查输入数据
+
+%s</source>
+        <translation>Setup failed, please check the input data
+
+%s</translation>
+    </message>
+    <message>
+        <source>拟合错误</source>
+        <translation>Fit error</translation>
+    </message>
+    <message>
+        <source>拟合失败，请检查输入数据
+
+%s</source>
+        <translation>Fit failed, please check the input data
+
+%s</translation>
+    </message>
+    <message>
+        <source>折叠</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>折叠输入框</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第{}列 : {}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择的行无效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择的列无效</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,148 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>CleverTableWidget</name>
+    <message>
+        <source>复制</source>
+        <translation type="unfinished">复制</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation>左对齐</translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation>右对齐</translation>
+    </message>
+    <message>
+        <source>居中对齐</source>
+        <translation>居中对齐</translation>
+    </message>
+    <message>
+        <source>高亮</source>
+        <translation>高亮</translation>
+    </message>
+    <message>
+        <source>取消高亮</source>
+        <translation>取消高亮</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>加粗</translation>
+    </message>
+    <message>
+        <source>取消加粗</source>
+        <translation>取消加粗</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <source>左移</source>
+        <translation>左移</translation>
+    </message>
+    <message>
+        <source>右移</source>
+        <translation>右移</translation>
+    </message>
+    <message>
+        <source>列升序</source>
+        <translation>列升序</translation>
+    </message>
+    <message>
+        <source>列降序</source>
+        <translation>列降序</translation>
+    </message>
+    <message>
+        <source>列逆序</source>
+        <translation>列逆序</translation>
+    </message>
+    <message>
+        <source>粘贴替换列</source>
+        <translation>粘贴替换列</translation>
+    </message>
+    <message>
+        <source>上浮数字</source>
+        <translation>上浮数字</translation>
+    </message>
+    <message>
+        <source>设置数字格式</source>
+        <translation>设置数字格式</translation>
+    </message>
+    <message>
+        <source>拓展公式</source>
+        <translation>拓展公式</translation>
+    </message>
+    <message>
+        <source>列表转置</source>
+        <translation>列表转置</translation>
+    </message>
+    <message>
+        <source>加载文件失败
+
+%s</source>
+        <translation>加载文件失败
+
+%s</translation>
+    </message>
+    <message>
+        <source>加载错误</source>
+        <translation>加载错误</translation>
+    </message>
+    <message>
+        <source>保存文件时出现错误
+
+%s</source>
+        <translation>保存文件时出现错误
+
+%s</translation>
+    </message>
+    <message>
+        <source>保存错误</source>
+        <translation>保存错误</translation>
+    </message>
+    <message>
+        <source>设置列标题</source>
+        <translation>设置列标题</translation>
+    </message>
+    <message>
+        <source>请输入第%s列标题</source>
+        <translation>请输入第%s列标题</translation>
+    </message>
+    <message>
+        <source>设置行标题</source>
+        <translation>设置行标题</translation>
+    </message>
+    <message>
+        <source>请输入第%s行标题</source>
+        <translation>请输入第%s行标题</translation>
+    </message>
+</context>
+<context>
+    <name>TestUsingSheetGrid</name>
+    <message>
+        <source>Test Using CleverTableWidget</source>
+        <translation>Test Using CleverTableWidget</translation>
+    </message>
+</context>
+<context>
     <name>Widget</name>
     <message>
         <source>Widget</source>
@@ -322,6 +464,308 @@
     <message>
         <source>根据给定的Y值计算X值结果</source>
         <translation>根据给定的Y值计算X值结果</translation>
+    </message>
+    <message>
+        <source>绘图失败</source>
+        <translation>绘图失败</translation>
+    </message>
+    <message>
+        <source>图表操作失败：</source>
+        <translation>图表操作失败：</translation>
+    </message>
+    <message>
+        <source>输入错误</source>
+        <translation>输入错误</translation>
+    </message>
+    <message>
+        <source>请先输入X轴和Y轴数据</source>
+        <translation>请先输入X轴和Y轴数据</translation>
+    </message>
+    <message>
+        <source>X轴和Y轴数据长度不一致</source>
+        <translation>X轴和Y轴数据长度不一致</translation>
+    </message>
+    <message>
+        <source>图表标题不能为空</source>
+        <translation>图表标题不能为空</translation>
+    </message>
+    <message>
+        <source>请先进行拟合</source>
+        <translation>请先进行拟合</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>细化等级最高为 6（1000000 个点），请降低细化等级。</source>
+        <translation>细化等级最高为 6（1000000 个点），请降低细化等级。</translation>
+    </message>
+    <message>
+        <source>细化等级太小可能导致进程假死！</source>
+        <translation>细化等级太小可能导致进程假死！</translation>
+    </message>
+    <message>
+        <source>无法计算拟合曲线：</source>
+        <translation>无法计算拟合曲线：</translation>
+    </message>
+    <message>
+        <source>保存绘图</source>
+        <translation>保存绘图</translation>
+    </message>
+    <message>
+        <source>SVG Files (*.svg);;PNG Files (*.png);;All Files (*)</source>
+        <translation>SVG Files (*.svg);;PNG Files (*.png);;All Files (*)</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>保存失败</translation>
+    </message>
+    <message>
+        <source>不支持的文件格式</source>
+        <translation>不支持的文件格式</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %s：</source>
+        <translation>无法写入文件 %s：</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>保存成功</translation>
+    </message>
+    <message>
+        <source>图表已保存为 </source>
+        <translation>图表已保存为 </translation>
+    </message>
+    <message>
+        <source>选择图片格式</source>
+        <translation>选择图片格式</translation>
+    </message>
+    <message>
+        <source>位图格式</source>
+        <translation>位图格式</translation>
+    </message>
+    <message>
+        <source>矢量格式(SVG)</source>
+        <translation>矢量格式(SVG)</translation>
+    </message>
+    <message>
+        <source>设置绘图大小</source>
+        <translation>设置绘图大小</translation>
+    </message>
+    <message>
+        <source>宽度:</source>
+        <translation>宽度:</translation>
+    </message>
+    <message>
+        <source>高度:</source>
+        <translation>高度:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>选择颜色</source>
+        <translation>选择颜色</translation>
+    </message>
+    <message>
+        <source>实线</source>
+        <translation>实线</translation>
+    </message>
+    <message>
+        <source>虚线</source>
+        <translation>虚线</translation>
+    </message>
+    <message>
+        <source>点线</source>
+        <translation>点线</translation>
+    </message>
+    <message>
+        <source>点划线</source>
+        <translation>点划线</translation>
+    </message>
+    <message>
+        <source>双点划线</source>
+        <translation>双点划线</translation>
+    </message>
+    <message>
+        <source>数据曲线标签:</source>
+        <translation>数据曲线标签:</translation>
+    </message>
+    <message>
+        <source>数据曲线颜色:</source>
+        <translation>数据曲线颜色:</translation>
+    </message>
+    <message>
+        <source>数据曲线尺寸:</source>
+        <translation>数据曲线尺寸:</translation>
+    </message>
+    <message>
+        <source>数据曲线线型:</source>
+        <translation>数据曲线线型:</translation>
+    </message>
+    <message>
+        <source>拟合曲线标签:</source>
+        <translation>拟合曲线标签:</translation>
+    </message>
+    <message>
+        <source>拟合曲线颜色:</source>
+        <translation>拟合曲线颜色:</translation>
+    </message>
+    <message>
+        <source>拟合曲线尺寸:</source>
+        <translation>拟合曲线尺寸:</translation>
+    </message>
+    <message>
+        <source>拟合曲线线型:</source>
+        <translation>拟合曲线线型:</translation>
+    </message>
+    <message>
+        <source>选择绘图数据颜色</source>
+        <translation>选择绘图数据颜色</translation>
+    </message>
+    <message>
+        <source>选择拟合曲线颜色</source>
+        <translation>选择拟合曲线颜色</translation>
+    </message>
+    <message>
+        <source>拟合函数曲线</source>
+        <translation>拟合函数曲线</translation>
+    </message>
+    <message>
+        <source>Data Series</source>
+        <translation>Data Series</translation>
+    </message>
+    <message>
+        <source>Fitted Curve</source>
+        <translation>Fitted Curve</translation>
+    </message>
+    <message>
+        <source>关于本程序</source>
+        <translation>关于本程序</translation>
+    </message>
+    <message>
+        <source>...声明...
+</source>
+        <translation>...声明...
+</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Qt版本信息</source>
+        <translation>Qt版本信息</translation>
+    </message>
+    <message>
+        <source>Qt版本: </source>
+        <translation>Qt版本: </translation>
+    </message>
+    <message>
+        <source>选择主题风格</source>
+        <translation>选择主题风格</translation>
+    </message>
+    <message>
+        <source>选择主题:</source>
+        <translation>选择主题:</translation>
+    </message>
+    <message>
+        <source>选择颜色:</source>
+        <translation>选择颜色:</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>CSV Files (*.csv);;Excel Files (*.xlsx);;Excel 97-2003 Files (*.xls);;All Files (*)</source>
+        <translation>CSV Files (*.csv);;Excel Files (*.xlsx);;Excel 97-2003 Files (*.xls);;All Files (*)</translation>
+    </message>
+    <message>
+        <source>加载失败</source>
+        <translation>加载失败</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>截距必须输入数字</source>
+        <translation>截距必须输入数字</translation>
+    </message>
+    <message>
+        <source>自变量必须大于0</source>
+        <translation>自变量必须大于0</translation>
+    </message>
+    <message>
+        <source>因变量必须大于0</source>
+        <translation>因变量必须大于0</translation>
+    </message>
+    <message>
+        <source>截距必须大于0</source>
+        <translation>截距必须大于0</translation>
+    </message>
+    <message>
+        <source>请先输入自定义函数</source>
+        <translation>请先输入自定义函数</translation>
+    </message>
+    <message>
+        <source>请输入有效的数字</source>
+        <translation>请输入有效的数字</translation>
+    </message>
+    <message>
+        <source>解不存在</source>
+        <translation>解不存在</translation>
+    </message>
+    <message>
+        <source>初始化错误</source>
+        <translation>初始化错误</translation>
+    </message>
+    <message>
+        <source>初始化失败，请检查输入数据
+
+%s</source>
+        <translation>初始化失败，请检查输入数据
+
+%s</translation>
+    </message>
+    <message>
+        <source>拟合错误</source>
+        <translation>拟合错误</translation>
+    </message>
+    <message>
+        <source>拟合失败，请检查输入数据
+
+%s</source>
+        <translation>拟合失败，请检查输入数据
+
+%s</translation>
+    </message>
+    <message>
+        <source>折叠</source>
+        <translation>折叠</translation>
+    </message>
+    <message>
+        <source>折叠输入框</source>
+        <translation>折叠输入框</translation>
+    </message>
+    <message>
+        <source>第{}列 : {}</source>
+        <translation>第{}列 : {}</translation>
+    </message>
+    <message>
+        <source>操作错误</source>
+        <translation>操作错误</translation>
+    </message>
+    <message>
+        <source>选择的行无效</source>
+        <translation>选择的行无效</translation>
+    </message>
+    <message>
+        <source>选择的列无效</source>
+        <translation>选择的列无效</translation>
     </message>
 </context>
 </TS>
