@@ -13,6 +13,7 @@
 #include "sheetgriditem/clevertablewidgetitem.h"
 
 #include <QTest>
+#include <QTranslator>
 
 #include <cmath>
 #include <memory>
@@ -58,6 +59,24 @@ std::vector<double> mapped(const std::vector<double> &xs, F f)
     return out;
 }
 
+// Translates the bare failure format texts only.
+class FormatTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (QLatin1String(context) != QLatin1String("Widget"))
+            return {};
+        const QString source = QString::fromUtf8(sourceText);
+        if (source == QStringLiteral("初始化失败，请检查输入数据\n\n%s"))
+            return QStringLiteral("Setup failed\n\n%s");
+        if (source == QStringLiteral("初始化错误"))
+            return QStringLiteral("Setup error");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
 const QString setupTitle = QStringLiteral("初始化错误");
 const QString fitTitle = QStringLiteral("拟合错误");
 const QString inputTitle = QStringLiteral("输入错误");
@@ -83,6 +102,8 @@ private slots:
     void polynomialInterceptRefused_data();
     void polynomialInterceptRefused();
     void polynomialSetupFailure();
+
+    void failureTextTranslation();
 
     void powerExact();
     void logarithmicExact();
@@ -368,6 +389,33 @@ void TestFitFront::polynomialSetupFailure()
              QStringLiteral("初始化失败，请检查输入数据\n\nx_data must be sorted in ascending or descending order."));
     QVERIFY(w->fit_class == before);
     QCOMPARE(outputText(), textBefore);
+}
+
+void TestFitFront::failureTextTranslation()
+{
+    FormatTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const QString message = QStringLiteral("x_data must be sorted in ascending or descending order.");
+    setData({1, 3, 2}, {1, 2, 3});
+
+    // Polynomial, power and logarithmic: the format text is translated, then
+    // the message put in.
+    for (int model : {0, 3, 4}) {
+        choose(model);
+        fit();
+        QCOMPARE(onlyBox().title, QStringLiteral("Setup error"));
+        QCOMPARE(onlyBox().text, QStringLiteral("Setup failed\n\n") + message);
+    }
+    // Exponential and custom: the completed text is looked up as a whole, so
+    // the entry for the bare format text does not apply.
+    w->ui->funcInput->setText(QStringLiteral("a*x"));
+    for (int model : {1, 2, 5}) {
+        choose(model);
+        fit();
+        QCOMPARE(onlyBox().title, QStringLiteral("Setup error"));
+        QCOMPARE(onlyBox().text, QStringLiteral("初始化失败，请检查输入数据\n\n") + message);
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 // ---------------------------------------------------------------- power, logarithmic
