@@ -75,6 +75,8 @@ SolveResult LinearFit::solveval(double y, bool limit) const
     if (params.empty())
         throwNotFitted();
     warnIfOutOfRange(y, y_data);
+    if (!std::isfinite(y))
+        throw NoSolution("No solution: y must be a finite number, but it is " + numberText(y) + ".");
     std::vector<double> c = params;
     c.back() -= y;
     const auto roots = polyRoots(c);

@@ -74,6 +74,8 @@ double NonLinearFit::solveval(double y, [[maybe_unused]] bool limit) const
     if (params.empty())
         throwNotFitted();
     warnIfOutOfRange(y, y_data);
+    if (!std::isfinite(y))
+        throw InvalidArgument("Solution failed: y must be a finite number, but it is " + numberText(y) + ".");
     const auto funcSolve = [&](double x) { return func.evaluate(x, params).toDouble() - y; };
     const std::int64_t maxiter = iterationCap(func.parameter_names().size());
     // Equal start points and evaluation errors pass through unchanged.

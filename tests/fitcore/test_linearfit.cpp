@@ -434,6 +434,17 @@ private slots:
         static_assert(std::is_base_of_v<fitcore::InvalidArgument, fitcore::NoSolution>);
     }
 
+    void solveNonFiniteY()
+    {
+        WarningCapture cap;
+        LinearFit f = fitted({1, 2, 3}, {2, 4, 6}, 1);
+        QCOMPARE(QString::fromStdString(messageOf<fitcore::NoSolution>([&] { f.solveval(kNaN); })),
+                 QString("No solution: y must be a finite number, but it is nan."));
+        QVERIFY(cap.warnings.empty());
+        QVERIFY(messageOf<fitcore::NoSolution>([&] { f.solveval(kInf); }) != "<no exception>");
+        QCOMPARE(cap.texts(), std::vector<std::string>{"y value inf is out of range."});
+    }
+
     void solveSequence()
     {
         WarningCapture cap;

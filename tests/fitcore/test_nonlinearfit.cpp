@@ -341,6 +341,14 @@ private slots:
         QCOMPARE(both, (Vec{f.solveval(1.0), f.solveval(2.0)}));
     }
 
+    void solveNonFiniteY()
+    {
+        WarningCapture cap;
+        NonLinearFit f = logFit();
+        QCOMPARE(QString::fromStdString(messageOf<fitcore::InvalidArgument>([&] { f.solveval(kNaN); })),
+                 QString("Solution failed: y must be a finite number, but it is nan."));
+    }
+
     void solveEqualStartPoints()
     {
         NonLinearFit f({2, 2}, {1, 3}, model({"x", "a"}, "a * x"));
