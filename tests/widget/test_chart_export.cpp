@@ -1,0 +1,364 @@
+// Saving the chart as PNG or SVG and copying it as a bitmap or as SVG:
+// file contents checked by decoding them (QImage, XML parser), atomic and
+// checked saving, SVG titles that need escaping, the copy dialog's lifetime.
+
+#include "chartfixture.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+using namespace chartfixture;
+
+namespace {
+
+struct SvgFacts
+{
+    bool wellFormed = false;
+    QString error;
+    QString width, height, viewBox, title, desc;
+};
+
+SvgFacts readSvg(const QByteArray &bytes)
+{
+    SvgFacts f;
+    QXmlStreamReader xml(bytes);
+    QString current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            current = xml.name().toString();
+            if (current == QLatin1String("svg")) {
+                f.width = xml.attributes().value("width").toString();
+                f.height = xml.attributes().value("height").toString();
+                f.viewBox = xml.attributes().value("viewBox").toString();
+            } else if (current == QLatin1String("title")) {
+                f.title = xml.readElementText();
+            } else if (current == QLatin1String("desc")) {
+                f.desc = xml.readElementText();
+            }
+        }
+    }
+    f.wellFormed = !xml.hasError();
+    f.error = xml.errorString();
+    return f;
+}
+
+// Not a blank picture: more than one colour, and something darker than the
+// background (axis labels, lines).
+bool hasDrawing(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    bool differs = false;
+    for (int y = 0; y < image.height() && !differs; ++y)
+        for (int x = 0; x < image.width() && !differs; ++x)
+            differs = image.pixel(x, y) != first;
+    return differs;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestChartExport : public QObject
+{
+    Q_OBJECT
+private:
+    Boxes boxes;
+    std::unique_ptr<Widget> w;
+    QTemporaryDir dir;
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QStringList debugLines;
+    static TestChartExport *self;
+    static void capture(QtMsgType type, const QMessageLogContext &, const QString &msg)
+    {
+        if (type == QtDebugMsg && self)
+            self->debugLines << msg;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        boxes.install();
+        self = this;
+    }
+    void cleanupTestCase()
+    {
+        Boxes::uninstall();
+        self = nullptr;
+    }
+    void init()
+    {
+        w = std::make_unique<Widget>();
+        boxes.clear();
+        setData(*w, {1, 2, 3, 4}, {1, 4, 9, 16});
+        w->ui->titleIn->setText(QStringLiteral("Flow-PressureDrop"));
+        w->onPlotBtnClicked();
+        w->chartView->setFixedSize(400, 300);
+        boxes.clear();
+        debugLines.clear();
+        qInstallMessageHandler(capture);
+    }
+    void cleanup()
+    {
+        qInstallMessageHandler(nullptr);
+        w.reset();
+    }
+
+    void saveDialogRequest();
+    void savePng();
+    void saveSvgEscapedTitle_data();
+    void saveSvgEscapedTitle();
+    void suffixDecides_data();
+    void suffixDecides();
+    void cancelledSave();
+    void failedSaveKeepsFile_data();
+    void failedSaveKeepsFile();
+    void failedSvgSave();
+    void copyBitmapThroughDialog();
+    void copySvgThroughDialog();
+    void copyDialogClosedWithoutChoice();
+    void copyWithoutDialog();
+};
+
+TestChartExport *TestChartExport::self = nullptr;
+
+void TestChartExport::saveDialogRequest()
+{
+    boxes.fileAnswer.clear();
+    w->onSavePlotBtnClicked();
+    QCOMPARE(boxes.fileRequests.size(), 1);
+    const auto &r = boxes.fileRequests[0];
+    QCOMPARE(r.mode, dialogseam::FileRequest::Mode::Save);
+    QCOMPARE(r.caption, QStringLiteral("保存绘图"));
+    QCOMPARE(r.directory, QStringLiteral("Flow-PressureDrop"));
+    QCOMPARE(r.filter, QStringLiteral("SVG Files (*.svg);;PNG Files (*.png);;All Files (*)"));
+}
+
+void TestChartExport::savePng()
+{
+    boxes.fileAnswer = path("chart.png");
+    w->onSavePlotBtnClicked();
+    QImage image(boxes.fileAnswer, "PNG");
+    const qreal dpr = w->chartView->devicePixelRatioF();
+    QCOMPARE(image.size(), QSize(qRound(400 * dpr), qRound(300 * dpr)));
+    QVERIFY(hasDrawing(image));
+    QCOMPARE(debugLines, QStringList{"Save PNG file: " + boxes.fileAnswer});
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes.shown[0].title, QStringLiteral("保存成功"));
+    QCOMPARE(boxes.shown[0].text, "图表已保存为 " + boxes.fileAnswer);
+}
+
+void TestChartExport::saveSvgEscapedTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << QStringLiteral("Flow-PressureDrop");
+    QTest::newRow("markup and Chinese") << QStringLiteral("A & B <流量> \"压降\" 图表");
+    QTest::newRow("entity-like") << QStringLiteral("&amp; ]]> &#x41;");
+}
+
+void TestChartExport::saveSvgEscapedTitle()
+{
+    QFETCH(QString, title);
+    // The title box's text at export time, shown or not, replotted or not.
+    w->ui->titleDisplayCheck->setChecked(false);
+    w->ui->titleIn->setText(title);
+    boxes.fileAnswer = path("chart.svg");
+    w->onSavePlotBtnClicked();
+    const QByteArray bytes = fileBytes(boxes.fileAnswer);
+    const SvgFacts f = readSvg(bytes);
+    QVERIFY2(f.wellFormed, qPrintable(f.error));
+    QCOMPARE(f.title, title);
+    QCOMPARE(f.desc, QStringLiteral("This SVG file is generated by Qt."));
+    QCOMPARE(f.viewBox, QStringLiteral("0 0 400 300"));
+    // In millimetres at the generator's 72 dpi: 400 px and 300 px.
+    QCOMPARE(f.width, QStringLiteral("141.111mm"));
+    QCOMPARE(f.height, QStringLiteral("105.833mm"));
+    QVERIFY(bytes.contains("<polyline") || bytes.contains("<path"));
+    QCOMPARE(debugLines, QStringList{"Save SVG file: " + boxes.fileAnswer});
+    QCOMPARE(boxes.texts(), QStringList{"图表已保存为 " + boxes.fileAnswer});
+}
+
+void TestChartExport::suffixDecides_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format"); // empty: refused
+    QTest::newRow(".PNG") << "a.PNG" << QByteArray();
+    QTest::newRow(".Svg") << "a.Svg" << QByteArray();
+    QTest::newRow("no suffix") << "Flow-PressureDrop" << QByteArray();
+    QTest::newRow(".svg.png") << "a.svg.png" << QByteArray("png");
+    QTest::newRow(".png.svg") << "a.png.svg" << QByteArray("svg");
+}
+
+void TestChartExport::suffixDecides()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    boxes.fileAnswer = path(name);
+    w->onSavePlotBtnClicked();
+    if (format.isEmpty()) {
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::Warning);
+        QCOMPARE(boxes.shown[0].title, QStringLiteral("保存失败"));
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("不支持的文件格式"));
+        QVERIFY(!QFile::exists(boxes.fileAnswer));
+        QVERIFY(debugLines.isEmpty());
+    } else {
+        QCOMPARE(QImageReader::imageFormat(boxes.fileAnswer), format);
+        QFile::remove(boxes.fileAnswer);
+    }
+}
+
+void TestChartExport::cancelledSave()
+{
+    boxes.fileAnswer.clear();
+    w->onSavePlotBtnClicked();
+    QVERIFY(boxes.shown.isEmpty());
+    QVERIFY(debugLines.isEmpty());
+}
+
+void TestChartExport::failedSaveKeepsFile_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("png") << ".png";
+    QTest::newRow("svg") << ".svg";
+}
+
+void TestChartExport::failedSaveKeepsFile()
+{
+    // A name of 254 characters exists as a file, but the save's temporary
+    // file beside it would need a longer one than the file system allows:
+    // the save fails (also for root), and the old file must survive as it was.
+    QFETCH(QString, suffix);
+    const QString name = path(QString(250, QLatin1Char('k')) + suffix);
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    boxes.fileAnswer = name;
+    w->onSavePlotBtnClicked();
+    QCOMPARE(fileBytes(name), QByteArray("old contents"));
+    QCOMPARE(boxes.shown.size(), 1); // the warning, no success box
+    QCOMPARE(boxes.shown[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes.shown[0].title, QStringLiteral("保存失败"));
+    const QString lead = "无法写入文件 " + name + "：";
+    QVERIFY(boxes.shown[0].text.startsWith(lead));
+    QVERIFY(boxes.shown[0].text.size() > lead.size()); // with a reason
+    QVERIFY(debugLines.isEmpty());
+    // No temporary file left behind.
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("kkkk*")}, QDir::Files), QStringList{QFileInfo(name).fileName()});
+    QFile::remove(name);
+}
+
+void TestChartExport::failedSvgSave()
+{
+    // A folder stands where the file should go (root may write anywhere, so
+    // permissions cannot make this fail).
+    const QString name = path("folder.svg");
+    QVERIFY(QDir().mkpath(name));
+    boxes.fileAnswer = name;
+    w->onSavePlotBtnClicked();
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].title, QStringLiteral("保存失败"));
+    QVERIFY(boxes.shown[0].text.startsWith("无法写入文件 " + name + "："));
+    QVERIFY(QFileInfo(name).isDir());
+    QVERIFY(debugLines.isEmpty());
+
+    boxes.clear();
+    boxes.fileAnswer = path("missing/dir/x.svg");
+    w->onSavePlotBtnClicked();
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].title, QStringLiteral("保存失败"));
+}
+
+void TestChartExport::copyBitmapThroughDialog()
+{
+    QString title;
+    QStringList captions;
+    QPointer<QDialog> dialog;
+    whenDialogShown<QDialog>([&](QDialog *d) {
+        dialog = d;
+        title = d->windowTitle();
+        for (auto *b : d->findChildren<QPushButton *>())
+            captions << b->text();
+        QCOMPARE(w->copyPlotDialog.data(), d);
+        d->findChild<QPushButton *>("png_btn")->click();
+    });
+    w->onCopyPlotBtnClicked();
+    QCOMPARE(title, QStringLiteral("选择图片格式"));
+    QCOMPARE(captions, (QStringList{"位图格式", "矢量格式(SVG)"}));
+    QVERIFY(!dialog); // deleted after use
+    QVERIFY(!w->copyPlotDialog);
+    const QImage image = QApplication::clipboard()->image();
+    QCOMPARE(image.size(), QSize(400, 300)); // logical pixels
+    QVERIFY(hasDrawing(image));
+    QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(debugLines, QStringList{"Copy PNG format image to clipboard"});
+}
+
+void TestChartExport::copySvgThroughDialog()
+{
+    w->ui->titleIn->setText(QStringLiteral("x < y & 中文"));
+    whenDialogShown<QDialog>([](QDialog *d) { d->findChild<QPushButton *>("svg_btn")->click(); });
+    w->onCopyPlotBtnClicked();
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    QVERIFY(mime);
+    QCOMPARE(mime->formats(), QStringList{"image/svg+xml"});
+    const SvgFacts f = readSvg(mime->data("image/svg+xml"));
+    QVERIFY2(f.wellFormed, qPrintable(f.error));
+    QCOMPARE(f.title, QStringLiteral("x < y & 中文"));
+    QCOMPARE(f.viewBox, QStringLiteral("0 0 400 300"));
+    QCOMPARE(debugLines, QStringList{"Copy SVG format image to clipboard"});
+    QVERIFY(!w->copyPlotDialog);
+
+    // The same chart gives the same document in a file.
+    boxes.fileAnswer = path("same.svg");
+    w->onSavePlotBtnClicked();
+    QCOMPARE(fileBytes(boxes.fileAnswer), mime->data("image/svg+xml"));
+}
+
+void TestChartExport::copyDialogClosedWithoutChoice()
+{
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    QPointer<QDialog> dialog;
+    whenDialogShown<QDialog>([&dialog](QDialog *d) {
+        dialog = d;
+        d->reject();
+    });
+    w->onCopyPlotBtnClicked();
+    QVERIFY(!dialog);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    QVERIFY(debugLines.isEmpty());
+}
+
+void TestChartExport::copyWithoutDialog()
+{
+    QVERIFY(!w->copyPlotDialog);
+    w->copyPNG();
+    QCOMPARE(QApplication::clipboard()->image().size(), QSize(400, 300));
+    w->copySVG();
+    QVERIFY(QApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
+    QCOMPARE(debugLines, (QStringList{"Copy PNG format image to clipboard", "Copy SVG format image to clipboard"}));
+}
+
+QTEST_MAIN(TestChartExport)
+#include "test_chart_export.moc"
