@@ -5,138 +5,142 @@
     <name>CleverTableWidget</name>
     <message>
         <source>复制</source>
-        <translation type="unfinished">Copy</translation>
+        <translation>Copy</translation>
     </message>
     <message>
         <source>粘贴</source>
-        <translation type="unfinished"></translation>
+        <translation>Paste</translation>
     </message>
     <message>
         <source>清空</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>删除</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>左对齐</source>
-        <translation type="unfinished"></translation>
+        <translation>Align left</translation>
     </message>
     <message>
         <source>右对齐</source>
-        <translation type="unfinished"></translation>
+        <translation>Align right</translation>
     </message>
     <message>
         <source>居中对齐</source>
-        <translation type="unfinished"></translation>
+        <translation>Align center</translation>
     </message>
     <message>
         <source>高亮</source>
-        <translation type="unfinished"></translation>
+        <translation>Highlight</translation>
     </message>
     <message>
         <source>取消高亮</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove highlight</translation>
     </message>
     <message>
         <source>加粗</source>
-        <translation type="unfinished"></translation>
+        <translation>Bold</translation>
     </message>
     <message>
         <source>取消加粗</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove bold</translation>
     </message>
     <message>
         <source>上移</source>
-        <translation type="unfinished"></translation>
+        <translation>Move up</translation>
     </message>
     <message>
         <source>下移</source>
-        <translation type="unfinished"></translation>
+        <translation>Move down</translation>
     </message>
     <message>
         <source>左移</source>
-        <translation type="unfinished"></translation>
+        <translation>Move left</translation>
     </message>
     <message>
         <source>右移</source>
-        <translation type="unfinished"></translation>
+        <translation>Move right</translation>
     </message>
     <message>
         <source>列升序</source>
-        <translation type="unfinished"></translation>
+        <translation>Sort column ascending</translation>
     </message>
     <message>
         <source>列降序</source>
-        <translation type="unfinished"></translation>
+        <translation>Sort column descending</translation>
     </message>
     <message>
         <source>列逆序</source>
-        <translation type="unfinished"></translation>
+        <translation>Reverse column</translation>
     </message>
     <message>
         <source>粘贴替换列</source>
-        <translation type="unfinished"></translation>
+        <translation>Paste to replace column</translation>
     </message>
     <message>
         <source>上浮数字</source>
-        <translation type="unfinished"></translation>
+        <translation>Float numbers up</translation>
     </message>
     <message>
         <source>设置数字格式</source>
-        <translation type="unfinished"></translation>
+        <translation>Number format</translation>
     </message>
     <message>
         <source>拓展公式</source>
-        <translation type="unfinished"></translation>
+        <translation>Fill formula</translation>
     </message>
     <message>
         <source>列表转置</source>
-        <translation type="unfinished"></translation>
+        <translation>Transpose table</translation>
     </message>
     <message>
         <source>加载文件失败
 
 %s</source>
-        <translation type="unfinished"></translation>
+        <translation>Loading the file failed
+
+%s</translation>
     </message>
     <message>
         <source>加载错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Load error</translation>
     </message>
     <message>
         <source>保存文件时出现错误
 
 %s</source>
-        <translation type="unfinished"></translation>
+        <translation>An error occurred while saving the file
+
+%s</translation>
     </message>
     <message>
         <source>保存错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Save error</translation>
     </message>
     <message>
         <source>设置列标题</source>
-        <translation type="unfinished"></translation>
+        <translation>Set column title</translation>
     </message>
     <message>
         <source>请输入第%s列标题</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter the title of column %s</translation>
     </message>
     <message>
         <source>设置行标题</source>
-        <translation type="unfinished"></translation>
+        <translation>Set row title</translation>
     </message>
     <message>
         <source>请输入第%s行标题</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter the title of row %s</translation>
     </message>
 </context>
 <context>
     <name>TestUsingSheetGrid</name>
     <message>
         <source>Test Using CleverTableWidget</source>
-        <translation type="unfinished"></translation>
+        <translation>Test Using CleverTableWidget</translation>
     </message>
 </context>
 <context>
