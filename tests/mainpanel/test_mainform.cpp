@@ -249,7 +249,11 @@ private slots:
 
 void TestMainForm::initTestCase()
 {
+    // loading the form's library registers the bundle already
+    QVERIFY(QFile::exists(QStringLiteral(":/image/curve.png")));
     registerResourceBundle();
+    registerResourceBundle(); // a second call is harmless
+    QVERIFY(QFile::exists(QStringLiteral(":/image/curve.png")));
     // A small icon theme of our own, so that the buttons' theme icons resolve
     // whatever the machine has installed.
     QVERIFY(m_themeDir.isValid());
