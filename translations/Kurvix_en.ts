@@ -303,7 +303,7 @@
     </message>
     <message>
         <source>设置绘图参数</source>
-        <translation>Set the plot parameters</translation>
+        <translation>Set Plot Parameters</translation>
     </message>
     <message>
         <source>设置绘图</source>
@@ -467,11 +467,11 @@
     </message>
     <message>
         <source>绘图失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Plot failed</translation>
     </message>
     <message>
         <source>图表操作失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>The chart operation failed: </translation>
     </message>
     <message>
         <source>输入错误</source>
@@ -487,7 +487,7 @@
     </message>
     <message>
         <source>图表标题不能为空</source>
-        <translation type="unfinished"></translation>
+        <translation>The chart title must not be empty</translation>
     </message>
     <message>
         <source>请先进行拟合</source>
@@ -495,139 +495,139 @@
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished"></translation>
+        <translation>Warning</translation>
     </message>
     <message>
         <source>细化等级最高为 6（1000000 个点），请降低细化等级。</source>
-        <translation type="unfinished"></translation>
+        <translation>The refinement level can be at most 6 (1000000 points); please choose a lower level.</translation>
     </message>
     <message>
         <source>细化等级太小可能导致进程假死！</source>
-        <translation type="unfinished"></translation>
+        <translation>A high refinement level may make the program unresponsive!</translation>
     </message>
     <message>
         <source>无法计算拟合曲线：</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot compute the fitted curve: </translation>
     </message>
     <message>
         <source>保存绘图</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Plot</translation>
     </message>
     <message>
         <source>SVG Files (*.svg);;PNG Files (*.png);;All Files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>SVG Files (*.svg);;PNG Files (*.png);;All Files (*)</translation>
     </message>
     <message>
         <source>保存失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Save failed</translation>
     </message>
     <message>
         <source>不支持的文件格式</source>
-        <translation type="unfinished"></translation>
+        <translation>Unsupported file format</translation>
     </message>
     <message>
         <source>无法写入文件 %s：</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot write the file %s: </translation>
     </message>
     <message>
         <source>保存成功</source>
-        <translation type="unfinished"></translation>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>图表已保存为 </source>
-        <translation type="unfinished"></translation>
+        <translation>The chart has been saved as </translation>
     </message>
     <message>
         <source>选择图片格式</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Image Format</translation>
     </message>
     <message>
         <source>位图格式</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitmap</translation>
     </message>
     <message>
         <source>矢量格式(SVG)</source>
-        <translation type="unfinished"></translation>
+        <translation>Vector (SVG)</translation>
     </message>
     <message>
         <source>设置绘图大小</source>
-        <translation type="unfinished"></translation>
+        <translation>Set Plot Size</translation>
     </message>
     <message>
         <source>宽度:</source>
-        <translation type="unfinished"></translation>
+        <translation>Width:</translation>
     </message>
     <message>
         <source>高度:</source>
-        <translation type="unfinished"></translation>
+        <translation>Height:</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>选择颜色</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Colour</translation>
     </message>
     <message>
         <source>实线</source>
-        <translation type="unfinished"></translation>
+        <translation>Solid line</translation>
     </message>
     <message>
         <source>虚线</source>
-        <translation type="unfinished"></translation>
+        <translation>Dashed line</translation>
     </message>
     <message>
         <source>点线</source>
-        <translation type="unfinished"></translation>
+        <translation>Dotted line</translation>
     </message>
     <message>
         <source>点划线</source>
-        <translation type="unfinished"></translation>
+        <translation>Dash-dot line</translation>
     </message>
     <message>
         <source>双点划线</source>
-        <translation type="unfinished"></translation>
+        <translation>Dash-dot-dot line</translation>
     </message>
     <message>
         <source>数据曲线标签:</source>
-        <translation type="unfinished"></translation>
+        <translation>Data series label:</translation>
     </message>
     <message>
         <source>数据曲线颜色:</source>
-        <translation type="unfinished"></translation>
+        <translation>Data series colour:</translation>
     </message>
     <message>
         <source>数据曲线尺寸:</source>
-        <translation type="unfinished"></translation>
+        <translation>Data series width:</translation>
     </message>
     <message>
         <source>数据曲线线型:</source>
-        <translation type="unfinished"></translation>
+        <translation>Data series line style:</translation>
     </message>
     <message>
         <source>拟合曲线标签:</source>
-        <translation type="unfinished"></translation>
+        <translation>Fitted curve label:</translation>
     </message>
     <message>
         <source>拟合曲线颜色:</source>
-        <translation type="unfinished"></translation>
+        <translation>Fitted curve colour:</translation>
     </message>
     <message>
         <source>拟合曲线尺寸:</source>
-        <translation type="unfinished"></translation>
+        <translation>Fitted curve width:</translation>
     </message>
     <message>
         <source>拟合曲线线型:</source>
-        <translation type="unfinished"></translation>
+        <translation>Fitted curve line style:</translation>
     </message>
     <message>
         <source>选择绘图数据颜色</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Data Colour</translation>
     </message>
     <message>
         <source>选择拟合曲线颜色</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Fitted Curve Colour</translation>
     </message>
     <message>
         <source>拟合函数曲线</source>
