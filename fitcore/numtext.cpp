@@ -102,7 +102,12 @@ std::string sequenceText(const std::vector<std::string> &values)
 
 std::string pairText(std::int64_t first, std::int64_t second)
 {
-    return "(" + numberText(first) + ", " + numberText(second) + ")";
+    std::string out = "(";
+    out += numberText(first);
+    out += ", ";
+    out += numberText(second);
+    out += ')';
+    return out;
 }
 
 } // namespace fitcore
