@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -19,7 +20,8 @@ namespace {
 
 // A compiled PCRE2 pattern. Word boundaries, \d, \w and \s follow Unicode
 // (letters and digits of every script are word characters), which the checks
-// rely on. Invalid UTF-8 in a subject never matches instead of failing.
+// rely on. Subjects must be valid UTF-8 (see validUtf8): checked once up front,
+// not on every match, which would make a scan over a long text quadratic.
 class Regex
 {
 public:
@@ -28,7 +30,7 @@ public:
         int errorCode = 0;
         PCRE2_SIZE errorOffset = 0;
         m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                               PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | extraOptions, &errorCode,
+                               PCRE2_UTF | PCRE2_UCP | extraOptions, &errorCode,
                                &errorOffset, nullptr);
         if (!m_code) {
             std::array<PCRE2_UCHAR, 256> buffer{};
@@ -44,10 +46,12 @@ public:
     std::optional<std::pair<std::size_t, std::size_t>> find(std::string_view subject, std::size_t start = 0) const
     {
         MatchData data(m_code);
-        const int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start, 0,
-                                   data.get(), nullptr);
-        if (rc < 0)
+        const int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                                   PCRE2_NO_UTF_CHECK, data.get(), nullptr);
+        if (rc == PCRE2_ERROR_NOMATCH)
             return std::nullopt;
+        if (rc < 0) // a resource limit: never let a check pass silently
+            throw InvalidArgument("The expression could not be checked");
         const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(data.get());
         return std::make_pair(static_cast<std::size_t>(ovector[0]), static_cast<std::size_t>(ovector[1]));
     }
@@ -111,6 +115,51 @@ private:
 
     pcre2_code *m_code = nullptr;
 };
+
+// The text with every malformed UTF-8 sequence replaced by U+FFFD, which no
+// check treats as a word character and the evaluator rejects.
+std::string validUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead < 0x80) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0; // no overlong forms
+            else if (lead == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F; // nothing beyond U+10FFFF
+        }
+        bool valid = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            valid = k == 1 ? (c >= low && c <= high) : (c >= 0x80 && c <= 0xBF);
+        }
+        if (valid) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
 
 // Every ASCII character that is not a letter or digit is taken literally.
 std::string escapePattern(std::string_view text)
@@ -214,19 +263,33 @@ void checkOperatorRuns(std::string_view tempExpr)
     }
 }
 
+bool isIdentifierChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 std::vector<std::string> variableNames(std::string_view protectedExpr, std::string_view expr, bool haveX)
 {
     static const Regex namePattern(R"(\b[a-zA-Z_][a-zA-Z0-9_]*\b)");
+    // The names used as calls: "\b<name>\s*\(" for some name is exactly an
+    // ASCII name with no word character before it, then blanks and "(".
+    static const Regex callPattern(R"(\b([a-zA-Z_][a-zA-Z0-9_]*)\s*\()");
+    std::set<std::string, std::less<>> calls;
+    for (const auto &range : callPattern.findAll(expr)) {
+        std::string call = substring(expr, range);
+        call.erase(std::find_if(call.begin(), call.end(), [](char c) { return !isIdentifierChar(c); }), call.end());
+        calls.insert(std::move(call));
+    }
+    std::set<std::string, std::less<>> seen;
     std::vector<std::string> names;
     for (const auto &range : namePattern.findAll(protectedExpr)) {
         std::string name = substring(protectedExpr, range);
         if (name == "SCINOT" || name == "x")
             continue;
-        if (std::find(names.begin(), names.end(), name) != names.end())
+        if (!seen.insert(name).second)
             continue;
         // A name used as a call anywhere is a function, never a variable.
-        const Regex call("\\b" + name + "\\s*\\(");
-        if (call.matches(expr))
+        if (calls.contains(name))
             continue;
         names.push_back(std::move(name));
     }
@@ -238,8 +301,10 @@ std::vector<std::string> variableNames(std::string_view protectedExpr, std::stri
 
 } // namespace
 
-ParsedExpression parse_expression(std::string_view expression, bool have_x)
+ParsedExpression parse_expression(std::string_view given, bool have_x)
 {
+    const std::string expression = validUtf8(given);
+
     // 1. Forbidden words and characters.
     const auto &forbidden = forbiddenPatterns();
     for (std::size_t i = 0; i < kForbiddenKeywords.size(); ++i) {
@@ -260,7 +325,10 @@ ParsedExpression parse_expression(std::string_view expression, bool have_x)
         fail("The expression must contain the independent variable x");
 
     // 5. Mask numbers in exponent notation so their "e" is not taken for a name.
-    static const Regex scientific(R"((\d+\.?\d*e[+-]?\d+|\d*\.?\d+e[+-]?\d+))", PCRE2_CASELESS);
+    // The look-behind only skips starts inside a run of digits, where a match
+    // would already have begun at the run's first digit: same matches, but
+    // linear time on long digit runs.
+    static const Regex scientific(R"((?<!\d)(\d+\.?\d*e[+-]?\d+|\d*\.?\d+e[+-]?\d+))", PCRE2_CASELESS);
     const std::string protectedExpr = scientific.replaceAll(expr, "SCINOT");
 
     // 6.
@@ -279,7 +347,7 @@ ParsedExpression parse_expression(std::string_view expression, bool have_x)
     }
 
     // 8.
-    static const Regex digitLetter(R"(\d+[a-zA-Z_])");
+    static const Regex digitLetter(R"(\d[a-zA-Z_])"); // same test as \d+[a-zA-Z_], linear
     if (digitLetter.matches(protectedExpr))
         fail("Numbers and variables must be separated by operators");
 

@@ -177,8 +177,52 @@ private slots:
     // Invalid UTF-8 (formulas also come from files) never crashes the checks.
     void invalidUtf8()
     {
-        const auto parsed = parse_expression("x+\xff\xfe", true);
+        const auto parsed = parse_expression("x+\xff\xfe+\xe2\x82", true);
         QCOMPARE(parsed.variables, std::vector<std::string>{"x"});
+        QCOMPARE(parsed.function_text, std::string("x+\uFFFD\uFFFD+\uFFFD\uFFFD"));
+        // Valid multi-byte text is kept as it is.
+        QCOMPARE(parse_expression("x+\u00e9\u20ac\U0001F600").function_text, std::string("x+\u00e9\u20ac\U0001F600"));
+    }
+
+    // Long texts (formulas also come from files) are checked in linear time;
+    // a slow pattern would show here as a test that never ends.
+    void longInput()
+    {
+        const std::string digits(200000, '7');
+        QCOMPARE(parse_expression("x+" + digits).function_text, "x+" + digits);
+        QVERIFY_THROWS_EXCEPTION(fitcore::InvalidArgument, parse_expression("x+" + digits + "a"));
+        std::string names = "x";
+        for (int i = 0; i < 20000; ++i)
+            names += "+a" + std::to_string(i) + "+f" + std::to_string(i) + "(x)";
+        const auto parsed = parse_expression(names);
+        QCOMPARE(parsed.variables.size(), std::size_t{20001});
+        QCOMPARE(parsed.variables[1], std::string("a0"));
+        QCOMPARE(parsed.variables[2], std::string("a1"));
+        QCOMPARE(parsed.variables[3], std::string("a10"));
+    }
+
+    // Masking finds exponent numbers wherever they start.
+    void masking_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("variables");
+        // The mask takes ".5e3" whole, so the name runs into it.
+        QTest::newRow("after a name and dot") << "a.5e3*x" << "x,aSCINOT";
+        QTest::newRow("double dot") << "x+1..5e3" << "x";
+        QTest::newRow("trailing point") << "x+12.e5" << "x";
+        QTest::newRow("capital E") << "x+1E-5" << "x";
+        QTest::newRow("no exponent digits") << "x*2e" << "x";
+    }
+    void masking()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, variables);
+        if (QByteArray(QTest::currentDataTag()) == "no exponent digits") {
+            // "2e" is not masked, so the digit glued to a letter is found.
+            QVERIFY_THROWS_EXCEPTION(fitcore::InvalidArgument, parse_expression(expression.toStdString()));
+            return;
+        }
+        QCOMPARE(joined(parse_expression(expression.toStdString()).variables), variables);
     }
 
     void defaultHasX()
