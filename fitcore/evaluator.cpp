@@ -416,12 +416,10 @@ private:
 
     std::uint32_t slotOf(std::string_view name)
     {
-        auto &names = m_program.names;
-        const auto it = std::find(names.begin(), names.end(), name);
-        if (it != names.end())
-            return static_cast<std::uint32_t>(it - names.begin());
-        names.emplace_back(name);
-        return static_cast<std::uint32_t>(names.size() - 1);
+        const auto [it, added] = m_slots.try_emplace(name, static_cast<std::uint32_t>(m_program.names.size()));
+        if (added)
+            m_program.names.emplace_back(name);
+        return it->second;
     }
 
     std::uint32_t message(std::string text)
@@ -524,6 +522,7 @@ private:
     Program &m_program;
     Token m_token;
     int m_depth = 0;
+    std::map<std::string_view, std::uint32_t> m_slots; // views into the program's text
 };
 
 // Stack effect of one instruction, for sizing the value stacks.

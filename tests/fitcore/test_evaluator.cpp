@@ -501,6 +501,19 @@ private slots:
 
     void moderateNestingWorks()
     {
+        // Just below the cap.
+        const std::string deep = QString("(").repeated(99).toStdString() + "1" + QString(")").repeated(99).toStdString();
+        QCOMPARE(ExpressionEvaluator(deep).evaluate().text(), std::string("1"));
+        const std::string calls =
+            QString("np.absolute(").repeated(99).toStdString() + "-1" + QString(")").repeated(99).toStdString();
+        QCOMPARE(ExpressionEvaluator(calls).evaluate().text(), std::string("1"));
+        const std::string towers = QString("2**").repeated(199).toStdString() + "2";
+        try {
+            ExpressionEvaluator(towers).evaluate();
+            QFAIL("no error");
+        } catch (const ExpressionError &error) {
+            QCOMPARE(QString(error.what()), QString("integer overflow"));
+        }
         const int n = 60;
         const std::string text = QString("(").repeated(n).toStdString() + "1" + QString(")").repeated(n).toStdString();
         QCOMPARE(ExpressionEvaluator(text).evaluate().text(), std::string("1"));
@@ -517,6 +530,16 @@ private slots:
         const std::string xs = QString("x*").repeated(n).toStdString() + "x";
         const auto result = ExpressionEvaluator(xs).evaluate_each({}, "x", std::vector<double>{1.0, -1.0});
         QCOMPARE(result.values, (std::vector<double>{1.0, -1.0}));
+
+        Bindings bindings;
+        std::string names = "0";
+        for (int i = 0; i < 20000; ++i) {
+            names += "+a" + std::to_string(i);
+            bindings["a" + std::to_string(i)] = Number(i);
+        }
+        const ExpressionEvaluator many(names);
+        QCOMPARE(many.names().size(), std::size_t{20000});
+        QCOMPARE(many.evaluate(bindings).text(), std::to_string(20000LL * 19999 / 2));
     }
 
     void copiesShareNothingMutable()
