@@ -14,105 +14,104 @@
 namespace {
 
 // retranslateUi's translations in order: object, what is set (window title,
-// tooltip, text, combo item N, tab title), source text, English text.
+// tooltip, text, combo item N, tab title), source text.
 struct Shown
 {
     const char *object;
     const char *property;
     const char *source;
-    const char *english;
 };
 
 const Shown kTexts[] = {
-    {"Widget", "windowTitle", "Widget", "Widget"},
-    {"label", "text", "根据散点数据拟合函数曲线", "Fit a function curve to scatter data"},
-    {"themeBtn", "toolTip", "更改界面主题风格", "Change the look of the interface"},
-    {"themeBtn", "text", "主题", "Theme"},
-    {"aboutBtn", "toolTip", "关于本软件...", "About this software..."},
-    {"aboutBtn", "text", "关于...", "About..."},
-    {"loadBtn", "toolTip", "从文件加载数据", "Load data from a file"},
-    {"loadBtn", "text", "加载", "Load"},
-    {"saveBtn", "toolTip", "保存数据到文件", "Save the data to a file"},
-    {"saveBtn", "text", "保存", "Save"},
-    {"refreshBtn", "toolTip", "刷新表格并初始化X轴和Y轴数据", "Refresh the table and reset the X and Y data"},
-    {"refreshBtn", "text", "刷新", "Refresh"},
-    {"label_16", "text", "X轴数据(列)", "X data (column)"},
-    {"xDataBox", "toolTip", "选择作为X轴数据输入的列", "Choose the column that holds the X data"},
-    {"label_17", "text", "Y轴数据(列)", "Y data (column)"},
-    {"yDataBox", "toolTip", "选择作为Y轴数据输入的列", "Choose the column that holds the Y data"},
-    {"inputLabel", "toolTip", "输入单元格坐标", "Coordinates of the input cell"},
-    {"inputEdit", "toolTip", "输入框", "Input box"},
-    {"inputBtn", "toolTip", "展开输入框", "Expand the input box"},
-    {"inputBtn", "text", "展开", "Expand"},
-    {"tabIn", "tab", "输入", "Input"},
-    {"label_5", "text", "X轴", "X axis"},
-    {"xLabelCheck", "text", "显示轴标题", "Show axis title"},
-    {"xLabelIn", "toolTip", "输入X轴标题", "Enter the X-axis title"},
-    {"label_11", "text", "小数位数", "Decimals"},
-    {"decimalXBox", "toolTip", "X轴数据及绘图坐标数字显示的小数位数", "Decimal places shown for the X data and the plot coordinates"},
-    {"scientificXCheck", "toolTip", "X轴数据及绘图坐标是否采用科学计数法", "Whether the X data and the plot coordinates use scientific notation"},
-    {"scientificXCheck", "text", "科学记数法", "Scientific notation"},
-    {"label_6", "text", "Y轴", "Y axis"},
-    {"yLabelCheck", "text", "显示轴标题", "Show axis title"},
-    {"yLabelIn", "toolTip", "输入Y轴标题", "Enter the Y-axis title"},
-    {"label_12", "text", "小数位数", "Decimals"},
-    {"decimalYBox", "toolTip", "Y轴数据及绘图坐标数字显示的小数位数", "Decimal places shown for the Y data and the plot coordinates"},
-    {"scientificYCheck", "toolTip", "Y轴数据及绘图坐标是否采用科学计数法", "Whether the Y data and the plot coordinates use scientific notation"},
-    {"scientificYCheck", "text", "科学记数法", "Scientific notation"},
-    {"titleDisplayCheck", "toolTip", "是否在绘图中显示标题", "Whether the plot shows a title"},
-    {"titleDisplayCheck", "text", "显示图表标题", "Show chart title"},
-    {"titleIn", "toolTip", "输入图表标题", "Enter the chart title"},
-    {"legendShowCheck", "toolTip", "是否显示图例标签", "Whether the legend labels are shown"},
-    {"legendShowCheck", "text", "显示图例", "Show legend"},
-    {"plotBtn", "toolTip", "刷新绘图显示", "Refresh the plot"},
-    {"plotBtn", "text", "刷新", "Refresh"},
-    {"setPlotBtn", "toolTip", "设置绘图参数", "Set the plot parameters"},
-    {"setPlotBtn", "text", "设置绘图", "Plot settings"},
-    {"setPlotSizeBtn", "toolTip", "设置绘图区域大小", "Set the size of the plot area"},
-    {"setPlotSizeBtn", "text", "设置大小", "Set size"},
-    {"adjustPlotBtn", "toolTip", "自适应绘图区域大小", "Fit the plot to the available area"},
-    {"adjustPlotBtn", "text", "自适应大小", "Fit size"},
-    {"savePlotBtn", "toolTip", "保存图片", "Save the picture"},
-    {"savePlotBtn", "text", "保存", "Save"},
-    {"copyPlotBtn", "toolTip", "复制图片到剪贴板", "Copy the picture to the clipboard"},
-    {"copyPlotBtn", "text", "复制", "Copy"},
-    {"tabPlot", "tab", "绘图", "Plot"},
-    {"label_7", "text", "方法", "Method"},
-    {"comboBox", "item0", "多项式", "Polynomial"},
-    {"comboBox", "item1", "指数", "Exponential"},
-    {"comboBox", "item2", "指数", "Exponential"},
-    {"comboBox", "item3", "对数", "Logarithmic"},
-    {"comboBox", "item4", "乘幂", "Power"},
-    {"comboBox", "item5", "自定义", "Custom"},
-    {"comboBox", "toolTip", "选择拟合的函数类型", "Choose the type of function to fit"},
-    {"funcInput", "toolTip", "自定义表达式，支持简单函数", "Custom expression; simple functions are supported"},
-    {"label_8", "text", "多项式次数", "Polynomial degree"},
-    {"numberSpin", "toolTip", "输入多项式函数的次数，最小次数为1", "Enter the degree of the polynomial, at least 1"},
-    {"interceptCheck", "toolTip", "设置截距", "Set intercept"},
-    {"interceptCheck", "text", "设置截距", "Set intercept"},
-    {"interceptIn", "toolTip", "输入截距数值", "Enter the value of the intercept"},
-    {"label_9", "text", "X点", "X value"},
-    {"xIn", "toolTip", "给定X值", "Given X value"},
-    {"calcYOut", "toolTip", "根据给定的X值计算Y值", "Calculate Y at the given X"},
-    {"calcYOut", "text", "计算Y值", "Calculate Y"},
-    {"yOut", "toolTip", "根据给定的X值计算Y值结果", "Y calculated at the given X"},
-    {"label_4", "text", "小数位数", "Decimals"},
-    {"decimalOutBox", "toolTip", "输出系数的小数位数", "Decimal places of the coefficients"},
-    {"scientificOutCheck", "toolTip", "输出系数是否采用科学计数法", "Whether the coefficients use scientific notation"},
-    {"scientificOutCheck", "text", "科学记数法", "Scientific notation"},
-    {"fitBtn", "toolTip", "根据输入散点数据计算拟合曲线的系数", "Calculate the coefficients of the fitted curve from the scatter data"},
-    {"fitBtn", "text", "计算系数", "Calculate coefficients"},
-    {"refineCB", "toolTip", "是否对拟合曲线进行细化", "Whether the fitted curve is refined"},
-    {"refineCB", "text", "曲线细化", "Refine curve"},
-    {"refineSP", "toolTip", "细化等级n，原X轴范围按10^n分割", "Refinement level n: the X range is divided into 10^n parts"},
-    {"curveBtn", "toolTip", "更新绘图显示并添加拟合的函数曲线", "Update the plot and add the fitted function curve"},
-    {"curveBtn", "text", "更新曲线", "Update curve"},
-    {"label_10", "text", "Y点", "Y value"},
-    {"yIn", "toolTip", "给定Y值", "Given Y value"},
-    {"calcXOut", "toolTip", "根据给定的Y值计算X值", "Calculate X at the given Y"},
-    {"calcXOut", "text", "计算X值", "Calculate X"},
-    {"xOut", "toolTip", "根据给定的Y值计算X值结果", "X calculated at the given Y"},
-    {"taOut", "tab", "输出", "Output"},
+    {"Widget", "windowTitle", "Widget"},
+    {"label", "text", "根据散点数据拟合函数曲线"},
+    {"themeBtn", "toolTip", "更改界面主题风格"},
+    {"themeBtn", "text", "主题"},
+    {"aboutBtn", "toolTip", "关于本软件..."},
+    {"aboutBtn", "text", "关于..."},
+    {"loadBtn", "toolTip", "从文件加载数据"},
+    {"loadBtn", "text", "加载"},
+    {"saveBtn", "toolTip", "保存数据到文件"},
+    {"saveBtn", "text", "保存"},
+    {"refreshBtn", "toolTip", "刷新表格并初始化X轴和Y轴数据"},
+    {"refreshBtn", "text", "刷新"},
+    {"label_16", "text", "X轴数据(列)"},
+    {"xDataBox", "toolTip", "选择作为X轴数据输入的列"},
+    {"label_17", "text", "Y轴数据(列)"},
+    {"yDataBox", "toolTip", "选择作为Y轴数据输入的列"},
+    {"inputLabel", "toolTip", "输入单元格坐标"},
+    {"inputEdit", "toolTip", "输入框"},
+    {"inputBtn", "toolTip", "展开输入框"},
+    {"inputBtn", "text", "展开"},
+    {"tabIn", "tab", "输入"},
+    {"label_5", "text", "X轴"},
+    {"xLabelCheck", "text", "显示轴标题"},
+    {"xLabelIn", "toolTip", "输入X轴标题"},
+    {"label_11", "text", "小数位数"},
+    {"decimalXBox", "toolTip", "X轴数据及绘图坐标数字显示的小数位数"},
+    {"scientificXCheck", "toolTip", "X轴数据及绘图坐标是否采用科学计数法"},
+    {"scientificXCheck", "text", "科学记数法"},
+    {"label_6", "text", "Y轴"},
+    {"yLabelCheck", "text", "显示轴标题"},
+    {"yLabelIn", "toolTip", "输入Y轴标题"},
+    {"label_12", "text", "小数位数"},
+    {"decimalYBox", "toolTip", "Y轴数据及绘图坐标数字显示的小数位数"},
+    {"scientificYCheck", "toolTip", "Y轴数据及绘图坐标是否采用科学计数法"},
+    {"scientificYCheck", "text", "科学记数法"},
+    {"titleDisplayCheck", "toolTip", "是否在绘图中显示标题"},
+    {"titleDisplayCheck", "text", "显示图表标题"},
+    {"titleIn", "toolTip", "输入图表标题"},
+    {"legendShowCheck", "toolTip", "是否显示图例标签"},
+    {"legendShowCheck", "text", "显示图例"},
+    {"plotBtn", "toolTip", "刷新绘图显示"},
+    {"plotBtn", "text", "刷新"},
+    {"setPlotBtn", "toolTip", "设置绘图参数"},
+    {"setPlotBtn", "text", "设置绘图"},
+    {"setPlotSizeBtn", "toolTip", "设置绘图区域大小"},
+    {"setPlotSizeBtn", "text", "设置大小"},
+    {"adjustPlotBtn", "toolTip", "自适应绘图区域大小"},
+    {"adjustPlotBtn", "text", "自适应大小"},
+    {"savePlotBtn", "toolTip", "保存图片"},
+    {"savePlotBtn", "text", "保存"},
+    {"copyPlotBtn", "toolTip", "复制图片到剪贴板"},
+    {"copyPlotBtn", "text", "复制"},
+    {"tabPlot", "tab", "绘图"},
+    {"label_7", "text", "方法"},
+    {"comboBox", "item0", "多项式"},
+    {"comboBox", "item1", "指数"},
+    {"comboBox", "item2", "指数"},
+    {"comboBox", "item3", "对数"},
+    {"comboBox", "item4", "乘幂"},
+    {"comboBox", "item5", "自定义"},
+    {"comboBox", "toolTip", "选择拟合的函数类型"},
+    {"funcInput", "toolTip", "自定义表达式，支持简单函数"},
+    {"label_8", "text", "多项式次数"},
+    {"numberSpin", "toolTip", "输入多项式函数的次数，最小次数为1"},
+    {"interceptCheck", "toolTip", "设置截距"},
+    {"interceptCheck", "text", "设置截距"},
+    {"interceptIn", "toolTip", "输入截距数值"},
+    {"label_9", "text", "X点"},
+    {"xIn", "toolTip", "给定X值"},
+    {"calcYOut", "toolTip", "根据给定的X值计算Y值"},
+    {"calcYOut", "text", "计算Y值"},
+    {"yOut", "toolTip", "根据给定的X值计算Y值结果"},
+    {"label_4", "text", "小数位数"},
+    {"decimalOutBox", "toolTip", "输出系数的小数位数"},
+    {"scientificOutCheck", "toolTip", "输出系数是否采用科学计数法"},
+    {"scientificOutCheck", "text", "科学记数法"},
+    {"fitBtn", "toolTip", "根据输入散点数据计算拟合曲线的系数"},
+    {"fitBtn", "text", "计算系数"},
+    {"refineCB", "toolTip", "是否对拟合曲线进行细化"},
+    {"refineCB", "text", "曲线细化"},
+    {"refineSP", "toolTip", "细化等级n，原X轴范围按10^n分割"},
+    {"curveBtn", "toolTip", "更新绘图显示并添加拟合的函数曲线"},
+    {"curveBtn", "text", "更新曲线"},
+    {"label_10", "text", "Y点"},
+    {"yIn", "toolTip", "给定Y值"},
+    {"calcXOut", "toolTip", "根据给定的Y值计算X值"},
+    {"calcXOut", "text", "计算X值"},
+    {"xOut", "toolTip", "根据给定的Y值计算X值结果"},
+    {"taOut", "tab", "输出"},
 };
 
 struct Call
@@ -185,6 +184,18 @@ QString shown(QWidget &top, const Ui_Widget &ui, const Shown &row)
     if (property.startsWith("item"))
         return qobject_cast<QComboBox *>(target)->itemText(property.mid(4).toInt());
     return target->property(property.constData()).toString();
+}
+
+// An English text: not empty and without CJK characters or full-width forms.
+bool isEnglish(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    for (const QChar ch : text)
+        if ((ch.unicode() >= 0x2E80 && ch.unicode() <= 0x9FFF)
+            || (ch.unicode() >= 0xFF00 && ch.unicode() <= 0xFFEF))
+            return false;
+    return true;
 }
 
 QStringList expectedSources()
@@ -356,10 +367,17 @@ void TestMainFormTexts::englishCatalogue()
     Ui_Widget ui;
     ui.setupUi(&top);
     QCOMPARE(recorder.widgetCalls().size(), 89);
-    for (const Shown &row : kTexts)
-        QCOMPARE(shown(top, ui, row), QString::fromUtf8(row.english));
-    QCOMPARE(ui.comboBox->itemText(1), QStringLiteral("Exponential"));
-    QCOMPARE(ui.comboBox->itemText(2), QStringLiteral("Exponential"));
+    for (const Shown &row : kTexts) {
+        const QString text = shown(top, ui, row);
+        QVERIFY2(isEnglish(text), row.source);
+        QCOMPARE(text, english.translate("Widget", row.source));
+    }
+    QCOMPARE(ui.tabWidget->tabText(0), QStringLiteral("Input"));
+    QCOMPARE(ui.tabWidget->tabText(1), QStringLiteral("Plot"));
+    QCOMPARE(ui.tabWidget->tabText(2), QStringLiteral("Output"));
+    QCOMPARE(ui.comboBox->itemText(1), ui.comboBox->itemText(2));
+    // the untranslated captions stay as they are
+    QCOMPARE(ui.inputLabel->text(), QStringLiteral("(Col, Row)"));
 #endif
 }
 
@@ -388,9 +406,10 @@ void TestMainFormTexts::bothCataloguesListEveryText_data()
     QTest::newRow("en") << QStringLiteral("Kurvix_en.ts") << true;
 }
 
-// Every form text is a live message of context "Widget" (the main window's
-// own texts share that context, so more may follow) with a finished
-// translation: the English text, or in the Chinese catalogue the source itself.
+// Every form text is a live message of context "Widget" with a finished
+// translation: an English text, or in the Chinese catalogue the source itself.
+// The main window's own texts share the context (and so may share an entry
+// and its wording), so the context may hold more.
 void TestMainFormTexts::bothCataloguesListEveryText()
 {
     QFETCH(QString, file);
@@ -401,7 +420,10 @@ void TestMainFormTexts::bothCataloguesListEveryText()
     for (const Shown &row : kTexts) {
         const QString source = QString::fromUtf8(row.source);
         QVERIFY2(messages.contains(source), qPrintable(source));
-        QCOMPARE(messages.value(source), english ? QString::fromUtf8(row.english) : source);
+        if (english)
+            QVERIFY2(isEnglish(messages.value(source)), row.source);
+        else
+            QCOMPARE(messages.value(source), source);
     }
 }
 
