@@ -400,6 +400,24 @@ private slots:
         }
     }
 
+    // The two model texts of the speed goal against hand-written loops.
+    void eachMatchesHandWritten()
+    {
+        std::vector<double> xs;
+        for (int i = 0; i < 1500; ++i)
+            xs.push_back(-3.0 + i * 0.0041);
+        const double a = 1.5, b = -0.75, c = 0.3;
+        const std::vector<double> params{a, b, c};
+        const ModelFunction exponential({"x", "a", "b", "c"}, "a + b*np.exp(c*x)");
+        const ModelFunction sine({"x", "a", "b", "c"}, "a*np.sin(x**2) + b*x + c");
+        const auto e1 = exponential.evaluate_each(xs, params);
+        const auto e2 = sine.evaluate_each(xs, params);
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            QCOMPARE(e1.values[i], a + b * std::exp(c * xs[i]));
+            QCOMPARE(e2.values[i], a * std::sin(xs[i] * xs[i]) + b * xs[i] + c);
+        }
+    }
+
     // A reduction over several blocks sees every element.
     void reductionAcrossBlocks()
     {
