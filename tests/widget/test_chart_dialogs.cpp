@@ -343,8 +343,14 @@ void TestChartDialogs::sizeDialogRejected()
         d->findChild<QSpinBox *>("widthSpinBox")->setValue(900);
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    w->onSetPlotSizeBtn(); // no size line: an unexpected debug line would fail
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { lines << m; });
+    w->onSetPlotSizeBtn();
+    qInstallMessageHandler(previous);
     QCOMPARE(w->chartView->size(), QSize(300, 200));
+    QVERIFY(lines.filter(QStringLiteral("ChartView size")).isEmpty());
 }
 
 void TestChartDialogs::adjustToScrollArea()

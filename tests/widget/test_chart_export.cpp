@@ -85,6 +85,7 @@ private:
     QString path(const QString &name) const { return dir.filePath(name); }
 
     QStringList debugLines;
+    QtMessageHandler previousHandler = nullptr;
     static TestChartExport *self;
     static void capture(QtMsgType type, const QMessageLogContext &, const QString &msg)
     {
@@ -114,11 +115,11 @@ private slots:
         w->chartView->setFixedSize(400, 300);
         boxes.clear();
         debugLines.clear();
-        qInstallMessageHandler(capture);
+        previousHandler = qInstallMessageHandler(capture);
     }
     void cleanup()
     {
-        qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(previousHandler);
         w.reset();
     }
 

@@ -58,6 +58,7 @@ private slots:
     }
     void cleanup() { w.reset(); }
 
+    void startUpChart();
     void refusals_data();
     void refusals();
     void dataSeriesContents();
@@ -79,6 +80,29 @@ private slots:
     void curveEvaluationFailure();
     void nonFiniteCurveValues();
 };
+
+void TestChartPlot::startUpChart()
+{
+    // A fresh window opens on the plot tab with the form's sample data and
+    // their fitted curve.
+    Widget fresh;
+    QCOMPARE(fresh.ui->tabWidget->currentIndex(), 1);
+    const auto all = fresh.chart->series();
+    QCOMPARE(all.size(), 2);
+    QCOMPARE(all[0]->type(), QAbstractSeries::SeriesTypeLine);
+    QCOMPARE(all[1]->type(), QAbstractSeries::SeriesTypeSpline);
+    QCOMPARE(points(all[0]).size(), qsizetype(fresh.xList.size()));
+    QCOMPARE(points(all[1]).size(), qsizetype(fresh.xList.size()));
+    QCOMPARE(all[0]->name(), QStringLiteral("Data Series"));
+    QCOMPARE(all[1]->name(), QStringLiteral("Fitted Curve"));
+    QCOMPARE(fresh.plotTitle, QStringLiteral("Flow-PressureDrop"));
+    QCOMPARE(fresh.chart->title(), QString());
+    QVERIFY(!fresh.chart->legend()->isVisible());
+    QCOMPARE(fresh.xAxis->labelFormat(), QStringLiteral("%.1f"));
+    QCOMPARE(fresh.yAxis->labelFormat(), QStringLiteral("%.3f"));
+    QCOMPARE(fresh.xAxis->titleText(), QStringLiteral("L/min"));
+    QCOMPARE(fresh.yAxis->titleText(), QStringLiteral("kPa"));
+}
 
 void TestChartPlot::refusals_data()
 {
