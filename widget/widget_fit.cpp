@@ -16,7 +16,6 @@
 #include <exception>
 #include <memory>
 
-using fitfront::MessageJoin;
 
 namespace {
 
@@ -67,7 +66,7 @@ struct NonLinearRun
     double r_squared = 0;
 };
 
-std::optional<NonLinearRun> runNonLinear(Widget &window, MessageJoin join, const char *method,
+std::optional<NonLinearRun> runNonLinear(Widget &window, const char *method,
                                          const fitmodels::ModelSpec &model)
 {
     window.fit_nonl_func = QString::fromStdString(model.text);
@@ -75,7 +74,7 @@ std::optional<NonLinearRun> runNonLinear(Widget &window, MessageJoin join, const
     try {
         fit = std::make_shared<fitcore::NonLinearFit>(window.xList, window.yList, model.function());
     } catch (const std::exception &error) {
-        fitfront::showSetupFailure(window, join, error.what());
+        fitfront::showSetupFailure(window, error.what());
         return std::nullopt;
     }
     window.fit_class = fit;
@@ -87,7 +86,7 @@ std::optional<NonLinearRun> runNonLinear(Widget &window, MessageJoin join, const
         run.r_squared = fit->r_squared();
         run.args = fit->args();
     } catch (const std::exception &error) {
-        fitfront::showFitFailure(window, join, method, error.what());
+        fitfront::showFitFailure(window, method, error.what());
         return std::nullopt;
     }
     return run;
@@ -131,7 +130,7 @@ void Widget::onFitBtnClicked()
     } catch (const std::exception &error) {
         // Whatever a fit method lets pass after its fit is reported like a
         // failed fit instead of leaving the slot.
-        fitfront::showFitFailure(*this, MessageJoin::TranslateThenInsert, "onFitBtnClicked", error.what());
+        fitfront::showFitFailure(*this, "onFitBtnClicked", error.what());
     }
 }
 
@@ -156,7 +155,7 @@ void Widget::fitOnPolynomial()
     try {
         fit = std::make_shared<fitcore::LinearFit>(xlist, ylist, deg, intercept);
     } catch (const std::exception &error) {
-        fitfront::showSetupFailure(*this, MessageJoin::TranslateThenInsert, error.what());
+        fitfront::showSetupFailure(*this, error.what());
         return;
     }
     fit_class = fit;
@@ -167,7 +166,7 @@ void Widget::fitOnPolynomial()
         coef = fit->fit();
         r_squared = fit->r_squared();
     } catch (const std::exception &error) {
-        fitfront::showFitFailure(*this, MessageJoin::TranslateThenInsert, "fitOnPolynomial", error.what());
+        fitfront::showFitFailure(*this, "fitOnPolynomial", error.what());
         return;
     }
 
@@ -187,7 +186,7 @@ void Widget::fitOnPower()
         return;
     }
     writeDataLines(xList, yList);
-    const auto run = runNonLinear(*this, MessageJoin::TranslateThenInsert, "fitOnPower", fitmodels::power());
+    const auto run = runNonLinear(*this, "fitOnPower", fitmodels::power());
     if (!run)
         return;
     writeFitLines(run->coef, run->r_squared);
@@ -207,7 +206,7 @@ void Widget::fitOnLogarithmic()
     }
     writeDataLines(xList, yList);
     const auto run =
-        runNonLinear(*this, MessageJoin::TranslateThenInsert, "fitOnLogarithmic", fitmodels::logarithmic());
+        runNonLinear(*this, "fitOnLogarithmic", fitmodels::logarithmic());
     if (!run)
         return;
     writeFitLines(run->coef, run->r_squared);
@@ -223,7 +222,7 @@ void Widget::fitOnExponential()
 {
     writeDataLines(xList, yList);
     const auto run =
-        runNonLinear(*this, MessageJoin::InsertThenTranslate, "fitOnExponential", fitmodels::exponential());
+        runNonLinear(*this, "fitOnExponential", fitmodels::exponential());
     if (!run)
         return;
     writeFitLines(run->coef, run->r_squared);
@@ -266,7 +265,7 @@ void Widget::fitOnExponential2()
     }
 
     const auto run =
-        runNonLinear(*this, MessageJoin::InsertThenTranslate, "fitOnExponential2", fitmodels::exponential2(fixedA));
+        runNonLinear(*this, "fitOnExponential2", fitmodels::exponential2(fixedA));
     if (!run)
         return;
     writeFitLines(run->coef, run->r_squared);
@@ -299,7 +298,7 @@ void Widget::fitOnCustom()
         fit = std::make_shared<fitcore::NonLinearFit>(
             fitcore::NonLinearFit::from_expr(xList, yList, expression.toStdString()));
     } catch (const std::exception &error) {
-        fitfront::showSetupFailure(*this, MessageJoin::InsertThenTranslate, error.what());
+        fitfront::showSetupFailure(*this, error.what());
         return;
     }
     fit_class = fit;
@@ -313,7 +312,7 @@ void Widget::fitOnCustom()
         r_squared = fit->r_squared();
         args = fit->args();
     } catch (const std::exception &error) {
-        fitfront::showFitFailure(*this, MessageJoin::InsertThenTranslate, "fitOnCustom", error.what());
+        fitfront::showFitFailure(*this, "fitOnCustom", error.what());
         return;
     }
     writeFitLines(coef, r_squared);

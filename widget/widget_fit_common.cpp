@@ -53,34 +53,24 @@ QString numberText(double value)
 
 namespace {
 
-void showFailure(Widget &window, MessageJoin join, const QString &title, const char *format,
-                 const std::string &message)
+void showFailure(Widget &window, const QString &title, const char *format, const std::string &message)
 {
-    const QString engineMessage = QString::fromStdString(message);
-    QString text;
-    if (join == MessageJoin::TranslateThenInsert) {
-        text = QCoreApplication::translate("Widget", format);
-        text.replace(QStringLiteral("%s"), engineMessage);
-    } else {
-        // The completed text is looked up as a whole; an entry for the bare
-        // format text does not apply to it.
-        const QString completed = QString::fromUtf8(format).replace(QStringLiteral("%s"), engineMessage);
-        text = QCoreApplication::translate("Widget", completed.toUtf8().constData());
-    }
+    QString text = QCoreApplication::translate("Widget", format);
+    text.replace(QStringLiteral("%s"), QString::fromStdString(message));
     dialogseam::warning(&window, title, text);
 }
 
 } // namespace
 
-void showSetupFailure(Widget &window, MessageJoin join, const std::string &message)
+void showSetupFailure(Widget &window, const std::string &message)
 {
-    showFailure(window, join, Widget::tr("初始化错误"),
+    showFailure(window, Widget::tr("初始化错误"),
                 QT_TRANSLATE_NOOP("Widget", "初始化失败，请检查输入数据\n\n%s"), message);
 }
 
-void showFitFailure(Widget &window, MessageJoin join, const char *method, const std::string &message)
+void showFitFailure(Widget &window, const char *method, const std::string &message)
 {
-    showFailure(window, join, Widget::tr("拟合错误"), QT_TRANSLATE_NOOP("Widget", "拟合失败，请检查输入数据\n\n%s"),
+    showFailure(window, Widget::tr("拟合错误"), QT_TRANSLATE_NOOP("Widget", "拟合失败，请检查输入数据\n\n%s"),
                 message);
     debugLine(QStringLiteral("Error in %1: %2").arg(QString::fromUtf8(method), QString::fromStdString(message)));
 }

@@ -24,17 +24,13 @@ void debugLine(const QString &line);
 QString listText(const std::vector<double> &values);
 QString numberText(double value);
 
-// How an engine message joins the fixed text of a failure box. The polynomial,
-// power and logarithmic fits translate the fixed text and then insert the
-// message; the exponential and custom fits insert the message first and
-// translate the completed text as a whole.
-enum class MessageJoin { TranslateThenInsert, InsertThenTranslate };
-
+// The fixed text is translated first and the engine message inserted after,
+// so the catalogue can match it whatever the message says.
 // "初始化错误" / "初始化失败，请检查输入数据\n\n" + message.
-void showSetupFailure(Widget &window, MessageJoin join, const std::string &message);
+void showSetupFailure(Widget &window, const std::string &message);
 // "拟合错误" / "拟合失败，请检查输入数据\n\n" + message, then the debug line
 // "Error in <method>: " + message.
-void showFitFailure(Widget &window, MessageJoin join, const char *method, const std::string &message);
+void showFitFailure(Widget &window, const char *method, const std::string &message);
 
 // A warning box with a title and text translated in the window's context.
 void showWarning(Widget &window, const QString &title, const QString &text);

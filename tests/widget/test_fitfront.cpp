@@ -398,22 +398,14 @@ void TestFitFront::failureTextTranslation()
     const QString message = QStringLiteral("x_data must be sorted in ascending or descending order.");
     setData({1, 3, 2}, {1, 2, 3});
 
-    // Polynomial, power and logarithmic: the format text is translated, then
-    // the message put in.
-    for (int model : {0, 3, 4}) {
+    // Every model translates the format text first and then puts the engine
+    // message in, so the catalogue entry matches whatever the message says.
+    w->ui->funcInput->setText(QStringLiteral("a*x"));
+    for (int model : {0, 1, 2, 3, 4, 5}) {
         choose(model);
         fit();
         QCOMPARE(onlyBox().title, QStringLiteral("Setup error"));
         QCOMPARE(onlyBox().text, QStringLiteral("Setup failed\n\n") + message);
-    }
-    // Exponential and custom: the completed text is looked up as a whole, so
-    // the entry for the bare format text does not apply.
-    w->ui->funcInput->setText(QStringLiteral("a*x"));
-    for (int model : {1, 2, 5}) {
-        choose(model);
-        fit();
-        QCOMPARE(onlyBox().title, QStringLiteral("Setup error"));
-        QCOMPARE(onlyBox().text, QStringLiteral("初始化失败，请检查输入数据\n\n") + message);
     }
     QCoreApplication::removeTranslator(&translator);
 }
