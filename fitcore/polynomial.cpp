@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -75,12 +76,14 @@ PolyLeastSquares polyLeastSquares(const std::vector<double> &xs, const std::vect
         throw InvalidArgument("The y-intercept must be a finite number.");
 
     const std::size_t rows = xs.size();
-    // Fitted powers, highest first: degree .. 0, or degree .. 1 with a fixed constant.
-    const int cols = constant ? degree : degree + 1;
+    // Fitted powers, highest first: degree .. 0, or degree .. 1 with a fixed
+    // constant. Counted in 64 bits: degree + 1 must not wrap for the largest int.
+    const std::int64_t fittedColumns = constant ? std::int64_t{degree} : std::int64_t{degree} + 1;
+    if (static_cast<double>(rows) * static_cast<double>(fittedColumns) > 1e9)
+        throw InvalidArgument("The polynomial fit is too large: reduce the degree or the number of points.");
+    const int cols = static_cast<int>(fittedColumns);
     const int m = checkedInt(rows, "data points");
     const int n = cols;
-    if (static_cast<double>(rows) * cols > 1e9)
-        throw InvalidArgument("The polynomial fit is too large: reduce the degree or the number of points.");
 
     // Vandermonde matrix, column-major; column j holds x^(degree - j). Powers
     // come from repeated products, filled from the lowest power upwards.

@@ -294,10 +294,30 @@ private slots:
         QVERIFY(f.params.empty());
     }
 
-    void powersOverflowRefused()
+    // Fits the solver cannot hold are refused with a message, never attempted.
+    void tooLargeRefused_data()
     {
-        LinearFit f({1e200, 2e200}, {1, 2}, 2);
-        QVERIFY(QString::fromStdString(messageOf<fitcore::InvalidArgument>([&] { f.fit(); })).contains("overflow"));
+        QTest::addColumn<Vec>("x");
+        QTest::addColumn<int>("degree");
+        QTest::addColumn<std::optional<double>>("y0");
+        QTest::addColumn<QString>("part");
+        const std::optional<double> none;
+        QTest::newRow("powers overflow") << Vec{1e200, 2e200} << 2 << none << "overflow";
+        QTest::newRow("largest degree") << Vec{1, 2} << std::numeric_limits<int>::max() << none << "too large";
+        QTest::newRow("largest degree, intercept")
+            << Vec{1, 2} << std::numeric_limits<int>::max() << std::optional<double>(1.0) << "too large";
+    }
+    void tooLargeRefused()
+    {
+        QFETCH(Vec, x);
+        QFETCH(int, degree);
+        QFETCH(std::optional<double>, y0);
+        QFETCH(QString, part);
+        WarningCapture cap;
+        LinearFit f(x, Vec{1, 2}, degree, y0);
+        const auto msg = QString::fromStdString(messageOf<fitcore::InvalidArgument>([&] { f.fit(); }));
+        QVERIFY2(msg.contains(part), qPrintable(msg));
+        QVERIFY(f.params.empty());
     }
 
     void unfitted()
