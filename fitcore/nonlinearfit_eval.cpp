@@ -93,11 +93,14 @@ double NonLinearFit::solveval(double y, [[maybe_unused]] bool limit) const
     for (double v : y_data)
         scale = std::max(scale, std::abs(v));
     const double tolerance = kSolveTolerance * std::max(scale, std::numeric_limits<double>::min());
-    const double residual = std::isfinite(root) ? funcSolve(root) : std::nan("");
+    // The model's own value is reported: residual + y can cancel to nonsense
+    // when y is far larger than the model's values.
+    const double reached = std::isfinite(root) ? func.evaluate(root, params).toDouble() : std::nan("");
+    const double residual = reached - y;
     if (!(std::abs(residual) <= tolerance))
         throw InvalidArgument("Solution failed: the model does not reach y = " + numberText(y) +
                               "; the iteration ended at x = " + numberText(root) + ", where it gives " +
-                              numberText(residual + y) + ".");
+                              numberText(reached) + ".");
     return root;
 }
 

@@ -373,6 +373,18 @@ private slots:
         QVERIFY(caught);
     }
 
+    // The message gives the model's own value where the iteration stopped,
+    // also when y is so large that the residual swallows that value.
+    void solveFailureNamesModelValue()
+    {
+        WarningCapture cap;
+        NonLinearFit f({1, 2, 3, 4}, {2, 4, 6, 8}, model({"x", "a"}, "a * x"));
+        f.params = {2.0};
+        QCOMPARE(QString::fromStdString(messageOf<fitcore::InvalidArgument>([&] { f.solveval(-1e300); })),
+                 QString("Solution failed: the model does not reach y = -1e+300; the iteration ended at "
+                         "x = 2.5, where it gives 5.0."));
+    }
+
     void solveNotConvergedHasCause()
     {
         WarningCapture cap;
