@@ -397,6 +397,7 @@ private slots:
         } catch (const fitcore::InvalidArgument &e) {
             caught = true;
             QVERIFY2(std::string(e.what()).starts_with("Solution failed: "), e.what());
+            QVERIFY(hasNestedCause<fitcore::RootFinderError>(e));
         }
         QVERIFY(caught);
     }
