@@ -76,16 +76,25 @@ public:
         }
         if (wasReverted(editor) || !index.isValid())
             return;
-        const int row = index.row();
-        const int col = index.column();
-        const QString text = line->text();
-        QTableWidgetItem *cell = m_table->item(row, col);
-        if (cell == nullptr) {
-            m_table->setItem(row, col, new CleverTableWidgetItem(QString()));
-            cell = m_table->item(row, col);
+        // An editor the user never typed into still holds what the view put
+        // there: a formula's result or a formatted number. Writing that back
+        // would replace the formula or the exact number, so nothing is stored.
+        if (!line->isModified())
+            return;
+        try {
+            const int row = index.row();
+            const int col = index.column();
+            const QString text = line->text();
+            QTableWidgetItem *cell = m_table->item(row, col);
+            if (cell == nullptr) {
+                m_table->setItem(row, col, new CleverTableWidgetItem(QString()));
+                cell = m_table->item(row, col);
+            }
+            if (cell != nullptr)
+                CleverTableWidgetItem::setItemText(cell, text);
+        } catch (const std::exception &e) {
+            qWarning("CleverTableWidget: committing an edit failed: %s", e.what());
         }
-        if (cell != nullptr)
-            CleverTableWidgetItem::setItemText(cell, text);
     }
 
     // The editor this delegate made for `index` and that is still open, or null.

@@ -147,6 +147,37 @@ private slots:
         QCOMPARE(cell->displayText(), QStringLiteral("6.0"));
     }
 
+    void untouchedEditorStoresNothing_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<int>("decimals"); // -1: no number format
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("formula") << "=1+2" << -1 << "3";
+        QTest::newRow("formatted number") << "3.14159" << 2 << "3.14";
+    }
+    void untouchedEditorStoresNothing()
+    {
+        // The edit key opens the view's editor on what the cell shows; leaving
+        // it unchanged must not write that over the formula or the exact number.
+        QFETCH(QString, raw);
+        QFETCH(int, decimals);
+        QFETCH(QString, shown);
+        auto *cell = new CleverTableWidgetItem(raw);
+        table->setItem(0, 0, cell);
+        if (decimals >= 0)
+            cell->setFormat(decimals);
+        table->setCurrentCell(0, 0);
+        QTest::keyClick(table.get(), Qt::Key_F2);
+        QLineEdit *editor = openEditor();
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->text(), shown);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(openEditor() == nullptr);
+        QCOMPARE(table->item(0, 0), cell);
+        QCOMPARE(cell->rawText(), raw);
+        QCOMPARE(cell->displayText(), shown);
+    }
+
     void escapeCancels()
     {
         SignalLog log(table.get());
