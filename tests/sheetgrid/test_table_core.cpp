@@ -59,6 +59,11 @@ private slots:
         QCOMPARE(table.contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(table.hh->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(table.vh->contextMenuPolicy(), Qt::CustomContextMenu);
+        // Right-clicks on the cells and on both headers reach the one menu slot.
+        for (QWidget *source : {static_cast<QWidget *>(&table), static_cast<QWidget *>(table.hh),
+                                static_cast<QWidget *>(table.vh)})
+            QVERIFY(QObject::disconnect(source, &QWidget::customContextMenuRequested, &table,
+                                        &CleverTableWidget::showContextMenu));
         // The base table's default edit triggers stay until editing is switched.
         QCOMPARE(table.editTriggers(), QTableWidget().editTriggers());
         // No action is added to the table itself: keys act through the shortcuts.
@@ -125,8 +130,20 @@ private slots:
         QCOMPARE(action->shortcut(), QKeySequence(key));
         // Creation order is the order of the members.
         QCOMPARE(table.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly).at(index), action);
-        // Disconnecting reports whether a connection to the table existed.
-        QVERIFY(QObject::disconnect(action, &QAction::triggered, &table, nullptr));
+        // Each keyed or plain command action runs exactly its own command; the
+        // four bound ones (highlight, bold) run a slot made by their factory.
+        using C = CleverTableWidget;
+        const QList<C::Command> commands = {
+            &C::copy_selection, &C::paste_selection, &C::clear_selection, &C::delete_selection,
+            &C::align_left,     &C::align_right,     &C::align_center,    nullptr,
+            nullptr,            nullptr,             nullptr,             &C::move_up,
+            &C::move_down,      &C::move_left,       &C::move_right,      &C::sort_col_ascending,
+            &C::sort_col_descending, &C::reverse_col, &C::paste_col,      &C::float_col,
+            &C::digital_format, &C::expand_formula,  &C::transpose_table};
+        if (commands[index] != nullptr)
+            QVERIFY(QObject::disconnect(action, &QAction::triggered, &table, commands[index]));
+        else // disconnecting reports whether a connection to the table existed
+            QVERIFY(QObject::disconnect(action, &QAction::triggered, &table, nullptr));
     }
 
     void shortcuts()
@@ -160,9 +177,15 @@ private slots:
         for (QShortcut *sc : children)
             QVERIFY(sc->isEnabled());
         QCOMPARE(table.findChildren<QShortcut *>(), children);
-        // Disconnecting reports whether the shortcut was wired to the table.
-        for (QShortcut *sc : children)
-            QVERIFY(QObject::disconnect(sc, &QShortcut::activated, &table, nullptr));
+        // Each shortcut runs the command of the action that shows the same key.
+        using C = CleverTableWidget;
+        const QList<C::Command> commands = {
+            &C::move_up,        &C::move_down,          &C::move_left,   &C::move_right,
+            &C::sort_col_ascending, &C::sort_col_descending, &C::reverse_col, &C::paste_col,
+            &C::float_col,      &C::copy_selection,     &C::paste_selection, &C::clear_selection,
+            &C::delete_selection, &C::align_left,       &C::align_right, &C::align_center};
+        for (int i = 0; i < children.size(); ++i)
+            QVERIFY(QObject::disconnect(children[i], &QShortcut::activated, &table, commands[i]));
     }
 
     void shortcutsLazilyCreated()
