@@ -124,8 +124,13 @@ QAction *CleverTableWidget::make_action(const QString &text, const BoundSlot &sl
 {
     auto *action = new QAction(text, this);
     connect(action, &QAction::triggered, this, [slot] {
-        if (slot)
-            slot();
+        // This lambda is the slot Qt calls: nothing may pass through it.
+        try {
+            if (slot)
+                slot();
+        } catch (const std::exception &e) {
+            qWarning("CleverTableWidget: command failed: %s", e.what());
+        }
     });
     return action;
 }

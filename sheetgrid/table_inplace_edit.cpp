@@ -199,12 +199,20 @@ void CleverTableWidget::_cell_double_clicked_(int row, int col)
         connect(editor, &QLineEdit::textChanged, relay, [this, cell, where, guard] {
             if (guard.isNull() || !item_is_alive(cell, where))
                 return;
-            emit ItemTextChangedSignal(cell, guard->text());
+            try {
+                emit ItemTextChangedSignal(cell, guard->text());
+            } catch (const std::exception &e) {
+                qWarning("CleverTableWidget: relaying an edit failed: %s", e.what());
+            }
         });
         connect(editor, &QLineEdit::editingFinished, relay, [this, cell, where, guard] {
             if (guard.isNull() || wasReverted(guard.data()) || !item_is_alive(cell, where))
                 return;
-            emit ItemTextFinishedSignal(cell, guard->text());
+            try {
+                emit ItemTextFinishedSignal(cell, guard->text());
+            } catch (const std::exception &e) {
+                qWarning("CleverTableWidget: relaying an edit failed: %s", e.what());
+            }
         });
     } catch (const std::exception &e) {
         qWarning("CleverTableWidget: opening the editor at (%d, %d) failed: %s", row, col, e.what());
