@@ -6,7 +6,10 @@
 #include "tablefixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -204,6 +207,24 @@ private slots:
         log.entries.clear();
         QTest::keyClicks(openEditor(), QStringLiteral("x"));
         QCOMPARE(log.count(QStringLiteral("changed:")), 1);
+    }
+
+    void keysInTheEditorStayInTheEditor()
+    {
+        // The table's shortcuts act only while the table itself has the focus.
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        QSignalSpy paste(table->short_c_v, &QShortcut::activated);
+        QSignalSpy del(table->short_del, &QShortcut::activated);
+        doubleClick(1, 1);
+        QLineEdit *editor = openEditor();
+        QVERIFY(editor != nullptr);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QCOMPARE(editor->text(), QStringLiteral("asted"));
+        QCOMPARE(paste.count(), 0);
+        QCOMPARE(del.count(), 0);
     }
 
     void readOnlyTableOpensNoEditor()
