@@ -631,64 +631,65 @@
     </message>
     <message>
         <source>拟合函数曲线</source>
-        <translation type="unfinished"></translation>
+        <translation>Curve Fitting</translation>
     </message>
     <message>
         <source>Data Series</source>
-        <translation type="unfinished"></translation>
+        <translation>Data Series</translation>
     </message>
     <message>
         <source>Fitted Curve</source>
-        <translation type="unfinished"></translation>
+        <translation>Fitted Curve</translation>
     </message>
     <message>
         <source>关于本程序</source>
-        <translation type="unfinished"></translation>
+        <translation>About This Program</translation>
     </message>
     <message>
         <source>...声明...
 </source>
-        <translation type="unfinished"></translation>
+        <translation>...Statement...
+</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>Qt版本信息</source>
-        <translation type="unfinished"></translation>
+        <translation>About Qt</translation>
     </message>
     <message>
         <source>Qt版本: </source>
-        <translation type="unfinished"></translation>
+        <translation>Qt version: </translation>
     </message>
     <message>
         <source>选择主题风格</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Theme</translation>
     </message>
     <message>
         <source>选择主题:</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a style:</translation>
     </message>
     <message>
         <source>选择颜色:</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose colours:</translation>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Open File</translation>
     </message>
     <message>
         <source>CSV Files (*.csv);;Excel Files (*.xlsx);;Excel 97-2003 Files (*.xls);;All Files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV Files (*.csv);;Excel Files (*.xlsx);;Excel 97-2003 Files (*.xls);;All Files (*)</translation>
     </message>
     <message>
         <source>加载失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Load Failed</translation>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Save File</translation>
     </message>
     <message>
         <source>截距必须输入数字</source>
@@ -744,27 +745,27 @@
     </message>
     <message>
         <source>折叠</source>
-        <translation type="unfinished"></translation>
+        <translation>Collapse</translation>
     </message>
     <message>
         <source>折叠输入框</source>
-        <translation type="unfinished"></translation>
+        <translation>Collapse the input box</translation>
     </message>
     <message>
         <source>第{}列 : {}</source>
-        <translation type="unfinished"></translation>
+        <translation>Column {} : {}</translation>
     </message>
     <message>
         <source>操作错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Operation Error</translation>
     </message>
     <message>
         <source>选择的行无效</source>
-        <translation type="unfinished"></translation>
+        <translation>The selected rows are not valid</translation>
     </message>
     <message>
         <source>选择的列无效</source>
-        <translation type="unfinished"></translation>
+        <translation>The selected columns are not valid</translation>
     </message>
 </context>
 </TS>
