@@ -201,4 +201,13 @@ private:
     // Delayed part of onCellTextFinished.
     void relayFinishedEdit(int row, int col, const QString &text);
     void unlink();
+
+    // The relay that the delay timer will run.
+    struct PendingRelay
+    {
+        int row = 0;
+        int col = 0;
+        QString text;
+    };
+    std::optional<PendingRelay> m_pendingRelay;
 };

@@ -1,0 +1,183 @@
+// Rules of the main window that need no window: data pairs, placeholders,
+// file suffixes, numbers in a text.
+#include "widget/widget.h"
+#include "widget/widget_logic.h"
+
+#include "sheetgriditem/clevertablewidgetitem.h"
+
+#include <QTableWidget>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace widgetlogic;
+using Doubles = std::vector<double>;
+
+class TestWidgetLogic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fillPlaceholders_data();
+    void fillPlaceholders();
+    void fileFormat_data();
+    void fileFormat();
+    void numbersInText_data();
+    void numbersInText();
+    void cellNumber_data();
+    void cellNumber();
+    void pairsNeverMixRows();
+    void pairsOfOneColumnAndBadColumns();
+    void listText();
+};
+
+void TestWidgetLogic::fillPlaceholders_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("column label") << "第{}列 : {}" << QStringList{"1", "A"} << "第1列 : A";
+    QTest::newRow("english") << "Column {}: {}" << QStringList{"27", "AA"} << "Column 27: AA";
+    QTest::newRow("empty header") << "第{}列 : {}" << QStringList{"3", ""} << "第3列 : ";
+    QTest::newRow("braces in a value stay") << "第{}列 : {}" << QStringList{"{}", "x{}"} << "第{}列 : x{}";
+    QTest::newRow("too few placeholders") << "{}" << QStringList{"a", "b"} << "a";
+    QTest::newRow("too few values") << "{} {}" << QStringList{"a"} << "a {}";
+}
+
+void TestWidgetLogic::fillPlaceholders()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, values);
+    QFETCH(QString, expected);
+    QCOMPARE(widgetlogic::fillPlaceholders(format, values), expected);
+}
+
+void TestWidgetLogic::fileFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format");
+    QTest::newRow("csv") << "/tmp/data.csv" << int(FileFormat::Csv);
+    QTest::newRow("xlsx") << "/tmp/data.xlsx" << int(FileFormat::Xlsx);
+    QTest::newRow("xls") << "/tmp/data.xls" << int(FileFormat::Xls);
+    QTest::newRow("upper CSV") << "data.CSV" << int(FileFormat::Unsupported);
+    QTest::newRow("mixed Xlsx") << "data.Xlsx" << int(FileFormat::Unsupported);
+    QTest::newRow("txt") << "data.txt" << int(FileFormat::Unsupported);
+    QTest::newRow("no suffix") << "Flow-PressureDrop" << int(FileFormat::Unsupported);
+    QTest::newRow("csv inside the name") << "a.csv.bak" << int(FileFormat::Unsupported);
+}
+
+void TestWidgetLogic::fileFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    QCOMPARE(int(fileFormatOf(name)), format);
+}
+
+void TestWidgetLogic::numbersInText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Doubles>("expected");
+    QTest::newRow("assignments") << "x=1.5,y=-2e3,z=7.0" << Doubles{1.5, -2000.0, 7.0};
+    QTest::newRow("sign joins the next number") << "3-4" << Doubles{3.0, -4.0};
+    QTest::newRow("leading point") << ".5" << Doubles{5.0};
+    QTest::newRow("two points") << "1.2.3" << Doubles{1.2, 3.0};
+    QTest::newRow("bare e") << "1e" << Doubles{1.0};
+    QTest::newRow("upper exponent") << "1E+05" << Doubles{100000.0};
+    QTest::newRow("underscore splits") << "1_000" << Doubles{1.0, 0.0};
+    QTest::newRow("empty") << "" << Doubles{};
+    QTest::newRow("no digits") << "abc, def" << Doubles{};
+    QTest::newRow("full-width digits") << QString::fromUtf8("x=１２") << Doubles{12.0};
+    QTest::newRow("arabic-indic digits") << QString::fromUtf8("٣٫") << Doubles{3.0};
+}
+
+void TestWidgetLogic::numbersInText()
+{
+    QFETCH(QString, text);
+    QFETCH(Doubles, expected);
+    QCOMPARE(Widget::filterStringToList(text), expected);
+}
+
+void TestWidgetLogic::cellNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "1" << true << 1.0;
+    QTest::newRow("blanks around") << " 2 " << true << 2.0;
+    QTest::newRow("underscore") << "1_000" << true << 1000.0;
+    QTest::newRow("trailing point") << "5." << true << 5.0;
+    QTest::newRow("leading point") << ".5" << true << 0.5;
+    QTest::newRow("exponent") << "1e3" << true << 1000.0;
+    QTest::newRow("minus inf") << "-inf" << true << -std::numeric_limits<double>::infinity();
+    QTest::newRow("overflow") << "1e999" << true << std::numeric_limits<double>::infinity();
+    QTest::newRow("full-width") << QString::fromUtf8("４２") << true << 42.0;
+    QTest::newRow("text") << "abc" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("one blank") << " " << false << 0.0;
+    QTest::newRow("decimal comma") << "1,5" << false << 0.0;
+    QTest::newRow("hex") << "0x1A" << false << 0.0;
+    QTest::newRow("inner blank") << "1 000" << false << 0.0;
+    QTest::newRow("double underscore") << "1__0" << false << 0.0;
+}
+
+void TestWidgetLogic::cellNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+    const CleverTableWidgetItem item(text);
+    const auto number = widgetlogic::cellNumber(&item);
+    QCOMPARE(number.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*number, value);
+    QVERIFY(!widgetlogic::cellNumber(nullptr).has_value());
+}
+
+void TestWidgetLogic::pairsNeverMixRows()
+{
+    // X blank in the second row, Y blank in the third: the pairs come from rows
+    // 1 and 4 only, each from one row.
+    QTableWidget table(4, 2);
+    const QStringList xs{"1", "", "3", "4"};
+    const QStringList ys{"10", "20", " ", "40"};
+    for (int row = 0; row < 4; ++row) {
+        if (!xs[row].isEmpty())
+            table.setItem(row, 0, new CleverTableWidgetItem(xs[row]));
+        table.setItem(row, 1, new CleverTableWidgetItem(ys[row]));
+    }
+    const DataLists lists = readDataPairs(table, 0, 1);
+    QCOMPARE(lists.x, (Doubles{1.0, 4.0}));
+    QCOMPARE(lists.y, (Doubles{10.0, 40.0}));
+
+    // A text cell beside a number drops the whole row.
+    table.setItem(3, 1, new CleverTableWidgetItem("abc"));
+    const DataLists fewer = readDataPairs(table, 0, 1);
+    QCOMPARE(fewer.x, (Doubles{1.0}));
+    QCOMPARE(fewer.y, (Doubles{10.0}));
+}
+
+void TestWidgetLogic::pairsOfOneColumnAndBadColumns()
+{
+    // «1», « 2 », «abc», "", " ", a formula result, a failed formula, no item.
+    QTableWidget table(8, 1);
+    const QStringList texts{"1", " 2 ", "abc", "", " ", "=1+1", "=A99", QString()};
+    for (int row = 0; row < 7; ++row)
+        table.setItem(row, 0, new CleverTableWidgetItem(texts[row]));
+    const DataLists lists = readDataPairs(table, 0, 0);
+    QCOMPARE(lists.x, (Doubles{1.0, 2.0, 2.0}));
+    QCOMPARE(lists.y, lists.x);
+
+    QVERIFY(readDataPairs(table, -1, 0).x.empty());
+    QVERIFY(readDataPairs(table, 0, 5).y.empty());
+}
+
+void TestWidgetLogic::listText()
+{
+    QCOMPARE(widgetlogic::listText({2.0, 4.0, 1e-5}), QStringLiteral("[2.0, 4.0, 1e-05]"));
+    QCOMPARE(widgetlogic::listText({}), QStringLiteral("[]"));
+    QCOMPARE(widgetlogic::intText(-12), QStringLiteral("-12"));
+}
+
+QTEST_MAIN(TestWidgetLogic)
+#include "test_widget_logic.moc"

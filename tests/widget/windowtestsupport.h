@@ -1,0 +1,107 @@
+#pragma once
+// Helpers for main-window tests: captured debug lines and scripted answers for
+// every modal box and file dialog that goes through the dialog seam.
+
+#include "sheetgrid/dialogseam.h"
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <deque>
+
+namespace windowtest {
+
+// Collects Qt's debug output while alive (and lets nothing through).
+class DebugLines
+{
+public:
+    DebugLines() { m_previous = qInstallMessageHandler(&DebugLines::handler); current() = this; }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    DebugLines(const DebugLines &) = delete;
+    DebugLines &operator=(const DebugLines &) = delete;
+
+    QStringList lines;
+    void clear() { lines.clear(); }
+    int count(const QString &line) const { return int(lines.count(line)); }
+    bool contains(const QString &line) const { return lines.contains(line); }
+    QStringList startingWith(const QString &prefix) const
+    {
+        QStringList found;
+        for (const QString &line : lines)
+            if (line.startsWith(prefix))
+                found.append(line);
+        return found;
+    }
+
+private:
+    static DebugLines *&current()
+    {
+        static DebugLines *instance = nullptr;
+        return instance;
+    }
+    static void handler(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type == QtDebugMsg && current() != nullptr)
+            current()->lines.append(message);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+struct RecordedMessage
+{
+    QWidget *parent = nullptr;
+    dialogseam::MessageRequest request;
+};
+
+struct RecordedFile
+{
+    QWidget *parent = nullptr;
+    dialogseam::FileRequest request;
+};
+
+// Answers the seam's requests from queues; records every request.
+class SeamRecorder
+{
+public:
+    SeamRecorder()
+    {
+        dialogseam::setMessageHandler([this](QWidget *parent, const dialogseam::MessageRequest &request) {
+            messages.append({parent, request});
+            if (messageAnswers.empty())
+                return QMessageBox::Ok;
+            const auto answer = messageAnswers.front();
+            messageAnswers.pop_front();
+            return answer;
+        });
+        dialogseam::setFileHandler([this](QWidget *parent, const dialogseam::FileRequest &request) {
+            files.append({parent, request});
+            dialogseam::FileAnswer answer;
+            if (!fileAnswers.empty()) {
+                answer.fileName = fileAnswers.front();
+                fileAnswers.pop_front();
+            }
+            return answer;
+        });
+    }
+    ~SeamRecorder()
+    {
+        dialogseam::setMessageHandler({});
+        dialogseam::setFileHandler({});
+    }
+    SeamRecorder(const SeamRecorder &) = delete;
+    SeamRecorder &operator=(const SeamRecorder &) = delete;
+
+    QList<RecordedMessage> messages;
+    QList<RecordedFile> files;
+    std::deque<QMessageBox::StandardButton> messageAnswers;
+    std::deque<QString> fileAnswers; // "" cancels
+};
+
+} // namespace windowtest
