@@ -181,6 +181,24 @@ private slots:
         QCOMPARE(cell->displayText(), shown);
     }
 
+    void typingOnSelectedCellStartsEditAndCommits()
+    {
+        // Qt's own key trigger: no relays, but what is typed is stored through the cell item.
+        SignalLog log(table.get());
+        table->setItem(0, 0, new CleverTableWidgetItem(QStringLiteral("=1+2")));
+        table->setCurrentCell(0, 0);
+        QTest::keyClick(table.get(), Qt::Key_7);
+        QLineEdit *editor = openEditor();
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->text(), QStringLiteral("7"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(openEditor() == nullptr);
+        auto *cell = dynamic_cast<CleverTableWidgetItem *>(table->item(0, 0));
+        QCOMPARE(cell->rawText(), QStringLiteral("7"));
+        QCOMPARE(cell->text(), QStringLiteral("7"));
+        QCOMPARE(log.count(QStringLiteral("changed:")) + log.count(QStringLiteral("finished:")), 0);
+    }
+
     void escapeCancels()
     {
         SignalLog log(table.get());
