@@ -22,51 +22,61 @@ QString swatchStyle(const QColor &color)
     return QString::fromStdString(chartmath::swatchStyle(color.name().toStdString()));
 }
 
+// What one series contributes to the dialog: its four row labels, its applied
+// style and the slot of its colour button.
+struct SeriesSpec
+{
+    const char *prefix; // object names: <prefix>NameLineEdit, ...
+    QString nameLabel, colorLabel, sizeLabel, styleLabel;
+    QString name;
+    QColor color;
+    int size;
+    Qt::PenStyle style;
+    void (Widget::*pickColor)();
+};
+
 // Widgets of one series' four rows.
 struct SeriesRows
 {
     QLineEdit *name = nullptr;
     QSpinBox *size = nullptr;
     QComboBox *style = nullptr;
+    QLabel *swatch = nullptr;
 };
 
-SeriesRows addSeriesRows(Widget &w, QDialog &dialog, QFormLayout &layout, const char *prefix,
-                         const QString &nameLabel, const QString &colorLabel, const QString &sizeLabel,
-                         const QString &styleLabel, const QString &name, const QColor &color, int size,
-                         Qt::PenStyle style, QPointer<QLabel> &preview, void (Widget::*pickColor)())
+SeriesRows addSeriesRows(Widget &w, QDialog &dialog, QFormLayout &layout, const SeriesSpec &spec)
 {
-    const QString p = QString::fromLatin1(prefix);
+    const QString p = QString::fromLatin1(spec.prefix);
     SeriesRows rows;
 
-    rows.name = new QLineEdit(name, &dialog);
+    rows.name = new QLineEdit(spec.name, &dialog);
     rows.name->setObjectName(p + QStringLiteral("NameLineEdit"));
-    layout.addRow(new QLabel(nameLabel, &dialog), rows.name);
+    layout.addRow(new QLabel(spec.nameLabel, &dialog), rows.name);
 
     auto *colorBtn = new QPushButton(Widget::tr("选择颜色"), &dialog);
     colorBtn->setObjectName(p + QStringLiteral("ColorBtn"));
-    auto *swatch = new QLabel(&dialog);
-    swatch->setObjectName(p + QStringLiteral("ColorPreview"));
-    swatch->setMinimumSize(40, 20);
-    swatch->setStyleSheet(swatchStyle(color));
-    preview = swatch;
-    QObject::connect(colorBtn, &QPushButton::clicked, &w, pickColor);
+    rows.swatch = new QLabel(&dialog);
+    rows.swatch->setObjectName(p + QStringLiteral("ColorPreview"));
+    rows.swatch->setMinimumSize(40, 20);
+    rows.swatch->setStyleSheet(swatchStyle(spec.color));
+    QObject::connect(colorBtn, &QPushButton::clicked, &w, spec.pickColor);
     auto *hb = new QHBoxLayout; // the form layout takes it over
     hb->addWidget(colorBtn);
-    hb->addWidget(swatch);
-    layout.addRow(new QLabel(colorLabel, &dialog), hb);
+    hb->addWidget(rows.swatch);
+    layout.addRow(new QLabel(spec.colorLabel, &dialog), hb);
 
     rows.size = new QSpinBox(&dialog);
     rows.size->setObjectName(p + QStringLiteral("SizeSpinBox"));
     rows.size->setRange(1, 10);
-    rows.size->setValue(size);
-    layout.addRow(new QLabel(sizeLabel, &dialog), rows.size);
+    rows.size->setValue(spec.size);
+    layout.addRow(new QLabel(spec.sizeLabel, &dialog), rows.size);
 
     rows.style = new QComboBox(&dialog);
     rows.style->setObjectName(p + QStringLiteral("LineStyleComboBox"));
     rows.style->addItems({Widget::tr("实线"), Widget::tr("虚线"), Widget::tr("点线"), Widget::tr("点划线"),
                           Widget::tr("双点划线")});
-    rows.style->setCurrentIndex(chartmath::styleIndex(style));
-    layout.addRow(new QLabel(styleLabel, &dialog), rows.style);
+    rows.style->setCurrentIndex(chartmath::styleIndex(spec.style));
+    layout.addRow(new QLabel(spec.styleLabel, &dialog), rows.style);
     return rows;
 }
 
@@ -98,14 +108,16 @@ void Widget::onSetPlotBtnClicked()
         dialog.setMinimumSize(150, 100);
         auto *layout = new QFormLayout(&dialog);
 
-        const SeriesRows data =
-            addSeriesRows(*this, dialog, *layout, "data", tr("数据曲线标签:"), tr("数据曲线颜色:"),
-                          tr("数据曲线尺寸:"), tr("数据曲线线型:"), dataName, dataColor, dataSize, dataPenStyle,
-                          dataColorPreview, &Widget::onDataColorBtnClicked);
-        const SeriesRows curve =
-            addSeriesRows(*this, dialog, *layout, "curve", tr("拟合曲线标签:"), tr("拟合曲线颜色:"),
-                          tr("拟合曲线尺寸:"), tr("拟合曲线线型:"), curveName, curveColor, curveSize,
-                          curvePenSytle, curveColorPreview, &Widget::onCurveColorBtnClicked);
+        const SeriesRows data = addSeriesRows(
+            *this, dialog, *layout,
+            {"data", tr("数据曲线标签:"), tr("数据曲线颜色:"), tr("数据曲线尺寸:"), tr("数据曲线线型:"), dataName,
+             dataColor, dataSize, dataPenStyle, &Widget::onDataColorBtnClicked});
+        dataColorPreview = data.swatch;
+        const SeriesRows curve = addSeriesRows(
+            *this, dialog, *layout,
+            {"curve", tr("拟合曲线标签:"), tr("拟合曲线颜色:"), tr("拟合曲线尺寸:"), tr("拟合曲线线型:"), curveName,
+             curveColor, curveSize, curvePenSytle, &Widget::onCurveColorBtnClicked});
+        curveColorPreview = curve.swatch;
 
         auto *okButton = new QPushButton(tr("确定"), &dialog);
         okButton->setObjectName(QStringLiteral("okButton"));
