@@ -6,6 +6,7 @@
 #include "sheetgrid/dialogseam.h"
 #include "tablefixture.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -296,6 +297,16 @@ private slots:
         QVERIFY(t->item(0, 5) == nullptr);
         const int lastCol = t->columnCount() - 1;
         QVERIFY(t->columnViewportPosition(lastCol) + t->columnWidth(lastCol) >= t->viewport()->width());
+    }
+
+    void closingDemoEndsEventLoop()
+    {
+        // The demo window is the only window: closing it ends the loop with 0.
+        const std::unique_ptr<TestUsingSheetGrid> ui = start_sheetgrid_demo();
+        QVERIFY(QTest::qWaitForWindowExposed(ui.get()));
+        QMetaObject::invokeMethod(ui.get(), &QWidget::close, Qt::QueuedConnection);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!ui->isVisible());
     }
 
     void demoCommitsThroughCellItem()
