@@ -31,10 +31,13 @@ namespace {
 
 // Whether this Qt's SVG generator escapes the document title itself. Qt 6.4
 // writes it between <title> tags as it is, so "&" or "<" in a chart title
-// spoils the XML; later versions may escape it, and escaping twice would show
-// "&amp;" to the reader. Asked once of the generator itself.
+// spoils the XML. A later Qt may escape it, and escaping twice would show
+// "&amp;" to the reader, so a newer Qt is asked once, with a tiny document.
 bool generatorEscapesTitle()
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    return false;
+#else
     static const bool escapes = [] {
         QByteArray bytes;
         QBuffer buffer(&bytes);
@@ -50,6 +53,7 @@ bool generatorEscapesTitle()
         return bytes.contains("<title>&amp;</title>");
     }();
     return escapes;
+#endif
 }
 
 bool xmlAllowed(char32_t c)
