@@ -5,6 +5,7 @@
 #include "widget/widget.h"
 #include "widget/widget_form.h"
 
+#include "fitcore/errors.h"
 #include "fitcore/linearfit.h"
 #include "fitcore/nonlinearfit.h"
 #include "fitcore/numtext.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -102,6 +104,7 @@ private slots:
     void polynomialInterceptRefused_data();
     void polynomialInterceptRefused();
     void polynomialSetupFailure();
+    void polynomialSinglePoint();
 
     void failureTextTranslation();
 
@@ -295,6 +298,7 @@ void TestFitFront::polynomialExact()
     setData(xs, mapped(xs, [](double x) { return 1 + 2 * x + 3 * x * x; }));
     choose(0);
     w->ui->numberSpin->setValue(2);
+    w->ui->interceptIn->setText(QStringLiteral("abc")); // not read while the box is unticked
     setFormat(3, false);
     fit();
     QVERIFY(boxes.isEmpty());
@@ -389,6 +393,20 @@ void TestFitFront::polynomialSetupFailure()
              QStringLiteral("初始化失败，请检查输入数据\n\nx_data must be sorted in ascending or descending order."));
     QVERIFY(w->fit_class == before);
     QCOMPARE(outputText(), textBefore);
+}
+
+void TestFitFront::polynomialSinglePoint()
+{
+    // The command does not count points: one point passes the dispatch and,
+    // once the fit object accepts it, the table lists all n + 1 coefficients.
+    setData({2}, {3});
+    choose(0);
+    w->ui->numberSpin->setValue(2);
+    fit();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+    QVERIFY(isFitted());
+    QCOMPARE(w->ui->outputTable->rowCount(), 4);
+    QCOMPARE(rowName(3), QStringLiteral("a2"));
 }
 
 void TestFitFront::failureTextTranslation()
@@ -491,11 +509,19 @@ void TestFitFront::exponentialExact()
         QCOMPARE(rowName(row), names[row]);
         QCOMPARE(cell(row), values[row]);
     }
-    QCOMPARE(outputText(), QStringLiteral("[R²]\nr2 = 1.000\n"
-                                          "[Formula]\ny = 1.000 + 2.000 * e^(0.300 * x)\n"
-                                          "[Python]\ny = 1.000 + 2.000 * math.exp(0.300 * x)\n"
-                                          "[C/C++/Fortran]\ny = 1.000 + 2.000 * exp(0.300 * x)\n"
-                                          "[PowerShell]\n$y = 1.000 + 2.000 * [math]::exp(0.300 * $x)\n"));
+    const QString expected = QStringLiteral("[R²]\nr2 = 1.000\n"
+                                            "[Formula]\ny = 1.000 + 2.000 * e^(0.300 * x)\n"
+                                            "[Python]\ny = 1.000 + 2.000 * math.exp(0.300 * x)\n"
+                                            "[C/C++/Fortran]\ny = 1.000 + 2.000 * exp(0.300 * x)\n"
+                                            "[PowerShell]\n$y = 1.000 + 2.000 * [math]::exp(0.300 * $x)\n");
+    QCOMPARE(outputText(), expected);
+
+    // The same data in descending order are fitted alike.
+    setData(std::vector<double>(w->xList.rbegin(), w->xList.rend()),
+            std::vector<double>(w->yList.rbegin(), w->yList.rend()));
+    fit();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+    QCOMPARE(outputText(), expected);
 }
 
 void TestFitFront::exponentialFitFailure()
@@ -532,6 +558,7 @@ void TestFitFront::exponential2Exact()
     const auto xs = range(0, 0.5, 10);
     setData(xs, mapped(xs, [](double x) { return 1.5 * std::exp(0.4 * x); }));
     choose(2);
+    w->ui->interceptIn->setText(QStringLiteral("-1")); // not read while the box is unticked
     setFormat(3, false);
     fit();
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
@@ -925,6 +952,24 @@ void TestFitFront::solveNonLinear()
     QTest::mouseClick(w->ui->calcXOut, Qt::LeftButton);
     QVERIFY(boxes.isEmpty());
     QCOMPARE(w->ui->xOut->text(), QStringLiteral("4.000"));
+
+    // A y beyond the data y is still solved; the only sign is the engine's warning.
+    std::vector<std::string> warnings;
+    const fitcore::WarningSink previous =
+        fitcore::setWarningSink([&](fitcore::WarningKind, const std::string &m) { warnings.push_back(m); });
+    w->ui->yIn->setText(QStringLiteral("10"));
+    QTest::mouseClick(w->ui->calcXOut, Qt::LeftButton);
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(w->ui->xOut->text(), QStringLiteral("25.000"));
+    QCOMPARE(warnings, std::vector<std::string>{"y value 10.0 is out of range."});
+
+    // 2·√x never reaches -1: no stale x stays beside the asked y.
+    w->ui->yIn->setText(QStringLiteral("-1"));
+    QTest::mouseClick(w->ui->calcXOut, Qt::LeftButton);
+    fitcore::setWarningSink(previous);
+    QCOMPARE(onlyBox().title, inputTitle);
+    QCOMPARE(onlyBox().text, QStringLiteral("解不存在"));
+    QCOMPARE(w->ui->xOut->text(), QString());
 }
 
 QTEST_MAIN(TestFitFront)
