@@ -15,7 +15,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
-
+#include <optional>
 
 namespace {
 
@@ -66,8 +66,7 @@ struct NonLinearRun
     double r_squared = 0;
 };
 
-std::optional<NonLinearRun> runNonLinear(Widget &window, const char *method,
-                                         const fitmodels::ModelSpec &model)
+std::optional<NonLinearRun> runNonLinear(Widget &window, const char *method, const fitmodels::ModelSpec &model)
 {
     window.fit_nonl_func = QString::fromStdString(model.text);
     std::shared_ptr<fitcore::NonLinearFit> fit;
@@ -205,8 +204,7 @@ void Widget::fitOnLogarithmic()
         return;
     }
     writeDataLines(xList, yList);
-    const auto run =
-        runNonLinear(*this, "fitOnLogarithmic", fitmodels::logarithmic());
+    const auto run = runNonLinear(*this, "fitOnLogarithmic", fitmodels::logarithmic());
     if (!run)
         return;
     writeFitLines(run->coef, run->r_squared);
@@ -221,8 +219,7 @@ void Widget::fitOnLogarithmic()
 void Widget::fitOnExponential()
 {
     writeDataLines(xList, yList);
-    const auto run =
-        runNonLinear(*this, "fitOnExponential", fitmodels::exponential());
+    const auto run = runNonLinear(*this, "fitOnExponential", fitmodels::exponential());
     if (!run)
         return;
     writeFitLines(run->coef, run->r_squared);
@@ -264,8 +261,7 @@ void Widget::fitOnExponential2()
         }
     }
 
-    const auto run =
-        runNonLinear(*this, "fitOnExponential2", fitmodels::exponential2(fixedA));
+    const auto run = runNonLinear(*this, "fitOnExponential2", fitmodels::exponential2(fixedA));
     if (!run)
         return;
     writeFitLines(run->coef, run->r_squared);
