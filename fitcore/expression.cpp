@@ -325,10 +325,12 @@ ParsedExpression parse_expression(std::string_view given, bool have_x)
         fail("The expression must contain the independent variable x");
 
     // 5. Mask numbers in exponent notation so their "e" is not taken for a name.
-    // The look-behind only skips starts inside a run of digits, where a match
-    // would already have begun at the run's first digit: same matches, but
-    // linear time on long digit runs.
-    static const Regex scientific(R"((?<!\d)(\d+\.?\d*e[+-]?\d+|\d*\.?\d+e[+-]?\d+))", PCRE2_CASELESS);
+    // The look-behind only skips digit starts inside a run of digits, where a
+    // match would already have begun at the run's first digit: same matches, but
+    // linear time on long digit runs. A "." right after a digit may still start
+    // one (1e5.5e3 is masked twice, back to back).
+    static const Regex scientific(R"((?:(?<!\d)|(?=\.))(\d+\.?\d*e[+-]?\d+|\d*\.?\d+e[+-]?\d+))",
+                                  PCRE2_CASELESS);
     const std::string protectedExpr = scientific.replaceAll(expr, "SCINOT");
 
     // 6.

@@ -138,6 +138,7 @@ private slots:
         QTest::newRow("3_c") << "3_c*x" << true << badName.arg("['3_c']");
         QTest::newRow("1e5x") << "1e5x" << true << sciGlued;
         QTest::newRow("1E5_") << "1E5_*x" << true << sciGlued;
+        QTest::newRow("exponent numbers back to back") << "x*1e5.5e3" << true << sciGlued;
         QTest::newRow("a2b") << "a2b*x" << true << glued;
         QTest::newRow("2ab3") << "2ab3*x" << true << glued;
         QTest::newRow("k1_x") << "k1_x" << true << glued;
