@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -597,12 +598,29 @@ std::int64_t checkedPower(std::int64_t base, std::int64_t exponent)
     return result;
 }
 
+// The quotient of two integers rounded once, to the nearest double (ties to
+// even), also where the operands are too large to convert exactly.
 double integerQuotient(std::int64_t a, std::int64_t b)
 {
     constexpr std::int64_t exact = std::int64_t{1} << 53;
     if (a >= -exact && a <= exact && b >= -exact && b <= exact)
         return static_cast<double>(a) / static_cast<double>(b);
-    return static_cast<double>(static_cast<long double>(a) / static_cast<long double>(b));
+    __extension__ using Wide = unsigned __int128;
+    const bool negative = (a < 0) != (b < 0);
+    const std::uint64_t num = a < 0 ? 0 - static_cast<std::uint64_t>(a) : static_cast<std::uint64_t>(a);
+    const std::uint64_t den = b < 0 ? 0 - static_cast<std::uint64_t>(b) : static_cast<std::uint64_t>(b);
+    if (num == 0)
+        return negative ? -0.0 : 0.0;
+    // Scale the dividend to 127 bits: the integer quotient then has at least 63
+    // bits, and a remainder only needs to be kept as a sticky low bit for the
+    // single rounding of the conversion to be the rounding of the exact value.
+    const int shift = std::countl_zero(num) + 63;
+    const Wide scaled = static_cast<Wide>(num) << shift;
+    Wide quotient = scaled / den;
+    if (scaled % den != 0)
+        quotient |= 1;
+    const double magnitude = std::ldexp(static_cast<double>(quotient), -shift);
+    return negative ? -magnitude : magnitude;
 }
 
 double applyFunction(Fn fn, double v)

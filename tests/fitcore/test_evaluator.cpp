@@ -156,6 +156,8 @@ private slots:
         QTest::newRow("blank before call") << "np.exp (0)" << "" << "1.0";
         QTest::newRow("true division") << "7/2" << "" << "3.5";
         QTest::newRow("big quotient") << "9007199254740993/1" << "" << "9007199254740992.0";
+        QTest::newRow("big quotient rounded once") << "-600222558590396925/110435019718244775" << ""
+                                                   << "-5.435074491060512";
         QTest::newRow("real mod negative") << "-7.5%2" << "" << "0.5";
         QTest::newRow("real mod to negative") << "7.5%-2" << "" << "-0.5";
 
