@@ -12,6 +12,7 @@
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/dialogseam.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
+#include "sheetgriditem/numparse.h"
 
 #include <QTest>
 #include <QTranslator>
@@ -351,6 +352,11 @@ void TestFitFront::polynomialDebugLines()
     QCOMPARE(debugLines[0], QStringLiteral("xList: [2.0, 4.0, 6.0]"));
     QCOMPARE(debugLines[1], QStringLiteral("yList: [1.0, 2.0, 3.0]"));
     QVERIFY(debugLines[2].startsWith(QStringLiteral("Fitted coefficients: [")));
+    // Constant first: y = 0.5·x gives about [0.0, 0.5], not [0.5, 0.0].
+    const QStringList coefficients = debugLines[2].mid(22).chopped(1).split(QStringLiteral(", "));
+    QCOMPARE(coefficients.size(), 2);
+    QVERIFY(std::fabs(parseNumber(coefficients[0]).value_or(1)) < 1e-9);
+    QVERIFY(std::fabs(parseNumber(coefficients[1]).value_or(0) - 0.5) < 1e-9);
     QVERIFY(debugLines[3].startsWith(QStringLiteral("R-squared: ")));
     QVERIFY(debugLines[4].startsWith(QStringLiteral("Output formula: y = ")));
     QVERIFY(debugLines[5].startsWith(QStringLiteral("Output r2: r2 = ")));
