@@ -153,6 +153,10 @@ void TestProcess::startAndClose()
     const qsizetype catalogueLine = lines.indexOf(QRegularExpression("^load translation file.*"));
     const qsizetype refreshLine = lines.indexOf("X data: [2.0, 4.0, 6.0, 8.0, 10.0]");
     QVERIFY(catalogueLine >= 0 && refreshLine > catalogueLine);
+    // The chart view was fitted to the plot area once the window was shown.
+    const qsizetype sizeLine = lines.indexOf(QRegularExpression("^ChartView size: \\[\\d+ x \\d+\\]$"));
+    QVERIFY2(sizeLine > refreshLine, qPrintable(run.err));
+    QVERIFY(lines.contains("harness: chart view fits the plot area: yes"));
 }
 
 void TestProcess::missingCatalogue()

@@ -9,6 +9,8 @@
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
 
+#include "fitcore/linearfit.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
@@ -194,6 +196,17 @@ void TestWidgetWindow::constructorState()
     QVERIFY(!w->fit_nonl_func.has_value());
     QVERIFY(w->dataColorPreview.isNull() && w->curveColorPreview.isNull() && w->copyPlotDialog.isNull());
     QVERIFY(w->_delay_timer.isNull());
+
+    // The start-up plot, fit and curve: the sample data fitted with a
+    // polynomial of degree 2 and drawn with their curve on the plot tab.
+    QCOMPARE(ui->tabWidget->currentIndex(), 1);
+    QCOMPARE(w->plotTitle, QStringLiteral("Flow-PressureDrop"));
+    const auto *fit = std::get_if<std::shared_ptr<fitcore::LinearFit>>(&w->fit_class);
+    QVERIFY(fit != nullptr && *fit != nullptr);
+    QCOMPARE((*fit)->degree, 2);
+    QCOMPARE((*fit)->params.size(), std::size_t(3));
+    QCOMPARE(w->chart->series().size(), 2);
+    QVERIFY(seam->messages.isEmpty());
 }
 
 void TestWidgetWindow::constructorDebugLines()
