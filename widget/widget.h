@@ -210,4 +210,6 @@ private:
         QString text;
     };
     std::optional<PendingRelay> m_pendingRelay;
+    // Routes the input line's key presses to onInputEditKeyPressEvent.
+    QObject *m_inputKeyFilter = nullptr;
 };

@@ -101,7 +101,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Widge
     connect(ui->inputEdit, &QTextEdit::textChanged, this,
             guarded(this, "onInputEditTextChanged", &Widget::onInputEditTextChanged));
 
-    ui->inputEdit->installEventFilter(new InputKeyFilter(this));
+    m_inputKeyFilter = new InputKeyFilter(this);
+    ui->inputEdit->installEventFilter(m_inputKeyFilter);
 
     connect(ui->inputTable, &CleverTableWidget::ItemTextFinishedSignal, this,
             [this](CleverTableWidgetItem *item, const QString &text) {
@@ -159,6 +160,7 @@ Widget::~Widget()
     // not reach the handlers of a window that is half gone.
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
+    ui->inputEdit->removeEventFilter(m_inputKeyFilter);
     if (_delay_timer)
         _delay_timer->stop();
 

@@ -9,8 +9,6 @@
 #include "sheetgrid/dialogseam.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
 
-#include <algorithm>
-
 namespace {
 
 QList<int> distinct(const QList<int> &values)

@@ -82,6 +82,7 @@ private slots:
     void startAndClose();
     void missingCatalogue();
     void englishCatalogue();
+    void windowOnItsOwn();
 };
 
 void TestProcess::help()
@@ -205,6 +206,26 @@ void TestProcess::englishCatalogue()
     }
     QCoreApplication::removeTranslator(&english);
 #endif
+}
+
+void TestProcess::windowOnItsOwn()
+{
+    // The main window's own start: no command line, no catalogue, the sample
+    // data read at once. It runs until closed, so it is ended here.
+    QProcess process;
+    process.setProcessEnvironment(offscreen());
+    process.start(KURVIX_WIDGET_PROGRAM, {"--locale=en"});
+    QVERIFY(process.waitForStarted(30000));
+    QString err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(process.readAllStandardError()),
+                              err.contains("Function: polynomial")),
+                             60000);
+    process.kill();
+    process.waitForFinished();
+    QVERIFY(err.contains("X data: [2.0, 4.0, 6.0, 8.0, 10.0]"));
+    QVERIFY(!err.contains("locale"));
+    QVERIFY(!err.contains("translation file"));
+    QVERIFY(!err.contains("ChartView size"));
 }
 
 QTEST_MAIN(TestProcess)
