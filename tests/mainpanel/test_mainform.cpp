@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
@@ -216,6 +217,27 @@ QHash<QString, bool> enabledStates(const QWidget &top)
     return states;
 }
 
+// The one editor a table's view shows, if any.
+QLineEdit *openEditor(const QTableWidget *table)
+{
+    for (QLineEdit *edit : table->viewport()->findChildren<QLineEdit *>())
+        if (edit->isVisible())
+            return edit;
+    return nullptr;
+}
+
+// A window with a slot named the way connectSlotsByName links.
+class SlotNamedWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    int fitClicks = 0;
+
+public slots:
+    void on_fitBtn_clicked() { ++fitClicks; }
+};
+
 } // namespace
 
 class TestMainForm : public QObject
@@ -238,12 +260,15 @@ private slots:
     void outputTabLeftPane();
     void outputTableSample();
     void outputTabRightPane();
+    void tableEditing_data();
+    void tableEditing();
     void enableLinks_data();
     void enableLinks();
     void setupUiFiresNoLink();
     void themeIcons();
     void curveButtonSharesPlotIcon();
     void windowIconFromBundle();
+    void slotsLinkedByName();
     void retranslateLeavesUserStateAlone();
 };
 
@@ -618,6 +643,46 @@ void TestMainForm::outputTabRightPane()
         QVERIFY(button->isEnabled());
 }
 
+void TestMainForm::tableEditing_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("page");
+    QTest::newRow("input") << "inputTable" << 0;
+    // no edit trigger at all, yet the table's own double-click editing works
+    QTest::newRow("output") << "outputTable" << 2;
+}
+
+// Neither the edit key nor typing opens an editor; a double click does, with
+// the cell's text.
+void TestMainForm::tableEditing()
+{
+    QFETCH(QString, table);
+    QFETCH(int, page);
+    Form form;
+    form.ui.tabWidget->setCurrentIndex(page);
+    form.top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.top));
+    auto *view = form.top.findChild<CleverTableWidget *>(table);
+    QVERIFY(view);
+    const QString before = view->item(0, 0)->text();
+    const QPoint centre = view->visualRect(view->model()->index(0, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QCOMPARE(view->currentRow(), 0);
+    QCOMPARE(view->currentColumn(), 0);
+
+    QTest::keyClick(view, Qt::Key_F2);
+    QCOMPARE(openEditor(view), nullptr);
+    QTest::keyClick(view, Qt::Key_7);
+    QCOMPARE(openEditor(view), nullptr);
+    QCOMPARE(view->item(0, 0)->text(), before);
+
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QLineEdit *editor = openEditor(view);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), before);
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
+
 void TestMainForm::enableLinks_data()
 {
     QTest::addColumn<QString>("box");
@@ -712,6 +777,17 @@ void TestMainForm::windowIconFromBundle()
     QCOMPARE(icon.availableSizes(), QList<QSize>{bundled.size()});
     const QImage shown = icon.pixmap(bundled.size()).toImage().convertToFormat(bundled.format());
     QCOMPARE(shown, bundled);
+}
+
+// setupUi ends by linking slots by name: a window slot on_<object>_<signal>
+// answers the form's widget.
+void TestMainForm::slotsLinkedByName()
+{
+    SlotNamedWindow window;
+    Ui_Widget ui;
+    ui.setupUi(&window);
+    ui.fitBtn->click();
+    QCOMPARE(window.fitClicks, 1);
 }
 
 // A second retranslateUi resets only what it translates (and funcInput).
