@@ -739,7 +739,7 @@ void TestMainForm::setupUiFiresNoLink()
     QVERIFY(ui.yLabelCheck->isChecked() && ui.yLabelIn->isEnabled());
     QVERIFY(!ui.titleDisplayCheck->isChecked() && !ui.titleIn->isEnabled());
     QVERIFY(!ui.interceptCheck->isChecked() && !ui.interceptIn->isEnabled());
-    // checking an already checked box changes nothing; only a change acts
+    // unchecking a box that is already unchecked changes nothing; only a change acts
     ui.refineCB->setChecked(false);
     QVERIFY(ui.refineSP->isEnabled());
 }
