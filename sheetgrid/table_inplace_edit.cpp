@@ -26,6 +26,8 @@ namespace {
 // Set on an editor whose edit was cancelled (Escape): it commits nothing and
 // reports no finished edit.
 constexpr char revertedProperty[] = "kurvix_edit_reverted";
+// Set on an editor once it holds its first text; see setEditorData.
+constexpr char filledProperty[] = "kurvix_editor_filled";
 // Name of the object that carries the two relays of one editor; it lives as
 // a child of the editor, so the relays end with the editor.
 constexpr char relayName[] = "kurvix_editor_relay";
@@ -65,6 +67,19 @@ public:
     {
         m_openEditors.removeAll(editor);
         QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        // The view fills an editor when it opens and again each time its cell
+        // changes, also by the commit of the editor's own text while it is
+        // still open. An open editor keeps what the user typed: a refill would
+        // put a formula's result in place of the formula, and the editor's
+        // later end-of-edit report would carry that result.
+        if (editor == nullptr || editor->property(filledProperty).toBool())
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
+        editor->setProperty(filledProperty, true);
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override

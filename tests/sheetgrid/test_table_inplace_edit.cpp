@@ -150,6 +150,56 @@ private slots:
         QCOMPARE(cell->displayText(), QStringLiteral("6.0"));
     }
 
+    void everyFinishedReportCarriesTheTypedText()
+    {
+        // Committing the formula makes the view refill the still open editor
+        // from the cell; the editor must keep the typed formula, so a later
+        // end-of-edit report (the focus leaving as the editor closes) carries
+        // the formula and never its result.
+        table->setItem(3, 1, new CleverTableWidgetItem(QStringLiteral("1.1")));
+        SignalLog log(table.get());
+        doubleClick(3, 0);
+        QPointer<QLineEdit> editor = openEditor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("=B4*10"));
+        log.entries.clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(openEditor() == nullptr);
+        QCoreApplication::processEvents();
+        auto *cell = dynamic_cast<CleverTableWidgetItem *>(table->item(3, 0));
+        QVERIFY(cell != nullptr);
+        QCOMPARE(cell->rawText(), QStringLiteral("=B4*10"));
+        QCOMPARE(cell->text(), QStringLiteral("11.0"));
+        QStringList finished;
+        for (const QString &e : log.entries) {
+            if (e.startsWith(QStringLiteral("finished:")))
+                finished << e;
+        }
+        QVERIFY(!finished.isEmpty());
+        for (const QString &e : finished)
+            QCOMPARE(e, QStringLiteral("finished:=B4*10"));
+    }
+
+    void reportAfterTheCommitRelaysTheTypedText()
+    {
+        // The commit of the typed formula changes the cell while its editor is
+        // still open; the editor keeps the formula, so an end-of-edit report
+        // that follows the commit relays the formula again, not "3.0".
+        table->setItem(0, 0, new CleverTableWidgetItem(QStringLiteral("2")));
+        doubleClick(1, 0);
+        QPointer<QLineEdit> editor = openEditor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("=A1+1"));
+        SignalLog log(table.get());
+        CleverTableWidgetItem::setItemText(table->item(1, 0), QStringLiteral("=A1+1"));
+        QCOMPARE(table->item(1, 0)->data(Qt::DisplayRole).toString(), QStringLiteral("3.0"));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("=A1+1"));
+        emit editor->editingFinished();
+        QCOMPARE(log.count(QStringLiteral("finished:")), 1);
+        QCOMPARE(log.entries.last(), QStringLiteral("finished:=A1+1"));
+    }
+
     void untouchedEditorStoresNothing_data()
     {
         QTest::addColumn<QString>("raw");
