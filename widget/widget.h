@@ -201,15 +201,6 @@ private:
     // Delayed part of onCellTextFinished.
     void relayFinishedEdit(int row, int col, const QString &text);
     void unlink();
-
-    // The relay that the delay timer will run.
-    struct PendingRelay
-    {
-        int row = 0;
-        int col = 0;
-        QString text;
-    };
-    std::optional<PendingRelay> m_pendingRelay;
     // Routes the input line's key presses to onInputEditKeyPressEvent.
     QObject *m_inputKeyFilter = nullptr;
 };

@@ -149,16 +149,6 @@ void Widget::onCellTextFinished(CleverTableWidgetItem *item, const QString &text
     if (row < 0 || col < 0)
         return;
 
-    // The line editor can report the end of one edit twice: once with the
-    // typed text and, after the cell took it, once more with what the cell now
-    // shows. For a formula that second text is its result, and relaying it
-    // would overwrite the formula with a number.
-    if (_delay_timer && _delay_timer->isActive() && m_pendingRelay && m_pendingRelay->row == row
-        && m_pendingRelay->col == col && item->is_formula() && item->rawText() == m_pendingRelay->text
-        && text == item->text() && text != m_pendingRelay->text) {
-        return;
-    }
-
     link_row = row;
     link_col = col;
 
@@ -170,9 +160,7 @@ void Widget::onCellTextFinished(CleverTableWidgetItem *item, const QString &text
     }
     _delay_timer = new QTimer(this);
     _delay_timer->setSingleShot(true);
-    m_pendingRelay = PendingRelay{row, col, text};
     connect(_delay_timer, &QTimer::timeout, this, [this, row, col, text] {
-        m_pendingRelay.reset();
         runGuarded("onCellTextFinished", [&] { relayFinishedEdit(row, col, text); });
     });
     _delay_timer->start(kDelayMs);

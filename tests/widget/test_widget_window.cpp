@@ -88,7 +88,6 @@ private slots:
     void relayWritesAfterTheTimer();
     void secondRelayReplacesTheFirst();
     void relayGoesToTheEditedCell();
-    void echoOfACommittedFormulaIsIgnored();
     void inPlaceEditThroughTheTable();
 
     void choosersFollowTheExtent();
@@ -505,28 +504,6 @@ void TestWidgetWindow::relayGoesToTheEditedCell()
     QCOMPARE(w->link_col, std::optional<int>(1));
 }
 
-void TestWidgetWindow::echoOfACommittedFormulaIsIgnored()
-{
-    // The table's editor took "=A1*3" into the cell and then reports the end of
-    // the edit a second time with the cell's result.
-    auto *item = static_cast<CleverTableWidgetItem *>(table()->item(1, 0));
-    item->setText("=A1*3");
-    w->onCellTextFinished(item, "=A1*3");
-    QPointer<QTimer> timer = w->_delay_timer;
-    w->onCellTextFinished(item, item->text());
-    QCOMPARE(w->_delay_timer, timer);
-    QSignalSpy timeout(timer.data(), &QTimer::timeout);
-    QVERIFY(timeout.wait());
-    QCOMPARE(rawText(table(), 1, 0), QStringLiteral("=A1*3"));
-
-    // A different text for the same cell is a new edit and replaces the relay.
-    w->onCellTextFinished(item, "=A1*4");
-    w->onCellTextFinished(item, "5");
-    QSignalSpy second(w->_delay_timer.data(), &QTimer::timeout);
-    QVERIFY(second.wait());
-    QCOMPARE(rawText(table(), 1, 0), QStringLiteral("5"));
-}
-
 void TestWidgetWindow::inPlaceEditThroughTheTable()
 {
     w->show();
@@ -541,8 +518,14 @@ void TestWidgetWindow::inPlaceEditThroughTheTable()
     QTest::keyClicks(editor, "=B4*10");
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!finished.isEmpty());
-    // The relay puts the finished text into the line, linked to the edited cell.
-    QTRY_COMPARE(w->ui->inputEdit->toPlainText(), QStringLiteral("=B4*10"));
+    // Every end-of-edit report of the editor is relayed, and each carries the
+    // typed formula: once the last relay has run the formula is still there.
+    QTRY_VERIFY(w->_delay_timer && !w->_delay_timer->isActive());
+    QCoreApplication::processEvents();
+    QVERIFY(w->_delay_timer && !w->_delay_timer->isActive());
+    for (const auto &report : finished)
+        QCOMPARE(report.at(1).toString(), QStringLiteral("=B4*10"));
+    QCOMPARE(w->ui->inputEdit->toPlainText(), QStringLiteral("=B4*10"));
     QCOMPARE(w->link_row, std::optional<int>(3));
     QCOMPARE(w->link_col, std::optional<int>(0));
     QCOMPARE(rawText(table(), 3, 0), QStringLiteral("=B4*10"));
