@@ -132,6 +132,15 @@ void TestWidgetDialogs::aboutBoxOpensQtBox_data()
 void TestWidgetDialogs::aboutBoxOpensQtBox()
 {
     QFETCH(bool, escape);
+    {
+        // Opened and closed once before: its buttons do not stay connected.
+        ModalScript closeFirst([](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                buttonWithText(box, "关闭")->click();
+            return false;
+        });
+        QTest::mouseClick(w->ui->aboutBtn, Qt::LeftButton);
+    }
     DebugLines log;
     ModalScript script([&](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
@@ -152,7 +161,7 @@ void TestWidgetDialogs::aboutBoxOpensQtBox()
         box->done(0); // Qt's own about box
         return false;
     });
-    // Opening the about box twice still gives one Qt box per press.
+    // The second opening still gives one Qt box per press.
     QTest::mouseClick(w->ui->aboutBtn, Qt::LeftButton);
     const QString version = QStringLiteral(QT_VERSION_STR);
     QCOMPARE(script.seenTitles, (QList<QString>{"关于本程序", "Qt版本: " + version}));

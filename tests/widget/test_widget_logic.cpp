@@ -27,6 +27,7 @@ private slots:
     void numbersInText();
     void cellNumber_data();
     void cellNumber();
+    void formattedCellGivesItsExactNumber();
     void pairsNeverMixRows();
     void pairsOfOneColumnAndBadColumns();
     void listText();
@@ -111,6 +112,7 @@ void TestWidgetLogic::cellNumber_data()
     QTest::newRow("exponent") << "1e3" << true << 1000.0;
     QTest::newRow("minus inf") << "-inf" << true << -std::numeric_limits<double>::infinity();
     QTest::newRow("overflow") << "1e999" << true << std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN") << "NaN" << true << std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("full-width") << QString::fromUtf8("４２") << true << 42.0;
     QTest::newRow("text") << "abc" << false << 0.0;
     QTest::newRow("empty") << "" << false << 0.0;
@@ -132,6 +134,17 @@ void TestWidgetLogic::cellNumber()
     if (isNumber)
         QCOMPARE(*number, value);
     QVERIFY(!widgetlogic::cellNumber(nullptr).has_value());
+}
+
+void TestWidgetLogic::formattedCellGivesItsExactNumber()
+{
+    // Shown as 3.14 under a two-decimal format, the cell still holds 3.14159.
+    QTableWidget table(1, 1);
+    auto *cell = new CleverTableWidgetItem("3.14159");
+    table.setItem(0, 0, cell);
+    cell->setFormat(2);
+    QCOMPARE(cell->displayText(), QStringLiteral("3.14"));
+    QCOMPARE(widgetlogic::cellNumber(cell), std::optional<double>(3.14159));
 }
 
 void TestWidgetLogic::pairsNeverMixRows()

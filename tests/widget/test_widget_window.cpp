@@ -74,6 +74,7 @@ private slots:
     void selectingAnEmptyCellCreatesNothingUntilTyping();
     void clearingTheSelectionUnlinks();
     void firstRangeGivesTheLink();
+    void formattedCellShowsItsRawText();
     void richLookingTextStaysPlain();
     void emptyingTheLineEmptiesTheCell();
     void blankTextsOnAnExistingCell();
@@ -94,6 +95,8 @@ private slots:
     void choosersFallBackAndListsFollow();
     void blankTableGivesOneChoice();
     void listsChangeOnlyOnChoiceOrRefresh();
+    void refreshRebuildsTheChoosers_data();
+    void refreshRebuildsTheChoosers();
     void listsArePairedByRow();
 
     void modelChooser_data();
@@ -311,6 +314,26 @@ void TestWidgetWindow::firstRangeGivesTheLink()
     const auto first = table()->selectedRanges().first();
     QCOMPARE(w->link_row, std::optional<int>(first.topRow()));
     QCOMPARE(w->link_col, std::optional<int>(first.leftColumn()));
+
+    // A whole column chosen by its header links its first row.
+    table()->clearSelection();
+    table()->selectColumn(1);
+    QCOMPARE(w->link_row, std::optional<int>(0));
+    QCOMPARE(w->link_col, std::optional<int>(1));
+    QCOMPARE(w->ui->inputEdit->toPlainText(), QStringLiteral("0.1"));
+}
+
+void TestWidgetWindow::formattedCellShowsItsRawText()
+{
+    auto *cell = new CleverTableWidgetItem("3.14159");
+    table()->setItem(0, 4, cell);
+    cell->setFormat(2);
+    selectCell(table(), 0, 4);
+    QCOMPARE(w->ui->inputEdit->toPlainText(), QStringLiteral("3.14159"));
+    // The write-back keeps the number format on the display.
+    QCOMPARE(table()->item(0, 4), cell);
+    QCOMPARE(cell->rawText(), QStringLiteral("3.14159"));
+    QCOMPARE(cell->displayText(), QStringLiteral("3.14"));
 }
 
 void TestWidgetWindow::richLookingTextStaysPlain()
@@ -603,6 +626,28 @@ void TestWidgetWindow::listsChangeOnlyOnChoiceOrRefresh()
     QCOMPARE(w->yList, kSampleY);
     QTest::mouseClick(w->ui->refreshBtn, Qt::LeftButton);
     QCOMPARE(w->yList, (Doubles{0.2, 0.3, 0.6, 1.1, 1.7}));
+}
+
+void TestWidgetWindow::refreshRebuildsTheChoosers_data()
+{
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<int>("rebuilds");
+    // The selection change, then the nested and the outer call of the refresh.
+    QTest::newRow("with a selection") << true << 3;
+    QTest::newRow("without a selection") << false << 2;
+}
+
+void TestWidgetWindow::refreshRebuildsTheChoosers()
+{
+    QFETCH(bool, selection);
+    QFETCH(int, rebuilds);
+    table()->clearSelection();
+    if (selection)
+        selectCell(table(), 1, 1);
+    DebugLines log;
+    QTest::mouseClick(w->ui->refreshBtn, Qt::LeftButton);
+    QCOMPARE(log.startingWith("input_max_content_pos: ").size(), rebuilds);
+    QVERIFY(table()->selectedRanges().isEmpty());
 }
 
 void TestWidgetWindow::listsArePairedByRow()
