@@ -63,15 +63,18 @@ void Widget::renumberTableRows()
 
 void Widget::clearEmptyRowsOfTableEnd(int /*loop*/)
 {
-    // Only the rows after the last row with content go, and only rows that are
-    // blank in every column; one pass removes all of them.
+    // Only the rows after the last row with content go, and only rows whose
+    // every cell is empty; here a single space counts as content, so a row
+    // the user marked that way stays. One pass removes all of them.
     CleverTableWidget *table = ui->inputTable;
     const int columns = table->columnCount();
     for (int row = table->rowCount() - 1; row >= 0; --row) {
-        bool blank = true;
-        for (int col = 0; col < columns && blank; ++col)
-            blank = widgetlogic::isBlankCell(table->item(row, col));
-        if (!blank)
+        bool empty = true;
+        for (int col = 0; col < columns && empty; ++col) {
+            const QTableWidgetItem *item = table->item(row, col);
+            empty = item == nullptr || CleverTableWidgetItem::itemText(item).isEmpty();
+        }
+        if (!empty)
             break;
         table->removeRow(row);
     }

@@ -873,16 +873,19 @@ void TestWidgetWindow::renumberRows()
 void TestWidgetWindow::trailingBlankRowsGo()
 {
     // Rows: sample 0..4, blank 5, blank 6, content only in the third column at
-    // row 7, a row holding one blank at row 8, blank rows after it.
+    // row 7, a row holding a single space at row 8 (which counts as content
+    // here), empty rows after it.
     table()->setRowCount(12);
     table()->setItem(7, 2, new CleverTableWidgetItem("z"));
     table()->setItem(8, 0, new CleverTableWidgetItem(" "));
     w->clearEmptyRowsOfTableEnd(0);
-    QCOMPARE(table()->rowCount(), 8);
+    QCOMPARE(table()->rowCount(), 9);
+    QCOMPARE(cellText(table(), 8, 0), QStringLiteral(" "));
     QCOMPARE(cellText(table(), 7, 2), QStringLiteral("z"));
     QCOMPARE(table()->item(5, 0), nullptr); // blank rows inside the data stay
 
     delete table()->takeItem(7, 2);
+    delete table()->takeItem(8, 0);
     w->clearEmptyRowsOfTableEnd(-5);
     QCOMPARE(table()->rowCount(), 5);
     QCOMPARE(cellText(table(), 4, 1), QStringLiteral("1.7"));
