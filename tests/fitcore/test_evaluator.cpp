@@ -554,8 +554,11 @@ private slots:
         Bindings bindings;
         std::string names = "0";
         for (int i = 0; i < 20000; ++i) {
-            names += "+a" + std::to_string(i);
-            bindings["a" + std::to_string(i)] = Number(i);
+            std::string name = "a";
+            name += std::to_string(i);
+            names += '+';
+            names += name;
+            bindings[name] = Number(i);
         }
         const ExpressionEvaluator many(names);
         QCOMPARE(many.names().size(), std::size_t{20000});

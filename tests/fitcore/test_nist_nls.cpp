@@ -173,7 +173,9 @@ double fitDigits(const NistProblem &p, const std::vector<double> &start, std::st
     for (std::size_t k = 0; k < params.size(); ++k) {
         const double d = lre(params[k], p.certified[k]);
         worst = std::min(worst, d);
-        detail += (k ? " " : "") + fitcore::displayText(d, 1, false);
+        if (k)
+            detail += ' ';
+        detail += fitcore::displayText(d, 1, false);
     }
     return worst;
 }

@@ -143,7 +143,7 @@ private slots:
         for (int r = 0; r < 100; ++r) {
             QList<CellValue> row;
             for (int c = 0; c < 10; ++c)
-                row.append(double(r * 10 + c));
+                row.emplaceBack(std::in_place_type<double>, r * 10 + c);
             values.append(row);
         }
         CleverTableWidget::write_dim2_list_to_table(values, &t);
