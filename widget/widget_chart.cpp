@@ -14,6 +14,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDebug>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPen>
@@ -41,6 +42,18 @@ QList<QPointF> pointList(const std::vector<double> &xs, const std::vector<double
     for (std::size_t i = 0; i < n; ++i)
         points.append(QPointF(xs[i], ys[i]));
     return points;
+}
+
+// Gives the points to a series that already stands in the chart with its axes
+// and ranges. Qt Charts rebuilds a series' whole outline on every change of
+// it (added, an axis attached, a range set, the plot area resized by new axis
+// labels), which costs about a second per change for 10^6 spline points. With
+// the layout settled first and the points given last it is built once.
+void handOver(QChart &chart, QXYSeries &series, const QList<QPointF> &points)
+{
+    if (QGraphicsLayout *layout = chart.layout())
+        layout->activate();
+    series.replace(points);
 }
 
 void applyRange(QValueAxis &axis, std::initializer_list<std::span<const double>> parts)
@@ -113,6 +126,7 @@ bool chartdetail::plotData(Widget &w)
         return false;
     }
     w.plotTitle = ui.titleIn->text();
+    const QList<QPointF> points = pointList(w.xList, w.yList);
 
     QChart &chart = *w.chart;
     chart.removeAllSeries();
@@ -130,7 +144,6 @@ bool chartdetail::plotData(Widget &w)
     auto *series = new QLineSeries(&chart);
     series->setName(w.dataName);
     series->setPen(QPen(QBrush(w.dataColor), w.dataSize, w.dataPenStyle));
-    series->replace(pointList(w.xList, w.yList));
 
     chart.addSeries(series);
     chart.addAxis(w.xAxis.get(), Qt::AlignBottom);
@@ -141,6 +154,8 @@ bool chartdetail::plotData(Widget &w)
     chart.setTitle(ui.titleDisplayCheck->isChecked() ? w.plotTitle : QString());
     chart.legend()->setAlignment(Qt::AlignBottom);
     chart.legend()->setVisible(ui.legendShowCheck->isChecked());
+    // The points in table order, given last (see handOver).
+    handOver(chart, *series, points);
 
     w.chartView->setRenderHint(QPainter::Antialiasing);
     w.chartView->show();
@@ -205,15 +220,17 @@ void Widget::onCurveBtnClicked()
         if (!chartdetail::plotData(*this))
             return;
 
+        const QList<QPointF> points = pointList(x_list, yFitList);
         auto *series = new QSplineSeries(chart);
         series->setName(curveName);
         series->setPen(QPen(QBrush(curveColor), curveSize, curvePenSytle));
-        series->replace(pointList(x_list, yFitList));
         chart->addSeries(series);
         series->attachAxis(xAxis.get());
         series->attachAxis(yAxis.get());
 
         applyRange(*yAxis, {span(yFitList), span(yList)});
+        // Up to 10^6 points: given last, so the spline is built once.
+        handOver(*chart, *series, points);
         chartView->show();
     });
 }

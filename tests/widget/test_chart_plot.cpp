@@ -268,6 +268,7 @@ void TestChartPlot::finiteRanges_data()
     QTest::newRow("all equal") << std::vector<double>{0, 0, 0} << -1.0 << 1.0;
     QTest::newRow("nan first") << std::vector<double>{nan_, 1, 2} << 1.0 << 2.0;
     QTest::newRow("infinities") << std::vector<double>{-inf, 1, 5, inf} << 1.0 << 5.0;
+    QTest::newRow("no finite value: range kept") << std::vector<double>{nan_, inf} << -3.0 << 4.0;
 }
 
 void TestChartPlot::finiteRanges()
@@ -277,6 +278,7 @@ void TestChartPlot::finiteRanges()
     QFETCH(double, max);
     std::vector<double> y(x.size(), 7.0);
     setData(*w, x, y);
+    w->xAxis->setRange(-3.0, 4.0);
     w->onPlotBtnClicked();
     QCOMPARE(w->xAxis->min(), min);
     QCOMPARE(w->xAxis->max(), max);
