@@ -1,8 +1,12 @@
 // The chart's two drawing commands against a bare QLineSeries::replace of the
 // same points in the same run: the data plot of 10^5 points and the fitted
-// curve refined to 10^6 points (level 6, confirmation answered OK), each with
-// and without drawing the view. A bare spline with the curve's dashed pen shows
-// what Qt itself needs to draw that many points.
+// curve refined to 10^6 points (level 6, confirmation answered OK).
+//
+// Every chart here is shown and laid out before it is measured, as in the
+// program: Qt Charts rebuilds a series' outline on every change of its chart
+// while the plot area has a size, so a hidden chart would hide that cost.
+// Second argument: 0 = the command alone, 1 = the command and the event loop
+// that lays out and paints the view afterwards (what the user waits for).
 #include "widget/widget.h"
 
 #include "fitcore/linearfit.h"
@@ -19,6 +23,7 @@
 #include <QPen>
 #include <QSpinBox>
 #include <QSplineSeries>
+#include <QTabWidget>
 #include <QValueAxis>
 
 #include <cmath>
@@ -52,32 +57,16 @@ QList<QPointF> pointsOf(const std::vector<double> &x, const std::vector<double> 
     return p;
 }
 
-// A chart shown the same way as the main window's, with one line series that
-// receives the points.
-void BM_BareReplace(benchmark::State &state)
+// Lays out and paints whatever is pending, as the event loop does after a slot.
+void settle()
 {
-    const auto n = static_cast<std::size_t>(state.range(0));
-    const auto x = xs(n);
-    const QList<QPointF> points = pointsOf(x, ys(x));
-    auto *chart = new QChart;
-    QChartView view(chart);
-    view.setFixedSize(720, 385);
-    const bool drawn = state.range(1) != 0;
-    for (auto _ : state) {
-        auto *series = new QLineSeries;
-        series->replace(points);
-        chart->addSeries(series);
-        chart->createDefaultAxes();
-        if (drawn)
-            benchmark::DoNotOptimize(view.grab());
-        chart->removeAllSeries();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
+    QApplication::processEvents();
 }
 
-// The same for a spline series with the fitted curve's default pen (dashed,
-// width 2), the series type the curve uses.
-void BM_BareSplineReplace(benchmark::State &state)
+// A shown chart view like the main window's, with its two axes, in which a bare
+// series of type S receives the points by replace() and is added to the chart.
+template <typename S>
+void bareReplace(benchmark::State &state, const QPen &pen)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
     const auto x = xs(n);
@@ -86,18 +75,44 @@ void BM_BareSplineReplace(benchmark::State &state)
     QChartView view(chart);
     view.setRenderHint(QPainter::Antialiasing);
     view.setFixedSize(720, 385);
+    QValueAxis ax;
+    QValueAxis ay;
+    ax.setRange(x.front(), x.back());
+    ay.setRange(-2.0, 1.0 + 0.5 * x.back() * x.back());
+    chart->addAxis(&ax, Qt::AlignBottom);
+    chart->addAxis(&ay, Qt::AlignLeft);
+    view.show();
+    settle();
     const bool drawn = state.range(1) != 0;
     for (auto _ : state) {
-        auto *series = new QSplineSeries;
-        series->setPen(QPen(QBrush(Qt::black), 2, Qt::DashLine));
+        auto *series = new S;
+        series->setPen(pen);
         series->replace(points);
         chart->addSeries(series);
-        chart->createDefaultAxes();
+        series->attachAxis(&ax);
+        series->attachAxis(&ay);
         if (drawn)
-            benchmark::DoNotOptimize(view.grab());
+            settle();
+        state.PauseTiming();
         chart->removeAllSeries();
+        settle();
+        state.ResumeTiming();
     }
+    chart->removeAxis(&ax);
+    chart->removeAxis(&ay);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
+}
+
+void BM_BareReplace(benchmark::State &state)
+{
+    bareReplace<QLineSeries>(state, QPen(QBrush(Qt::red), 2, Qt::SolidLine));
+}
+
+// The same for a spline series with the fitted curve's default pen (dashed,
+// width 2): what Qt itself needs for that many points.
+void BM_BareSplineReplace(benchmark::State &state)
+{
+    bareReplace<QSplineSeries>(state, QPen(QBrush(Qt::black), 2, Qt::DashLine));
 }
 
 std::unique_ptr<Widget> window(std::size_t n)
@@ -105,6 +120,11 @@ std::unique_ptr<Widget> window(std::size_t n)
     auto w = std::make_unique<Widget>();
     w->xList = xs(n);
     w->yList = ys(w->xList);
+    w->show();
+    w->ui->tabWidget->setCurrentIndex(1);
+    settle();
+    w->onAdjustPlotBtnClicked();
+    settle();
     return w;
 }
 
@@ -116,7 +136,7 @@ void BM_PlotData(benchmark::State &state)
     for (auto _ : state) {
         w->onPlotBtnClicked();
         if (drawn)
-            benchmark::DoNotOptimize(w->chartView->grab());
+            settle();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
 }
@@ -135,14 +155,18 @@ void BM_RefinedCurve(benchmark::State &state)
     for (auto _ : state) {
         w->onCurveBtnClicked();
         if (drawn)
-            benchmark::DoNotOptimize(w->chartView->grab());
+            settle();
+        // The next run starts from the data plot alone, as after a new fit.
+        state.PauseTiming();
+        w->onPlotBtnClicked();
+        settle();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::pow(10.0, state.range(0))));
 }
 
 } // namespace
 
-// Second argument: 1 = also draw the view into a pixmap, as the screen would.
 BENCHMARK(BM_BareReplace)->ArgsProduct({{100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSplineReplace)->ArgsProduct({{1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotData)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMillisecond);
