@@ -20,6 +20,43 @@ void logExtent(const MaxContentPos &pos)
                               + QStringLiteral(", ") + widgetlogic::intText(pos.col);
 }
 
+using TableFileCall = void (CleverTableWidget::*)(const QString &);
+
+// The table's loader or saver of each format.
+struct FormatCalls
+{
+    TableFileCall csv;
+    TableFileCall xlsx;
+    TableFileCall xls;
+};
+
+// Asks for a name and hands it to the call of the format its suffix gives; an
+// unknown suffix gets the warning `failTitle` / `failText`.
+void runFileCommand(QWidget *parent, CleverTableWidget *table, const dialogseam::FileRequest &request,
+                    const FormatCalls &calls, const QString &failTitle, const QString &failText)
+{
+    const QString name = dialogseam::fileName(parent, request).fileName;
+    if (name.isEmpty())
+        return;
+
+    // Brings the extent up to date: the savers write exactly that rectangle.
+    logExtent(table->get_max_content_pos());
+    switch (widgetlogic::fileFormatOf(name)) {
+    case FileFormat::Csv:
+        (table->*calls.csv)(name);
+        break;
+    case FileFormat::Xlsx:
+        (table->*calls.xlsx)(name);
+        break;
+    case FileFormat::Xls:
+        (table->*calls.xls)(name);
+        break;
+    case FileFormat::Unsupported:
+        dialogseam::warning(parent, failTitle, failText);
+        break;
+    }
+}
+
 } // namespace
 
 void Widget::onLoadBtnClicked()
@@ -29,26 +66,9 @@ void Widget::onLoadBtnClicked()
     request.caption = tr("打开文件");
     request.directory = QString();
     request.filter = tr("CSV Files (*.csv);;Excel Files (*.xlsx);;Excel 97-2003 Files (*.xls);;All Files (*)");
-    const QString name = dialogseam::fileName(this, request).fileName;
-    if (name.isEmpty())
-        return;
-
-    CleverTableWidget *table = ui->inputTable;
-    logExtent(table->get_max_content_pos());
-    switch (widgetlogic::fileFormatOf(name)) {
-    case FileFormat::Csv:
-        table->load_csv(name);
-        break;
-    case FileFormat::Xlsx:
-        table->load_excel(name);
-        break;
-    case FileFormat::Xls:
-        table->load_excel03(name);
-        break;
-    case FileFormat::Unsupported:
-        dialogseam::warning(this, tr("加载失败"), tr("不支持的文件格式"));
-        break;
-    }
+    runFileCommand(this, ui->inputTable, request,
+                   {&CleverTableWidget::load_csv, &CleverTableWidget::load_excel, &CleverTableWidget::load_excel03},
+                   tr("加载失败"), tr("不支持的文件格式"));
 }
 
 void Widget::onSaveBtnClicked()
@@ -58,25 +78,7 @@ void Widget::onSaveBtnClicked()
     request.caption = tr("保存文件");
     request.directory = plotTitle; // offered as the file name
     request.filter = tr("CSV Files (*.csv);;Excel Files (*.xlsx);;Excel 97-2003 Files (*.xls);;All Files (*)");
-    const QString name = dialogseam::fileName(this, request).fileName;
-    if (name.isEmpty())
-        return;
-
-    // Brings the extent up to date: the savers write exactly that rectangle.
-    CleverTableWidget *table = ui->inputTable;
-    logExtent(table->get_max_content_pos());
-    switch (widgetlogic::fileFormatOf(name)) {
-    case FileFormat::Csv:
-        table->save_csv(name);
-        break;
-    case FileFormat::Xlsx:
-        table->save_excel(name);
-        break;
-    case FileFormat::Xls:
-        table->save_excel03(name);
-        break;
-    case FileFormat::Unsupported:
-        dialogseam::warning(this, tr("保存失败"), tr("不支持的文件格式"));
-        break;
-    }
+    runFileCommand(this, ui->inputTable, request,
+                   {&CleverTableWidget::save_csv, &CleverTableWidget::save_excel, &CleverTableWidget::save_excel03},
+                   tr("保存失败"), tr("不支持的文件格式"));
 }
