@@ -41,18 +41,25 @@ void BM_ExponentialModel(benchmark::State &state)
     modelLoop(state, "a + b*np.exp(c*x)");
 }
 
-void BM_ExponentialHand(benchmark::State &state)
+// The same values written by hand: `f(x, a, b, c)` inlined into a plain loop.
+template <typename F>
+void handLoop(benchmark::State &state, F f)
 {
     const auto &xs = points();
     std::vector<double> out(kPoints);
     const double a = kParams[0], b = kParams[1], c = kParams[2];
     for (auto _ : state) {
         for (std::size_t i = 0; i < kPoints; ++i)
-            out[i] = a + b * std::exp(c * xs[i]);
+            out[i] = f(xs[i], a, b, c);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPoints));
+}
+
+void BM_ExponentialHand(benchmark::State &state)
+{
+    handLoop(state, [](double x, double a, double b, double c) { return a + b * std::exp(c * x); });
 }
 
 void BM_SineModel(benchmark::State &state)
@@ -62,16 +69,7 @@ void BM_SineModel(benchmark::State &state)
 
 void BM_SineHand(benchmark::State &state)
 {
-    const auto &xs = points();
-    std::vector<double> out(kPoints);
-    const double a = kParams[0], b = kParams[1], c = kParams[2];
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < kPoints; ++i)
-            out[i] = a * std::sin(xs[i] * xs[i]) + b * xs[i] + c;
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPoints));
+    handLoop(state, [](double x, double a, double b, double c) { return a * std::sin(x * x) + b * x + c; });
 }
 
 // The per-call overhead that dominates small data sets (a fit of ten points).

@@ -12,6 +12,8 @@
 #include "fitcore/numtext.h"
 #include "sheetgrid/clevertablewidget.h"
 
+#include "bench/qtbench.h"
+
 namespace {
 
 constexpr int Rows = 10'000;
@@ -66,17 +68,17 @@ const Dim2List &textList()
     return list;
 }
 
-// Floor: plain items with the same texts, centred like the bulk fill's cells.
-void BM_PlainTableFill(benchmark::State &state)
+// Plain items centred like the bulk fill's cells, each with the text `textAt(r, c)`.
+template <typename TextAt>
+void fillPlain(benchmark::State &state, TextAt textAt)
 {
-    const auto &texts = cellTexts();
     for (auto _ : state) {
         state.PauseTiming();
         auto table = std::make_unique<QTableWidget>(Rows, Cols);
         state.ResumeTiming();
         for (int r = 0; r < Rows; ++r) {
             for (int c = 0; c < Cols; ++c) {
-                auto *item = new QTableWidgetItem(texts[static_cast<std::size_t>(r * Cols + c)]);
+                auto *item = new QTableWidgetItem(textAt(r, c));
                 item->setTextAlignment(Qt::AlignCenter);
                 table->setItem(r, c, item);
             }
@@ -88,25 +90,17 @@ void BM_PlainTableFill(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Rows * Cols);
 }
 
+// Floor: plain items with the same texts.
+void BM_PlainTableFill(benchmark::State &state)
+{
+    const auto &texts = cellTexts();
+    fillPlain(state, [&texts](int r, int c) -> const QString & { return texts[static_cast<std::size_t>(r * Cols + c)]; });
+}
+
 // Floor for numbers: plain items whose texts are made from the numbers on the way.
 void BM_PlainTableFillNumbers(benchmark::State &state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto table = std::make_unique<QTableWidget>(Rows, Cols);
-        state.ResumeTiming();
-        for (int r = 0; r < Rows; ++r) {
-            for (int c = 0; c < Cols; ++c) {
-                auto *item = new QTableWidgetItem(QString::fromStdString(fitcore::numberText(cellValue(r, c))));
-                item->setTextAlignment(Qt::AlignCenter);
-                table->setItem(r, c, item);
-            }
-        }
-        state.PauseTiming();
-        table.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * Rows * Cols);
+    fillPlain(state, [](int r, int c) { return QString::fromStdString(fitcore::numberText(cellValue(r, c))); });
 }
 
 void fillClever(benchmark::State &state, const Dim2List &list)
@@ -198,15 +192,9 @@ BENCHMARK(BM_SelectionChangeSparseTable)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtbench::offscreenUnlessChosen();
     QApplication app(argc, argv);
     // The table's debug lines are still formatted; only their printing is dropped.
     qInstallMessageHandler(quiet);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qtbench::runBenchmarks(argc, argv);
 }

@@ -11,6 +11,8 @@
 #include "fitcore/numtext.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
 
+#include "bench/qtbench.h"
+
 namespace {
 
 constexpr int Rows = 10'000;
@@ -57,14 +59,15 @@ void BM_FillCellItems(benchmark::State &state)
 }
 
 // Rewriting every cell's text in place, the path of a paste or a load.
-void BM_SetTextCellItems(benchmark::State &state)
+template <typename ItemType>
+void setTexts(benchmark::State &state)
 {
     const auto &texts = cellTexts();
     QTableWidget table(Rows, Cols);
-    std::vector<CleverTableWidgetItem *> items;
+    std::vector<ItemType *> items;
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Cols; ++c) {
-            auto *item = new CleverTableWidgetItem();
+            auto *item = new ItemType();
             table.setItem(r, c, item);
             items.push_back(item);
         }
@@ -77,24 +80,14 @@ void BM_SetTextCellItems(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Rows * Cols);
 }
 
+void BM_SetTextCellItems(benchmark::State &state)
+{
+    setTexts<CleverTableWidgetItem>(state);
+}
+
 void BM_SetTextPlainItems(benchmark::State &state)
 {
-    const auto &texts = cellTexts();
-    QTableWidget table(Rows, Cols);
-    std::vector<QTableWidgetItem *> items;
-    for (int r = 0; r < Rows; ++r)
-        for (int c = 0; c < Cols; ++c) {
-            auto *item = new QTableWidgetItem();
-            table.setItem(r, c, item);
-            items.push_back(item);
-        }
-    bool flip = false;
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < items.size(); ++i)
-            items[i]->setText(texts[flip ? items.size() - 1 - i : i]);
-        flip = !flip;
-    }
-    state.SetItemsProcessed(state.iterations() * Rows * Cols);
+    setTexts<QTableWidgetItem>(state);
 }
 
 } // namespace
@@ -106,13 +99,7 @@ BENCHMARK(BM_SetTextCellItems)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtbench::offscreenUnlessChosen();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qtbench::runBenchmarks(argc, argv);
 }
