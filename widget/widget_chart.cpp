@@ -3,6 +3,7 @@
 #include "widget/widget.h"
 
 #include "widget/chartmath.h"
+#include "widget/slotguard.h"
 #include "widget/widget_chart_p.h"
 
 #include "fitcore/linearfit.h"
@@ -99,15 +100,19 @@ std::vector<double> fitValues(const FitObject &fit, const std::vector<double> &x
 
 } // namespace
 
-void chartdetail::guardChartSlot(Widget &w, const std::function<void()> &body)
+void chartdetail::guardChartSlot(Widget &w, const std::function<void()> &body) noexcept
 {
-    try {
-        body();
-    } catch (const std::exception &e) {
-        dialogseam::warning(&w, Widget::tr("绘图失败"), Widget::tr("图表操作失败：") + QString::fromUtf8(e.what()));
-    } catch (...) {
-        dialogseam::warning(&w, Widget::tr("绘图失败"), Widget::tr("图表操作失败：") + QStringLiteral("unknown error"));
-    }
+    // The outer guard catches what the warning box itself may throw.
+    runGuarded("chart", [&w, &body] {
+        try {
+            body();
+        } catch (const std::exception &e) {
+            dialogseam::warning(&w, Widget::tr("绘图失败"), Widget::tr("图表操作失败：") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            dialogseam::warning(&w, Widget::tr("绘图失败"),
+                                Widget::tr("图表操作失败：") + QStringLiteral("unknown error"));
+        }
+    });
 }
 
 bool chartdetail::plotData(Widget &w)

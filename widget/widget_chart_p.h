@@ -14,6 +14,6 @@ bool plotData(Widget &w);
 
 // Runs a slot body; an exception that escapes it is shown as a warning box
 // instead of leaving the slot.
-void guardChartSlot(Widget &w, const std::function<void()> &body);
+void guardChartSlot(Widget &w, const std::function<void()> &body) noexcept;
 
 } // namespace chartdetail

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 using namespace chartfixture;
 
@@ -79,6 +80,7 @@ private slots:
     void noCurveOverRefusedPlot();
     void curveEvaluationFailure();
     void nonFiniteCurveValues();
+    void errorsStayInSlot();
 };
 
 void TestChartPlot::startUpChart()
@@ -516,6 +518,28 @@ void TestChartPlot::nonFiniteCurveValues()
     QVERIFY(std::isfinite(w->yAxis->max()));
     QVERIFY(w->yAxis->min() < w->yAxis->max());
     QVERIFY(!w->chartView->grab().isNull());
+}
+
+void TestChartPlot::errorsStayInSlot()
+{
+    // An error escaping a command is shown as a box; one escaping that box
+    // too is logged. Neither leaves the slot.
+    int calls = 0;
+    QStringList texts;
+    dialogseam::setMessageHandler([&](QWidget *, const dialogseam::MessageRequest &r) -> QMessageBox::StandardButton {
+        ++calls;
+        texts << r.title + QLatin1Char('|') + r.text;
+        if (calls == 1 || calls >= 3)
+            throw std::runtime_error("box broke");
+        return QMessageBox::Ok;
+    });
+    w->onCurveBtnClicked(); // no fit: its warning throws, the guard shows that
+    QCOMPARE(texts, (QStringList{"输入错误|请先进行拟合", "绘图失败|图表操作失败：box broke"}));
+    QTest::ignoreMessage(QtWarningMsg, "Unexpected error in chart: box broke");
+    setData(*w, {}, {});
+    w->onPlotBtnClicked(); // no data: the warning and the guard's box both throw
+    QCOMPARE(calls, 4);
+    boxes.install();
 }
 
 QTEST_MAIN(TestChartPlot)
