@@ -74,6 +74,7 @@ private slots:
     void refinementCounts_data();
     void refinementCounts();
     void refinementDescending();
+    void refinementWithoutData();
     void confirmationWithRealBox_data();
     void confirmationWithRealBox();
     void highLevelRefused();
@@ -401,6 +402,30 @@ void TestChartPlot::refinementDescending()
     QCOMPARE(pts.last().x(), 1.0);
     for (int i = 1; i < pts.size(); ++i)
         QVERIFY(pts[i].x() < pts[i - 1].x());
+}
+
+void TestChartPlot::refinementWithoutData()
+{
+    // No x value to refine between: the command ends after its first debug
+    // line, without a box, a tab switch or a new series.
+    setData(*w, {1, 2, 3}, {2, 4, 6});
+    w->fit_class = fittedLine({1, 2, 3}, {2, 4, 6});
+    w->onPlotBtnClicked();
+    QAbstractSeries *data = dataSeries();
+    setData(*w, {}, {});
+    w->ui->tabWidget->setCurrentIndex(0);
+    w->ui->refineCB->setChecked(true);
+    w->ui->refineSP->setValue(1);
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { lines << m; });
+    w->onCurveBtnClicked();
+    qInstallMessageHandler(previous);
+    QCOMPARE(lines, QStringList{QStringLiteral("length of x_list: 0")});
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(w->ui->tabWidget->currentIndex(), 0);
+    QCOMPARE(seriesOf(*w), (QList<QAbstractSeries *>{data}));
 }
 
 void TestChartPlot::confirmationWithRealBox_data()
