@@ -1,6 +1,7 @@
 #pragma once
 // Checks and statistics shared by the polynomial and the non-linear fit.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,19 @@ double rSquared(const std::vector<double> &yTrue, const std::vector<double> &yPr
 // The user warning "y value … is out of range." when y lies strictly
 // outside [min, max] of yData.
 void warnIfOutOfRange(double y, const std::vector<double> &yData);
+
+// 10^(nameCount+1), saturated at `cap`: the non-linear fit's budgets of model
+// evaluations and of solve iterations.
+template <typename Int>
+Int powerOfTenCap(std::size_t nameCount, Int cap)
+{
+    Int value = 1;
+    for (std::size_t i = 0; i < nameCount + 1; ++i) {
+        if (value > cap / 10)
+            return cap;
+        value *= 10;
+    }
+    return value;
+}
 
 } // namespace fitcore

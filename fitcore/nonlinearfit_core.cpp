@@ -13,23 +13,6 @@
 
 namespace fitcore {
 
-namespace {
-
-// 10^(n+1), saturated at `cap`.
-template <typename Int>
-Int powerOfTenCap(std::size_t nameCount, Int cap)
-{
-    Int value = 1;
-    for (std::size_t i = 0; i < nameCount + 1; ++i) {
-        if (value > cap / 10)
-            return cap;
-        value *= 10;
-    }
-    return value;
-}
-
-} // namespace
-
 NonLinearFit::NonLinearFit(std::vector<double> x_data_, std::vector<double> y_data_, ModelFunction func_,
                            OptionalList p0_)
     : func(std::move(func_))

@@ -20,18 +20,6 @@ namespace {
 // y to within this fraction of the size of the y values.
 constexpr double kSolveTolerance = 1e-6;
 
-std::int64_t iterationCap(std::size_t nameCount)
-{
-    constexpr std::int64_t cap = std::numeric_limits<std::int64_t>::max();
-    std::int64_t value = 1;
-    for (std::size_t i = 0; i < nameCount + 1; ++i) {
-        if (value > cap / 10)
-            return cap;
-        value *= 10;
-    }
-    return value;
-}
-
 } // namespace
 
 double NonLinearFit::yval(double x) const
@@ -77,7 +65,7 @@ double NonLinearFit::solveval(double y, [[maybe_unused]] bool limit) const
     if (!std::isfinite(y))
         throw InvalidArgument("Solution failed: y must be a finite number, but it is " + numberText(y) + ".");
     const auto funcSolve = [&](double x) { return func.evaluate(x, params).toDouble() - y; };
-    const std::int64_t maxiter = iterationCap(func.parameter_names().size());
+    const std::int64_t maxiter = powerOfTenCap(func.parameter_names().size(), std::numeric_limits<std::int64_t>::max());
     // Equal start points and evaluation errors pass through unchanged.
     const double x0 = x_data.empty() ? 0.0 : x_data.front();
     const double x1 = x_data.empty() ? 0.0 : x_data.back();
