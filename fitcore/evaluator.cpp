@@ -858,19 +858,6 @@ Number evaluateSingle(const Program &program, std::span<const Number *const> slo
 
 // ---------------------------------------------------------------- element-wise mode
 
-double applyBinary(Op op, double a, double b)
-{
-    switch (op) {
-    case Op::Add: return a + b;
-    case Op::Sub: return a - b;
-    case Op::Mul: return a * b;
-    case Op::Div: return a / b;
-    case Op::Mod: return realRemainder(a, b);
-    case Op::Pow: return realPower(a, b);
-    default: return std::numeric_limits<double>::quiet_NaN();
-    }
-}
-
 // One step of the block program: computes one sequence-valued node for a block
 // of elements. Single-valued nodes were folded into constants beforehand.
 struct Step
@@ -938,6 +925,14 @@ void binaryBlock(Op op, Apply apply)
     case Op::Mod: apply([](double a, double b) { return realRemainder(a, b); }); break;
     default: apply([](double a, double b) { return realPower(a, b); }); break;
     }
+}
+
+// The same operator on two single values (folding constants).
+double applyBinary(Op op, double a, double b)
+{
+    double result = 0.0;
+    binaryBlock(op, [&](auto f) { result = f(a, b); });
+    return result;
 }
 
 class BlockRunner
