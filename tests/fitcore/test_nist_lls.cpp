@@ -4,7 +4,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -14,21 +13,14 @@
 
 #include "fitcore/linearfit.h"
 #include "fitcore/numtext.h"
+#include "nistdata.h"
 #include "warningcapture.h"
 
 namespace {
 
 const std::string kDir = std::string(KURVIX_SHARED_DIR) + "/reference-data/nist-lls/";
 
-double parseNumber(const std::string &text)
-{
-    double v = std::nan("");
-    const char *begin = text.data();
-    if (!text.empty() && text[0] == '+')
-        ++begin;
-    std::from_chars(begin, text.data() + text.size(), v);
-    return v;
-}
+using nistdata::parseNumber;
 
 struct Certified
 {
@@ -70,12 +62,7 @@ void readCsv(const std::string &name, std::vector<double> &x, std::vector<double
             continue;
         points.emplace_back(parseNumber(line.substr(0, comma)), parseNumber(line.substr(comma + 1)));
     }
-    // LinearFit takes sorted x; the order of the points does not change a least-squares fit.
-    std::stable_sort(points.begin(), points.end(), [](auto a, auto b) { return a.first < b.first; });
-    for (auto [px, py] : points) {
-        x.push_back(px);
-        y.push_back(py);
-    }
+    nistdata::appendSortedByX(std::move(points), x, y);
 }
 
 // Correct significant digits; 15 when equal to the last bit.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,21 +14,14 @@
 #include "fitcore/errors.h"
 #include "fitcore/nonlinearfit.h"
 #include "fitcore/numtext.h"
+#include "nistdata.h"
 #include "warningcapture.h"
 
 namespace {
 
 const std::string kDir = std::string(KURVIX_SHARED_DIR) + "/reference-data/nist-nls/";
 
-double parseNumber(const std::string &text)
-{
-    double v = std::nan("");
-    const char *begin = text.data();
-    if (!text.empty() && text[0] == '+')
-        ++begin;
-    std::from_chars(begin, text.data() + text.size(), v);
-    return v;
-}
+using nistdata::parseNumber;
 
 struct NistProblem
 {
@@ -139,12 +131,7 @@ NistProblem readProblem(const std::string &file)
             p.certified.push_back(parseNumber(w[4]));
         }
     }
-    // The fit takes sorted x; the order of the points does not change the least-squares problem.
-    std::stable_sort(points.begin(), points.end(), [](auto a, auto b) { return a.first < b.first; });
-    for (auto [x, y] : points) {
-        p.x.push_back(x);
-        p.y.push_back(y);
-    }
+    nistdata::appendSortedByX(std::move(points), p.x, p.y);
     return p;
 }
 
