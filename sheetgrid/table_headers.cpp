@@ -21,53 +21,53 @@ QString CleverTableWidget::num_to_letters(std::int64_t n)
     return letters;
 }
 
-void CleverTableWidget::renumber_header_col()
-{
-    if (!editable)
-        return;
-    for (int col = 0; col < columnCount(); ++col) {
-        QTableWidgetItem *header = horizontalHeaderItem(col);
-        if (header == nullptr) {
-            setHorizontalHeaderItem(col, new CleverTableWidgetItem(QString()));
-            header = horizontalHeaderItem(col);
-        }
-        CleverTableWidgetItem::setItemText(header, num_to_letters(std::int64_t{col} + 1));
-    }
-}
-
-void CleverTableWidget::renumber_header_row()
-{
-    if (!editable)
-        return;
-    for (int row = 0; row < rowCount(); ++row) {
-        QTableWidgetItem *header = verticalHeaderItem(row);
-        if (header == nullptr) {
-            setVerticalHeaderItem(row, new CleverTableWidgetItem(QString()));
-            header = verticalHeaderItem(row);
-        }
-        CleverTableWidgetItem::setItemText(header, intText(std::int64_t{row} + 1));
-    }
-}
-
-void CleverTableWidget::renumber_header()
-{
-    renumber_header_col();
-    renumber_header_row();
-}
-
 namespace {
 
-// The steps both title dialogs share; `get`/`set` reach the header item of
-// the section in the chosen orientation.
-template <typename Get, typename Set>
-void askHeaderTitle(CleverTableWidget *table, int index, Qt::Orientation orientation, Get get, Set set,
-                    const QString &title, QString label)
+// The header items of one orientation of the table.
+struct Headers
 {
-    QTableWidgetItem *header = get(index);
+    QTableWidget *table;
+    Qt::Orientation orientation;
+
+    QTableWidgetItem *get(int index) const
+    {
+        return orientation == Qt::Horizontal ? table->horizontalHeaderItem(index) : table->verticalHeaderItem(index);
+    }
+
+    int count() const { return orientation == Qt::Horizontal ? table->columnCount() : table->rowCount(); }
+
+    void set(int index, QTableWidgetItem *item) const
+    {
+        if (orientation == Qt::Horizontal)
+            table->setHorizontalHeaderItem(index, item);
+        else
+            table->setVerticalHeaderItem(index, item);
+    }
+};
+
+// Gives every section the label `label(number)`, numbered from 1, making the
+// header items that are missing.
+void renumber(const Headers &headers, QString (*label)(std::int64_t))
+{
+    for (int index = 0; index < headers.count(); ++index) {
+        QTableWidgetItem *header = headers.get(index);
+        if (header == nullptr) {
+            headers.set(index, new CleverTableWidgetItem(QString()));
+            header = headers.get(index);
+        }
+        CleverTableWidgetItem::setItemText(header, label(std::int64_t{index} + 1));
+    }
+}
+
+// The steps both title dialogs share.
+void askHeaderTitle(const Headers &headers, int index, const QString &title, QString label)
+{
+    QTableWidget *table = headers.table;
+    QTableWidgetItem *header = headers.get(index);
     if (header == nullptr) {
-        const QString shown = table->model()->headerData(index, orientation, Qt::DisplayRole).toString();
-        set(index, new CleverTableWidgetItem(shown));
-        header = get(index);
+        const QString shown = table->model()->headerData(index, headers.orientation, Qt::DisplayRole).toString();
+        headers.set(index, new CleverTableWidgetItem(shown));
+        header = headers.get(index);
         if (header == nullptr)
             return;
     }
@@ -77,11 +77,31 @@ void askHeaderTitle(CleverTableWidget *table, int index, Qt::Orientation orienta
     if (!answer)
         return;
     // The dialog ran its own event loop: look the item up again rather than trust the old pointer.
-    if (QTableWidgetItem *still = get(index))
+    if (QTableWidgetItem *still = headers.get(index))
         CleverTableWidgetItem::setItemText(still, *answer);
 }
 
 } // namespace
+
+void CleverTableWidget::renumber_header_col()
+{
+    if (!editable)
+        return;
+    renumber(Headers{this, Qt::Horizontal}, num_to_letters);
+}
+
+void CleverTableWidget::renumber_header_row()
+{
+    if (!editable)
+        return;
+    renumber(Headers{this, Qt::Vertical}, intText);
+}
+
+void CleverTableWidget::renumber_header()
+{
+    renumber_header_col();
+    renumber_header_row();
+}
 
 void CleverTableWidget::change_horizontal_header(int index)
 {
@@ -90,10 +110,7 @@ void CleverTableWidget::change_horizontal_header(int index)
     if (index < 0 || index >= columnCount())
         return;
     try {
-        askHeaderTitle(
-            this, index, Qt::Horizontal, [this](int i) { return horizontalHeaderItem(i); },
-            [this](int i, QTableWidgetItem *it) { setHorizontalHeaderItem(i, it); }, tr("设置列标题"),
-            tr("请输入第%s列标题"));
+        askHeaderTitle(Headers{this, Qt::Horizontal}, index, tr("设置列标题"), tr("请输入第%s列标题"));
     } catch (const std::exception &e) {
         qWarning("CleverTableWidget: column title dialog failed: %s", e.what());
     }
@@ -106,10 +123,7 @@ void CleverTableWidget::change_vertical_header(int index)
     if (index < 0 || index >= rowCount())
         return;
     try {
-        askHeaderTitle(
-            this, index, Qt::Vertical, [this](int i) { return verticalHeaderItem(i); },
-            [this](int i, QTableWidgetItem *it) { setVerticalHeaderItem(i, it); }, tr("设置行标题"),
-            tr("请输入第%s行标题"));
+        askHeaderTitle(Headers{this, Qt::Vertical}, index, tr("设置行标题"), tr("请输入第%s行标题"));
     } catch (const std::exception &e) {
         qWarning("CleverTableWidget: row title dialog failed: %s", e.what());
     }
