@@ -9,36 +9,27 @@ namespace dialogseam {
 
 namespace {
 
-MessageHandler &messageHandler()
+// The replacement of one kind of dialog, one per handler type (each takes its
+// own request type); empty: the real dialog runs.
+template <typename Handler>
+Handler &installed()
 {
-    static MessageHandler handler;
+    static Handler handler;
     return handler;
 }
 
-FileHandler &fileHandler()
+template <typename Handler>
+Handler install(Handler handler)
 {
-    static FileHandler handler;
-    return handler;
-}
-
-TextHandler &textHandler()
-{
-    static TextHandler handler;
-    return handler;
-}
-
-ItemHandler &itemHandler()
-{
-    static ItemHandler handler;
-    return handler;
+    return std::exchange(installed<Handler>(), std::move(handler));
 }
 
 } // namespace
 
 QMessageBox::StandardButton message(QWidget *parent, const MessageRequest &request)
 {
-    if (messageHandler())
-        return messageHandler()(parent, request);
+    if (installed<MessageHandler>())
+        return installed<MessageHandler>()(parent, request);
     QMessageBox box(request.icon, request.title, request.text, request.buttons, parent);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
@@ -47,8 +38,8 @@ QMessageBox::StandardButton message(QWidget *parent, const MessageRequest &reque
 
 FileAnswer fileName(QWidget *parent, const FileRequest &request)
 {
-    if (fileHandler())
-        return fileHandler()(parent, request);
+    if (installed<FileHandler>())
+        return installed<FileHandler>()(parent, request);
     FileAnswer answer;
     if (request.mode == FileRequest::Mode::Open)
         answer.fileName = QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter,
@@ -61,8 +52,8 @@ FileAnswer fileName(QWidget *parent, const FileRequest &request)
 
 std::optional<QString> text(QWidget *parent, const TextRequest &request)
 {
-    if (textHandler())
-        return textHandler()(parent, request);
+    if (installed<TextHandler>())
+        return installed<TextHandler>()(parent, request);
     bool ok = false;
     QString value = QInputDialog::getText(parent, request.title, request.label, QLineEdit::Normal, request.text, &ok);
     if (!ok)
@@ -72,8 +63,8 @@ std::optional<QString> text(QWidget *parent, const TextRequest &request)
 
 std::optional<QString> item(QWidget *parent, const ItemRequest &request)
 {
-    if (itemHandler())
-        return itemHandler()(parent, request);
+    if (installed<ItemHandler>())
+        return installed<ItemHandler>()(parent, request);
     bool ok = false;
     QString value = QInputDialog::getItem(parent, request.title, request.label, request.items, request.current, false, &ok);
     if (!ok)
@@ -104,22 +95,22 @@ QMessageBox::StandardButton question(QWidget *parent, const QString &title, cons
 
 MessageHandler setMessageHandler(MessageHandler handler)
 {
-    return std::exchange(messageHandler(), std::move(handler));
+    return install(std::move(handler));
 }
 
 FileHandler setFileHandler(FileHandler handler)
 {
-    return std::exchange(fileHandler(), std::move(handler));
+    return install(std::move(handler));
 }
 
 TextHandler setTextHandler(TextHandler handler)
 {
-    return std::exchange(textHandler(), std::move(handler));
+    return install(std::move(handler));
 }
 
 ItemHandler setItemHandler(ItemHandler handler)
 {
-    return std::exchange(itemHandler(), std::move(handler));
+    return install(std::move(handler));
 }
 
 } // namespace dialogseam
