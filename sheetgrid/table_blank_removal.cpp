@@ -3,26 +3,16 @@
 // transposition); it shows nothing, emits nothing and relabels nothing.
 
 #include "sheetgrid/clevertablewidget.h"
-#include "sheetgrid/tabletext.h"
-
-using sheetgrid::isBlankItem;
 
 void CleverTableWidget::clear_empty_row()
 {
     if (infinite || !editable)
         return;
     // From the bottom up, so a removal never shifts a row still to be visited.
+    // Without columns a row has no cell to be blank, and stays.
     for (int row = rowCount() - 1; row >= 0; --row) {
-        const int cols = columnCount();
-        int blank = 0;
-        for (int col = 0; col < cols; ++col) {
-            if (isBlankItem(item(row, col)))
-                ++blank;
-            if (blank == cols) {
-                removeRow(row);
-                break;
-            }
-        }
+        if (columnCount() > 0 && row_is_empty(row))
+            removeRow(row);
     }
 }
 
@@ -31,16 +21,8 @@ void CleverTableWidget::clear_empty_col()
     if (infinite || !editable)
         return;
     for (int col = columnCount() - 1; col >= 0; --col) {
-        const int rows = rowCount();
-        int blank = 0;
-        for (int row = 0; row < rows; ++row) {
-            if (isBlankItem(item(row, col)))
-                ++blank;
-            if (blank == rows) {
-                removeColumn(col);
-                break;
-            }
-        }
+        if (rowCount() > 0 && col_is_empty(col))
+            removeColumn(col);
     }
 }
 

@@ -15,6 +15,38 @@ using sheetgrid::debugLine;
 using sheetgrid::listText;
 using sheetgrid::optionalListText;
 
+namespace {
+
+using RangeSide = int (QTableWidgetSelectionRange::*)() const;
+
+// The sections of one direction (rows or columns, `count` of them) that the
+// ranges cover from end to end: ranges whose `extent` across is `across`
+// give their sections `first` to `last`, each section listed once, in range
+// order; nullopt when none.
+std::optional<QList<int>> wholeSections(const QList<QTableWidgetSelectionRange> &ranges, int count, int across,
+                                        RangeSide first, RangeSide last, RangeSide extent)
+{
+    if (ranges.isEmpty())
+        return std::nullopt;
+    QList<int> sections;
+    std::vector<bool> listed(static_cast<std::size_t>(std::max(count, 0)), false);
+    for (const QTableWidgetSelectionRange &range : ranges) {
+        if ((range.*extent)() != across)
+            continue;
+        for (int section = std::max((range.*first)(), 0); section <= (range.*last)() && section < count; ++section) {
+            if (!listed[static_cast<std::size_t>(section)]) {
+                listed[static_cast<std::size_t>(section)] = true;
+                sections.append(section);
+            }
+        }
+    }
+    if (sections.isEmpty())
+        return std::nullopt;
+    return sections;
+}
+
+} // namespace
+
 void CleverTableWidget::_item_selection_changed()
 {
     try {
@@ -40,46 +72,14 @@ void CleverTableWidget::_item_selection_changed()
 
 std::optional<QList<int>> CleverTableWidget::_is_whole_row_selected() const
 {
-    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
-    if (ranges.isEmpty())
-        return std::nullopt;
-    QList<int> rows;
-    std::vector<bool> listed(static_cast<std::size_t>(std::max(rowCount(), 0)), false);
-    for (const QTableWidgetSelectionRange &range : ranges) {
-        if (range.rightColumn() - range.leftColumn() + 1 != columnCount())
-            continue;
-        for (int row = std::max(range.topRow(), 0); row <= range.bottomRow() && row < rowCount(); ++row) {
-            if (!listed[static_cast<std::size_t>(row)]) {
-                listed[static_cast<std::size_t>(row)] = true;
-                rows.append(row);
-            }
-        }
-    }
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows;
+    return wholeSections(selectedRanges(), rowCount(), columnCount(), &QTableWidgetSelectionRange::topRow,
+                         &QTableWidgetSelectionRange::bottomRow, &QTableWidgetSelectionRange::columnCount);
 }
 
 std::optional<QList<int>> CleverTableWidget::_is_whole_column_selected() const
 {
-    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
-    if (ranges.isEmpty())
-        return std::nullopt;
-    QList<int> cols;
-    std::vector<bool> listed(static_cast<std::size_t>(std::max(columnCount(), 0)), false);
-    for (const QTableWidgetSelectionRange &range : ranges) {
-        if (range.bottomRow() - range.topRow() + 1 != rowCount())
-            continue;
-        for (int col = std::max(range.leftColumn(), 0); col <= range.rightColumn() && col < columnCount(); ++col) {
-            if (!listed[static_cast<std::size_t>(col)]) {
-                listed[static_cast<std::size_t>(col)] = true;
-                cols.append(col);
-            }
-        }
-    }
-    if (cols.isEmpty())
-        return std::nullopt;
-    return cols;
+    return wholeSections(selectedRanges(), columnCount(), rowCount(), &QTableWidgetSelectionRange::leftColumn,
+                         &QTableWidgetSelectionRange::rightColumn, &QTableWidgetSelectionRange::rowCount);
 }
 
 void CleverTableWidget::_get_selected_items_right_down_corner()
