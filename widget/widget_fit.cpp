@@ -91,6 +91,27 @@ std::optional<NonLinearRun> runNonLinear(Widget &window, const char *method, con
     return run;
 }
 
+using TwoParameterTexts = fitformulas::FormulaTexts (*)(const QString &modelText, double a, double b, double r2,
+                                                        const fitformulas::NumberFormat &format);
+
+// Fits a built-in model of a and b and reports it: debug lines, result table
+// and the result text made by `textsOf`.
+void fitTwoParameterModel(Widget &window, const char *method, const fitmodels::ModelSpec &model,
+                          TwoParameterTexts textsOf)
+{
+    writeDataLines(window.xList, window.yList);
+    const auto run = runNonLinear(window, method, model);
+    if (!run)
+        return;
+    writeFitLines(run->coef, run->r_squared);
+    window.updateOutputTable(run->r_squared, qtNames(run->args, 1), run->coef);
+
+    const auto texts = textsOf(window.fit_nonl_func.value_or(QString()), run->coef.at(0), run->coef.at(1),
+                               run->r_squared, fitfront::outputFormat(window));
+    writeResultLines(texts);
+    fitfront::showResultText(window, texts.output);
+}
+
 } // namespace
 
 void Widget::onFitBtnClicked()
@@ -184,17 +205,7 @@ void Widget::fitOnPower()
         fitfront::showWarning(*this, tr("输入错误"), tr("自变量必须大于0"));
         return;
     }
-    writeDataLines(xList, yList);
-    const auto run = runNonLinear(*this, "fitOnPower", fitmodels::power());
-    if (!run)
-        return;
-    writeFitLines(run->coef, run->r_squared);
-    updateOutputTable(run->r_squared, qtNames(run->args, 1), run->coef);
-
-    const auto texts = fitformulas::powerTexts(fit_nonl_func.value_or(QString()), run->coef.at(0), run->coef.at(1),
-                                               run->r_squared, fitfront::outputFormat(*this));
-    writeResultLines(texts);
-    fitfront::showResultText(*this, texts.output);
+    fitTwoParameterModel(*this, "fitOnPower", fitmodels::power(), fitformulas::powerTexts);
 }
 
 void Widget::fitOnLogarithmic()
@@ -203,17 +214,7 @@ void Widget::fitOnLogarithmic()
         fitfront::showWarning(*this, tr("输入错误"), tr("自变量必须大于0"));
         return;
     }
-    writeDataLines(xList, yList);
-    const auto run = runNonLinear(*this, "fitOnLogarithmic", fitmodels::logarithmic());
-    if (!run)
-        return;
-    writeFitLines(run->coef, run->r_squared);
-    updateOutputTable(run->r_squared, qtNames(run->args, 1), run->coef);
-
-    const auto texts = fitformulas::logarithmicTexts(fit_nonl_func.value_or(QString()), run->coef.at(0),
-                                                     run->coef.at(1), run->r_squared, fitfront::outputFormat(*this));
-    writeResultLines(texts);
-    fitfront::showResultText(*this, texts.output);
+    fitTwoParameterModel(*this, "fitOnLogarithmic", fitmodels::logarithmic(), fitformulas::logarithmicTexts);
 }
 
 void Widget::fitOnExponential()
