@@ -12,6 +12,7 @@
 #include "sheetgriditem/numparse.h"
 
 #include <exception>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -59,19 +60,27 @@ Solution solveAt(const FitObject &fit, double y)
         fit);
 }
 
+// The number typed for a calculator, once there is a fit; nothing after the
+// warning box that names what is missing.
+std::optional<double> calculatorInput(Widget &window, const QString &text)
+{
+    if (fitfront::currentParams(window) == nullptr) {
+        fitfront::showWarning(window, Widget::tr("输入错误"), Widget::tr("请先进行拟合"));
+        return std::nullopt;
+    }
+    const std::optional<double> value = parseNumber(text);
+    if (!value)
+        fitfront::showWarning(window, Widget::tr("输入错误"), Widget::tr("请输入有效的数字"));
+    return value;
+}
+
 } // namespace
 
 void Widget::onCalcYOutClicked()
 {
-    if (fitfront::currentParams(*this) == nullptr) {
-        fitfront::showWarning(*this, tr("输入错误"), tr("请先进行拟合"));
+    const auto x = calculatorInput(*this, ui->xIn->text());
+    if (!x)
         return;
-    }
-    const auto x = parseNumber(ui->xIn->text());
-    if (!x) {
-        fitfront::showWarning(*this, tr("输入错误"), tr("请输入有效的数字"));
-        return;
-    }
     double y = 0;
     try {
         y = evaluateAt(fit_class, *x);
@@ -88,15 +97,9 @@ void Widget::onCalcYOutClicked()
 
 void Widget::onCalcXOutClicked()
 {
-    if (fitfront::currentParams(*this) == nullptr) {
-        fitfront::showWarning(*this, tr("输入错误"), tr("请先进行拟合"));
+    const auto y = calculatorInput(*this, ui->yIn->text());
+    if (!y)
         return;
-    }
-    const auto y = parseNumber(ui->yIn->text());
-    if (!y) {
-        fitfront::showWarning(*this, tr("输入错误"), tr("请输入有效的数字"));
-        return;
-    }
     Solution solution;
     try {
         solution = solveAt(fit_class, *y);
