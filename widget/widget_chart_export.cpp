@@ -100,17 +100,17 @@ bool writeSvg(QChartView &view, QIODevice &device, const QString &title)
 }
 
 // Both formats go through QSaveFile: the file appears complete or not at all,
-// and a file of the same name survives a failed save unchanged.
-bool savePng(QChartView &view, const QString &name, QString &error)
+// and a file of the same name survives a failed save unchanged. `write` puts
+// the bytes into the device and fills `error` when it fails.
+template <typename Write>
+bool saveAtomically(const QString &name, QString &error, Write &&write)
 {
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
     }
-    QImageWriter writer(&file, "png");
-    if (!writer.write(view.grab().toImage())) {
-        error = writer.errorString();
+    if (!write(file, error)) {
         file.cancelWriting();
         return false;
     }
@@ -121,23 +121,25 @@ bool savePng(QChartView &view, const QString &name, QString &error)
     return true;
 }
 
+bool savePng(QChartView &view, const QString &name, QString &error)
+{
+    return saveAtomically(name, error, [&view](QSaveFile &file, QString &why) {
+        QImageWriter writer(&file, "png");
+        if (writer.write(view.grab().toImage()))
+            return true;
+        why = writer.errorString();
+        return false;
+    });
+}
+
 bool saveSvg(QChartView &view, const QString &name, const QString &title, QString &error)
 {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    return saveAtomically(name, error, [&view, &title](QSaveFile &file, QString &why) {
+        if (writeSvg(view, file, title))
+            return true;
+        why = file.errorString();
         return false;
-    }
-    if (!writeSvg(view, file, title)) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace
