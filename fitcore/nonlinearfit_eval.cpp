@@ -65,7 +65,7 @@ double NonLinearFit::solveval(double y, [[maybe_unused]] bool limit) const
     if (!std::isfinite(y))
         throw InvalidArgument("Solution failed: y must be a finite number, but it is " + numberText(y) + ".");
     const auto funcSolve = [&](double x) { return func.evaluate(x, params).toDouble() - y; };
-    const std::int64_t maxiter = powerOfTenCap(func.parameter_names().size(), std::numeric_limits<std::int64_t>::max());
+    const std::int64_t maxiter = powerOfTenCap(func.parameter_names().size(), kSecantMaxIterations);
     // Equal start points and evaluation errors pass through unchanged.
     const double x0 = x_data.empty() ? 0.0 : x_data.front();
     const double x1 = x_data.empty() ? 0.0 : x_data.back();

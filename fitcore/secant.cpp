@@ -1,5 +1,6 @@
 #include "secant.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -12,6 +13,7 @@ double secantRoot(const std::function<double(double)> &f, double x0, double x1, 
     if (x0 == x1)
         throw InvalidArgument("The secant method needs two different start points, but both are " + numberText(x0) +
                               ".");
+    maxiter = std::min(maxiter, kSecantMaxIterations);
     double p0 = x0, p1 = x1;
     double q0 = f(p0), q1 = f(p1);
     // Iterate from the point with the smaller value: the newest point should be the better one.

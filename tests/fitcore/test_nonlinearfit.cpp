@@ -402,6 +402,46 @@ private slots:
         QVERIFY(caught);
     }
 
+    // A search that cannot converge stops after at most 10^6 steps, whatever
+    // it is given, instead of holding the window for days.
+    void secantStepCap_data()
+    {
+        QTest::addColumn<qint64>("given");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("below the cap") << qint64(1000) << "no convergence after 1000 iterations";
+        QTest::newRow("at the cap") << qint64(1000000) << "no convergence after 1000000 iterations";
+        QTest::newRow("ten times the cap") << qint64(10000000) << "no convergence after 1000000 iterations";
+    }
+
+    void secantStepCap()
+    {
+        QFETCH(qint64, given);
+        QFETCH(QString, message);
+        // Stays on the bounded orbit 1 -> 0 -> -1 -> ... of x² + 1, never flat, never converging.
+        const auto msg = messageOf<fitcore::RootFinderError>(
+            [&] { fitcore::secantRoot([](double x) { return x * x + 1.0; }, 1.0, 2.0, 1e-12, given); });
+        QVERIFY2(QString::fromStdString(msg).startsWith(message), msg.c_str());
+    }
+
+    // Ten parameters would give 10^12 solve steps: the unreachable y is
+    // reported after the root finder's own cap.
+    void solveManyParametersBounded()
+    {
+        WarningCapture cap;
+        Vec x, y;
+        for (int i = 1; i <= 12; ++i) {
+            x.push_back(i);
+            y.push_back(0.5 * i * i + 1.0);
+        }
+        NonLinearFit f(x, y,
+                       model({"x", "a", "b", "c", "d", "f", "g", "h", "i", "j", "k"},
+                             "a * x**2 + b + 0 * (c + d + f + g + h + i + j + k)"));
+        f.params = {0.5, 1.0, 0, 0, 0, 0, 0, 0, 0, 0};
+        const auto msg = messageOf<fitcore::InvalidArgument>([&] { f.solveval(-100.0); });
+        QVERIFY2(QString::fromStdString(msg).startsWith("Solution failed: no convergence after 1000000 iterations"),
+                 msg.c_str());
+    }
+
     void secantDirect()
     {
         const double r = fitcore::secantRoot([](double x) { return x * x - 2.0; }, 1.0, 2.0, 1e-12, 100);
