@@ -938,8 +938,12 @@ double applyBinary(Op op, double a, double b)
 class BlockRunner
 {
 public:
+    // A block never holds more than the sequence: a fit over a few points
+    // calls this for every model evaluation, and zeroing full-size blocks
+    // there would cost more than the arithmetic.
     BlockRunner(std::size_t depth, std::span<const double> sequence)
-        : m_buffers(std::max<std::size_t>(depth, 1) * kBlock), m_pointers(std::max<std::size_t>(depth, 1)),
+        : m_stride(std::clamp<std::size_t>(sequence.size(), 1, kBlock)),
+          m_buffers(std::max<std::size_t>(depth, 1) * m_stride), m_pointers(std::max<std::size_t>(depth, 1)),
           m_sequence(sequence)
     {
     }
@@ -1000,8 +1004,9 @@ public:
     }
 
 private:
-    double *buffer(std::size_t level) { return m_buffers.data() + level * kBlock; }
+    double *buffer(std::size_t level) { return m_buffers.data() + level * m_stride; }
 
+    std::size_t m_stride;
     std::vector<double> m_buffers;
     std::vector<const double *> m_pointers;
     std::span<const double> m_sequence;
