@@ -3,6 +3,8 @@
 #include "sheetgriditem/clevertablewidgetitem.h"
 
 #include <QChar>
+#include <QHash>
+#include <QStringView>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +27,16 @@ bool isAsciiAlnum(char16_t c)
 char16_t asciiUpper(char16_t c)
 {
     return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+// Only ASCII letters change: labels are ASCII, and other scripts must not
+// turn into ASCII letters (QString::toUpper would).
+QString asciiUpperText(QStringView text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = QChar(asciiUpper(text[i].unicode()));
+    return out;
 }
 
 // Letters for a zero-based column: 0 -> A, 25 -> Z, 26 -> AA.
@@ -136,35 +148,42 @@ std::optional<QString> CleverTableWidgetItem::formulaOffset(int row, int col) co
         entries.push_back({name, labelOf(newRow, newCol)});
     }
 
+    // Each place is looked up by the lengths of the names instead of trying
+    // every name there, so a long formula with many references stays linear.
+    // A match is not preceded or followed by an ASCII letter or digit and equals
+    // the name in either case; where several match, the greatest name wins.
+    QHash<QString, std::size_t> byName; // name in capitals -> its last entry
+    std::vector<qsizetype> lengths;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        byName.insert(asciiUpperText(entries[i].name), i);
+        lengths.push_back(entries[i].name.size());
+    }
+    std::sort(lengths.begin(), lengths.end());
+    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+
     const QString &raw = m_raw_data;
     const qsizetype n = raw.size();
-    auto matchesAt = [&](qsizetype pos, const QString &name) {
-        const qsizetype len = name.size();
-        if (pos + len > n)
-            return false;
+    auto entryAt = [&](qsizetype pos) -> const Entry * {
         if (pos > 0 && isAsciiAlnum(raw[pos - 1].unicode()))
-            return false;
-        if (pos + len < n && isAsciiAlnum(raw[pos + len].unicode()))
-            return false;
-        for (qsizetype i = 0; i < len; ++i) {
-            if (asciiUpper(raw[pos + i].unicode()) != asciiUpper(name[i].unicode()))
-                return false;
+            return nullptr;
+        const Entry *hit = nullptr;
+        for (const qsizetype len : lengths) {
+            if (pos + len > n)
+                break;
+            if (pos + len < n && isAsciiAlnum(raw[pos + len].unicode()))
+                continue;
+            const auto it = byName.constFind(asciiUpperText(QStringView(raw).mid(pos, len)));
+            if (it != byName.cend() && (!hit || &entries[*it] > hit))
+                hit = &entries[*it];
         }
-        return true;
+        return hit;
     };
 
     QString out;
     out.reserve(n + 8);
     qsizetype pos = 0;
     while (pos < n) {
-        const Entry *hit = nullptr;
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            if (matchesAt(pos, it->name)) {
-                hit = &*it;
-                break;
-            }
-        }
-        if (hit) {
+        if (const Entry *hit = entryAt(pos)) {
             out += hit->replacement;
             pos += hit->name.size();
         } else {

@@ -1,10 +1,28 @@
 #include <QtTest>
 
 #include <limits>
+#include <string>
 
 #include "sheetgriditem/clevertablewidgetitem.h"
 
 using Item = CleverTableWidgetItem;
+
+namespace {
+
+// "=B<first>+B<first+1>+…", 2000 references: long formulas come from files too.
+QString manyReferences(int first)
+{
+    QString text = QStringLiteral("=");
+    for (int i = 0; i < 2000; ++i) {
+        if (i)
+            text += u'+';
+        text += u'B';
+        text += QString::fromStdString(std::to_string(first + i));
+    }
+    return text;
+}
+
+} // namespace
 
 class TestFormulaOffset : public QObject
 {
@@ -46,6 +64,10 @@ private slots:
         // Labels beyond every table stay as written.
         QTest::newRow("huge row") << "=A99999999999999999999+A1" << 1 << 0 << "=A99999999999999999999+A2";
         QTest::newRow("huge column") << "=AAAAAAAAAAAAAAAAAAAAAAAA1+A1" << 0 << 1 << "=AAAAAAAAAAAAAAAAAAAAAAAA1+B1";
+        // "_" is no letter or digit: a label may begin right after one.
+        QTest::newRow("label after underscore") << "=b_A1+A1" << 1 << 0 << "=b_A2+A2";
+        QTest::newRow("leading zeros") << "=A01+A1*a001" << 0 << 1 << "=B1+B1*B1";
+        QTest::newRow("many references") << manyReferences(1) << 1 << 0 << manyReferences(2);
     }
     void shift()
     {
