@@ -1,0 +1,24 @@
+#!/bin/sh
+# Builds the fuzz programs by hand with clang, libFuzzer, ASan and UBSan:
+#   tests/fuzz/build.sh [output folder, default /tmp/kurvix-fuzz]
+# Needs clang, libclang-rt-14-dev and llvm (not part of the normal build).
+set -e
+SRC=$(cd "$(dirname "$0")/../.." && pwd)
+HERE="$SRC/tests/fuzz"
+OUT=${1:-/tmp/kurvix-fuzz}
+mkdir -p "$OUT/obj"
+SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+CXXFLAGS="-std=c++20 -O1 -g -fPIC -I$SRC $(pkg-config --cflags libpcre2-8 Qt6Widgets) $SAN"
+LIBS="$(pkg-config --libs libpcre2-8) -llapack -lminpack -lgfortran"
+for f in "$SRC"/fitcore/*.cpp "$SRC"/sheetgriditem/*.cpp; do
+  clang++ $CXXFLAGS -fsanitize=fuzzer-no-link -c "$f" -o "$OUT/obj/$(basename "$(dirname "$f")")_$(basename "$f" .cpp).o" &
+done
+wait
+for h in expression evaluator nonlinearfit; do
+  clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_$h.cpp" "$OUT"/obj/fitcore_*.o $LIBS -o "$OUT/fuzz_$h"
+done
+for h in numparse cellitem; do
+  clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_$h.cpp" "$OUT"/obj/*.o $LIBS $(pkg-config --libs Qt6Widgets) \
+    -o "$OUT/fuzz_$h"
+done
+echo "built in $OUT"
