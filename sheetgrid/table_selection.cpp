@@ -12,7 +12,7 @@
 #include <vector>
 
 using sheetgrid::debugLine;
-using sheetgrid::listText;
+using sheetgrid::indexListText;
 using sheetgrid::optionalListText;
 
 namespace {
@@ -55,8 +55,8 @@ void CleverTableWidget::_item_selection_changed()
         whole_rows = _is_whole_row_selected();
         debugLine(QStringLiteral("Selected whole rows: ") + optionalListText(whole_rows));
         _get_selected_items_right_down_corner();
-        debugLine(QStringLiteral("Selected items right down corner: (") + listText(selected_corner_cols)
-                  + QStringLiteral(", ") + listText(selected_corner_rows) + QStringLiteral(")"));
+        debugLine(QStringLiteral("Selected items right down corner: (") + indexListText(selected_corner_cols)
+                  + QStringLiteral(", ") + indexListText(selected_corner_rows) + QStringLiteral(")"));
         if (m_bulk_depth > 0) {
             // Extent first, then the selection signal: both come when the bulk change ends.
             m_bulk_selection_changed = true;

@@ -6,11 +6,9 @@
 
 #include "fitcore/linearfit.h"
 #include "fitcore/nonlinearfit.h"
-#include "fitcore/numtext.h"
 #include "sheetgrid/dialogseam.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 namespace fitfront {
 
@@ -34,21 +32,6 @@ fitformulas::NumberFormat outputFormat(const Widget &window)
     format.decimals = window.ui->decimalOutBox->value();
     format.scientific = window.ui->scientificOutCheck->isChecked();
     return format;
-}
-
-void debugLine(const QString &line)
-{
-    qDebug().noquote() << line;
-}
-
-QString listText(const std::vector<double> &values)
-{
-    return QString::fromStdString(fitcore::sequenceText(values));
-}
-
-QString numberText(double value)
-{
-    return QString::fromStdString(fitcore::numberText(value));
 }
 
 namespace {

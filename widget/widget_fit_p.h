@@ -5,6 +5,8 @@
 #include "widget/fitformulas.h"
 #include "widget/widget.h"
 
+#include "sheetgriditem/celltext.h"
+
 #include <QString>
 
 #include <string>
@@ -20,9 +22,9 @@ const std::vector<double> *currentParams(const Widget &window);
 fitformulas::NumberFormat outputFormat(const Widget &window);
 
 // Debug lines: plain English, no added quotes.
-void debugLine(const QString &line);
-QString listText(const std::vector<double> &values);
-QString numberText(double value);
+using celltext::debugLine;
+using celltext::listText;
+using celltext::numberText;
 
 // The fixed text is translated first and the engine message inserted after,
 // so the catalogue can match it whatever the message says.

@@ -24,11 +24,6 @@ constexpr int kDelayMs = 100;
 constexpr int kCollapsedHeight = 32;
 constexpr int kExpandedHeight = 96;
 
-bool isBlankText(const QString &text)
-{
-    return text.isEmpty() || text == QLatin1String(" ");
-}
-
 QString itemTypeName(const QTableWidgetItem *item)
 {
     if (item == nullptr)
@@ -108,7 +103,7 @@ void Widget::writeCellText(int row, int col, const QString &text)
     QTableWidgetItem *item = table->item(row, col);
     if (item == nullptr) {
         // A blank text never creates a cell.
-        if (isBlankText(text))
+        if (celltext::isBlankText(text))
             return;
         table->setItem(row, col, std::make_unique<CleverTableWidgetItem>(text).release());
         qDebug().noquote() << QStringLiteral("Item created new: ") + position;

@@ -1,6 +1,5 @@
 #include "widget/widget_logic.h"
 
-#include "fitcore/numtext.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
 #include "sheetgriditem/numparse.h"
 
@@ -9,32 +8,14 @@
 
 namespace widgetlogic {
 
-QString intText(std::int64_t value)
-{
-    return QString::fromStdString(fitcore::numberText(value));
-}
-
-QString listText(const std::vector<double> &values)
-{
-    return QString::fromStdString(fitcore::sequenceText(values));
-}
-
 QString cellText(const QTableWidgetItem *item)
 {
     return CleverTableWidgetItem::itemText(item);
 }
 
-bool isBlankCell(const QTableWidgetItem *item)
-{
-    if (item == nullptr)
-        return true;
-    const QString text = cellText(item);
-    return text.isEmpty() || text == QLatin1String(" ");
-}
-
 std::optional<double> cellNumber(const QTableWidgetItem *item)
 {
-    if (isBlankCell(item))
+    if (celltext::isBlankItem(item))
         return std::nullopt;
     return parseNumber(cellText(item));
 }

@@ -3,6 +3,8 @@
 // from the table, how file names choose a format, how placeholders are
 // filled. Tests call them directly.
 
+#include "sheetgriditem/celltext.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +20,8 @@ QT_END_NAMESPACE
 namespace widgetlogic {
 
 // Integer and list texts for debug lines and labels (locale-free).
-QString intText(std::int64_t value);
-QString listText(const std::vector<double> &values);
+using celltext::intText;
+using celltext::listText;
 
 // A cell's value-bearing text (a formula's result, else the raw text); "" for
 // no item.
@@ -49,8 +51,5 @@ FileFormat fileFormatOf(const QString &fileName);
 // The numbers written in a text: every match of an optional sign, digits, an
 // optional point with digits and an optional exponent, left to right.
 std::vector<double> numbersInText(const QString &text);
-
-// True for a cell without an item or with the text "" or " ".
-bool isBlankCell(const QTableWidgetItem *item);
 
 } // namespace widgetlogic

@@ -1,0 +1,65 @@
+#pragma once
+// Cell and debug-line texts shared by the table and the main window: the
+// blank-cell rule that every table scan uses, and the number and sequence
+// texts as QStrings.
+
+#include "fitcore/numtext.h"
+#include "sheetgriditem/clevertablewidgetitem.h"
+
+#include <QDebug>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace celltext {
+
+// A blank cell text: empty or exactly one space.
+inline bool isBlankText(const QString &text)
+{
+    return text.isEmpty() || text == QLatin1String(" ");
+}
+
+// A cell without item, or whose text is blank.
+inline bool isBlankItem(const QTableWidgetItem *item)
+{
+    return item == nullptr || isBlankText(CleverTableWidgetItem::itemText(item));
+}
+
+inline QString intText(std::int64_t value)
+{
+    return QString::fromStdString(fitcore::numberText(value));
+}
+
+inline QString numberText(double value)
+{
+    return QString::fromStdString(fitcore::numberText(value));
+}
+
+// (4, 1)
+inline QString pairText(std::int64_t first, std::int64_t second)
+{
+    return QString::fromStdString(fitcore::pairText(first, second));
+}
+
+// [2.0, 4.0]
+inline QString listText(const std::vector<double> &values)
+{
+    return QString::fromStdString(fitcore::sequenceText(values));
+}
+
+// [0, 3]: row or column indexes
+inline QString indexListText(const QList<int> &values)
+{
+    const std::vector<std::int64_t> v(values.begin(), values.end());
+    return QString::fromStdString(fitcore::sequenceText(v));
+}
+
+// One line on Qt's debug output, without quotes around the text.
+inline void debugLine(const QString &line)
+{
+    qDebug().noquote() << line;
+}
+
+} // namespace celltext
