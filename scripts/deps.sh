@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
+  # Qt6Charts' CMake package needs Qt6OpenGL, but qt6-charts-dev does not depend on it.
+  libqt6opengl6-dev
   libgl-dev liblapack-dev minpack-dev libpcre2-dev
   libxlsxwriter-dev libquazip1-qt6-dev libgsf-1-dev
   libbenchmark-dev
