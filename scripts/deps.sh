@@ -8,10 +8,13 @@ PACKAGES=(
   qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
   # Qt6Charts' CMake package needs Qt6OpenGL, but qt6-charts-dev does not depend on it.
   libqt6opengl6-dev
-  libgl-dev liblapack-dev minpack-dev libpcre2-dev
+  libgl-dev liblapack-dev minpack-dev libpcre2-dev libsleef-dev
   libxlsxwriter-dev libquazip1-qt6-dev libgsf-1-dev
   libbenchmark-dev
-  python3 python3-openpyxl python3-xlrd
+  # Independent readers and writers of workbooks for the tests; scipy/numpy are the benchmarks' peers.
+  python3 python3-openpyxl python3-xlrd python3-xlwt python3-scipy
+  # Icon theme for the form's tool buttons where the desktop names none.
+  adwaita-icon-theme
   fonts-noto-cjk
 )
 
