@@ -1,0 +1,25 @@
+#pragma once
+// What the table's file codecs share. Each format's reader and writer is pure
+// code (bytes in, value texts out and back), so tests and fuzzers call it
+// without a table; the table's load and save methods are a thin frame over it.
+
+#include <QList>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace tablefile {
+
+// One sheet as value texts, row by row; row i, index j is table cell (i, j).
+// "" stands for a missing (empty) cell. Rows may differ in length.
+using Rows = QList<QStringList>;
+
+// A read or write that cannot go on. what() is a UTF-8 description for the
+// error box and the debug line.
+class FileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace tablefile
