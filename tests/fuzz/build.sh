@@ -22,3 +22,13 @@ for h in numparse cellitem; do
     -o "$OUT/fuzz_$h"
 done
 echo "built in $OUT"
+# The .xls reader: the codec files of sheetgrid, with libgsf for the container.
+mkdir -p "$OUT/obj-xls"
+for f in "$SRC"/sheetgrid/xls*.cpp; do
+  clang++ $CXXFLAGS $(pkg-config --cflags libgsf-1) -fsanitize=fuzzer-no-link -c "$f" \
+    -o "$OUT/obj-xls/$(basename "$f" .cpp).o" &
+done
+wait
+clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_xlsreader.cpp" "$OUT"/obj-xls/*.o "$OUT"/obj/*.o $LIBS \
+  $(pkg-config --libs Qt6Widgets libgsf-1) -o "$OUT/fuzz_xlsreader"
+echo "built fuzz_xlsreader in $OUT"

@@ -1,0 +1,557 @@
+#include "sheetgrid/xlsreader.h"
+
+#include "fitcore/numtext.h"
+#include "sheetgrid/tablelimits.h"
+#include "sheetgrid/xlsbiff.h"
+#include "sheetgrid/xlscontainer.h"
+#include "sheetgriditem/clevertablewidgetitem.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace xls {
+
+namespace {
+
+std::string hexId(std::uint16_t id)
+{
+    char digits[8];
+    const auto end = std::to_chars(digits, digits + sizeof digits, id, 16).ptr;
+    std::string text(digits, end);
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
+    return "0x" + std::string(4 - text.size(), '0') + text;
+}
+
+std::string quoted(const QString &name)
+{
+    return "\"" + name.toStdString() + "\"";
+}
+
+struct Record
+{
+    std::uint16_t id = 0;
+    qsizetype offset = 0; // of the record header in the stream
+    const char *data = nullptr;
+    qsizetype size = 0;
+};
+
+// The records of a stream from a given offset, each bounds-checked.
+class Records
+{
+public:
+    Records(const QByteArray &stream, qsizetype from) : m_data(stream.constData()), m_size(stream.size()), m_pos(from)
+    {
+    }
+    bool atEnd() const { return m_pos >= m_size; }
+    bool nextIs(std::uint16_t id) const { return m_size - m_pos >= 4 && u16At(m_data + m_pos) == id; }
+    Record next()
+    {
+        if (m_size - m_pos < 4)
+            fail("the record header at offset " + num(m_pos) + " is cut off (damaged workbook)");
+        Record r;
+        r.id = u16At(m_data + m_pos);
+        r.size = u16At(m_data + m_pos + 2);
+        r.offset = m_pos;
+        if (r.size > m_size - m_pos - 4)
+            fail("record " + hexId(r.id) + " at offset " + num(m_pos) + " runs past the end of the workbook stream");
+        r.data = m_data + m_pos + 4;
+        m_pos += 4 + r.size;
+        return r;
+    }
+    // The record and the CONTINUE records right after it: one logical body.
+    std::vector<Record> nextContinued()
+    {
+        std::vector<Record> parts{next()};
+        while (nextIs(kContinue))
+            parts.push_back(next());
+        return parts;
+    }
+
+private:
+    const char *m_data;
+    qsizetype m_size;
+    qsizetype m_pos;
+};
+
+// Reads across the parts of a continued body. Character data re-read their
+// width flag at the start of every part they reach into; everything else
+// flows across parts as plain bytes.
+class Continued
+{
+public:
+    Continued(std::vector<Record> parts, qsizetype skip) : m_parts(std::move(parts)), m_pos(skip) {}
+
+    bool atEnd()
+    {
+        settle();
+        return m_part >= m_parts.size();
+    }
+    std::uint8_t u8()
+    {
+        char b;
+        read(&b, 1);
+        return static_cast<std::uint8_t>(b);
+    }
+    std::uint16_t u16()
+    {
+        char b[2];
+        read(b, 2);
+        return u16At(b);
+    }
+    std::uint32_t u32()
+    {
+        char b[4];
+        read(b, 4);
+        return u32At(b);
+    }
+    void skip(std::uint64_t n)
+    {
+        while (n > 0) {
+            settle();
+            if (m_part >= m_parts.size())
+                cutOff();
+            const auto k = std::min<std::uint64_t>(n, static_cast<std::uint64_t>(left()));
+            m_pos += static_cast<qsizetype>(k);
+            n -= k;
+        }
+    }
+    // A string's characters: `count` UTF-16 units, one byte each (Latin-1)
+    // while the flag's low bit is clear, two bytes each while it is set.
+    QString chars(int count, bool wide)
+    {
+        QString out;
+        out.reserve(count);
+        while (count > 0) {
+            if (m_part < m_parts.size() && left() == 0) {
+                ++m_part;
+                m_pos = 0;
+                if (m_part < m_parts.size() && left() > 0)
+                    wide = (u8() & 1) != 0;
+                continue;
+            }
+            if (m_part >= m_parts.size())
+                cutOff();
+            const qsizetype unit = wide ? 2 : 1;
+            const int k = static_cast<int>(std::min<qsizetype>(count, left() / unit));
+            if (k == 0)
+                fail("a character is split between records at offset " + num(here()) + " (damaged workbook)");
+            const char *p = m_parts[m_part].data + m_pos;
+            if (wide) {
+                const qsizetype start = out.size();
+                out.resize(start + k);
+                QChar *dst = out.data() + start;
+                for (int i = 0; i < k; ++i)
+                    dst[i] = QChar(u16At(p + 2 * i));
+            } else {
+                out.append(QLatin1StringView(p, k));
+            }
+            m_pos += k * unit;
+            count -= k;
+        }
+        return out;
+    }
+    // A string in BIFF8's unicode form: 16-bit length, flags, characters and,
+    // when flagged, rich-text runs and extension data (both skipped).
+    QString unicodeString(bool richAllowed)
+    {
+        const int count = u16();
+        const std::uint8_t flags = u8();
+        std::uint16_t runs = 0;
+        std::uint32_t ext = 0;
+        if (richAllowed && (flags & 0x08) != 0)
+            runs = u16();
+        if (richAllowed && (flags & 0x04) != 0)
+            ext = u32();
+        QString text = chars(count, (flags & 0x01) != 0);
+        skip(4ULL * runs);
+        skip(ext);
+        return text;
+    }
+
+private:
+    qsizetype left() const { return m_parts[m_part].size - m_pos; }
+    qsizetype here() const { return m_part < m_parts.size() ? m_parts[m_part].offset + 4 + m_pos : -1; }
+    // Steps over exhausted parts (plain bytes carry no flag).
+    void settle()
+    {
+        while (m_part < m_parts.size() && left() == 0) {
+            ++m_part;
+            m_pos = 0;
+        }
+    }
+    void read(char *out, qsizetype n)
+    {
+        while (n > 0) {
+            settle();
+            if (m_part >= m_parts.size())
+                cutOff();
+            const qsizetype k = std::min(n, left());
+            std::copy_n(m_parts[m_part].data + m_pos, k, out);
+            out += k;
+            m_pos += k;
+            n -= k;
+        }
+    }
+    [[noreturn]] void cutOff() const
+    {
+        fail("record " + hexId(m_parts.front().id) + " at offset " + num(m_parts.front().offset) +
+             " ends in the middle of its data (damaged workbook)");
+    }
+
+    std::vector<Record> m_parts;
+    std::size_t m_part = 0;
+    qsizetype m_pos;
+};
+
+QStringList readSharedStrings(std::vector<Record> parts)
+{
+    qsizetype bytes = 0;
+    for (const Record &r : parts)
+        bytes += r.size;
+    Continued in(std::move(parts), 0);
+    in.u32(); // references in the workbook; not needed
+    const std::uint32_t unique = in.u32();
+    QStringList strings;
+    // Every string takes at least three bytes, whatever the count claims.
+    strings.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(unique, static_cast<std::uint64_t>(bytes / 3))));
+    for (std::uint32_t i = 0; i < unique && !in.atEnd(); ++i)
+        strings.append(in.unicodeString(true));
+    return strings;
+}
+
+Book::SheetEntry readBoundSheet(const Record &r, qsizetype streamSize)
+{
+    if (r.size < 8)
+        fail("the sheet entry at offset " + num(r.offset) + " is too short (damaged workbook)");
+    Book::SheetEntry sheet;
+    sheet.offset = u32At(r.data);
+    const std::uint8_t type = u8At(r.data + 5);
+    // Worksheets and macro sheets hold cells; chart sheets and code modules do not.
+    sheet.hasCells = type == 0x00 || type == 0x01;
+    const int count = u8At(r.data + 6);
+    const bool wide = (u8At(r.data + 7) & 0x01) != 0;
+    if (8 + count * (wide ? 2 : 1) > r.size)
+        fail("the sheet name at offset " + num(r.offset) + " runs past its record (damaged workbook)");
+    Continued name({Record{r.id, r.offset, r.data + 8, r.size - 8}}, 0);
+    sheet.name = name.chars(count, wide);
+    if (sheet.hasCells && sheet.offset >= static_cast<std::uint64_t>(streamSize))
+        fail("sheet " + quoted(sheet.name) + " starts at offset " + num(sheet.offset) +
+             ", beyond the end of the workbook stream (damaged workbook)");
+    return sheet;
+}
+
+[[noreturn]] void refuseVersion(std::uint16_t bofId, std::uint16_t version)
+{
+    if (bofId == kBof && version == 0x0500)
+        fail("the file is an Excel 5.0/95 workbook (BIFF5); only Excel 97-2003 (BIFF8) .xls files are read");
+    if (bofId != kBof || version < kBiff8Version)
+        fail("the file is a workbook of an Excel version before Excel 97 (BIFF2-5); only Excel 97-2003 (BIFF8) "
+             ".xls files are read");
+    fail("the workbook has the unknown BIFF version " + hexId(version) + "; only Excel 97-2003 (BIFF8) .xls files are read");
+}
+
+// ---- Cells of one sheet ----------------------------------------------------------
+
+struct Cell
+{
+    std::uint16_t row;
+    std::uint16_t col;
+    QString text;
+};
+
+QString numberCell(double value)
+{
+    return QString::fromStdString(fitcore::numberText(value));
+}
+
+QString intCell(std::int64_t value)
+{
+    return QString::fromStdString(fitcore::numberText(value));
+}
+
+// An RK value: a 30-bit integer or the high 30 bits of a double, optionally divided by 100.
+double rkValue(std::uint32_t rk)
+{
+    double value = 0;
+    if ((rk & 0x02) != 0)
+        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    else
+        value = std::bit_cast<double>(static_cast<std::uint64_t>(rk & 0xFFFFFFFCU) << 32);
+    return (rk & 0x01) != 0 ? value / 100.0 : value;
+}
+
+const char *cellRecordName(std::uint16_t id)
+{
+    switch (id) {
+    case kFormula:
+        return "FORMULA";
+    case kNumber:
+        return "NUMBER";
+    case kRk:
+        return "RK";
+    case kMulRk:
+        return "MULRK";
+    case kLabel:
+        return "LABEL";
+    case kRString:
+        return "RSTRING";
+    case kLabelSst:
+        return "LABELSST";
+    case kBoolErr:
+        return "BOOLERR";
+    default:
+        return "cell";
+    }
+}
+
+class SheetReader
+{
+public:
+    SheetReader(const Book &book, const Book::SheetEntry &sheet) : m_book(book), m_sheet(sheet) {}
+
+    std::vector<Cell> cells()
+    {
+        Records records(m_book.stream, static_cast<qsizetype>(m_sheet.offset));
+        if (!records.nextIs(kBof))
+            fail("sheet " + quoted(m_sheet.name) + " does not start with a BOF record (damaged workbook)");
+        records.next();
+        // Embedded charts nest their own BOF...EOF blocks inside a sheet.
+        int depth = 1;
+        while (depth > 0) {
+            if (records.atEnd())
+                fail("sheet " + quoted(m_sheet.name) + " ends without an EOF record (damaged or cut-off workbook)");
+            if (records.nextIs(kBof)) {
+                records.next();
+                ++depth;
+                continue;
+            }
+            if (records.nextIs(kEof)) {
+                records.next();
+                --depth;
+                continue;
+            }
+            if (depth == 1)
+                cellRecord(records);
+            else
+                records.next();
+        }
+        return std::move(m_cells);
+    }
+
+private:
+    void cellRecord(Records &records)
+    {
+        const bool texty = records.nextIs(kLabel) || records.nextIs(kRString) || records.nextIs(kString);
+        const std::vector<Record> parts = texty ? records.nextContinued() : std::vector<Record>{records.next()};
+        const Record &r = parts.front();
+        switch (r.id) {
+        case kNumber:
+            need(r, 14);
+            add(r, numberCell(f64At(r.data + 6)));
+            break;
+        case kRk:
+            need(r, 10);
+            add(r, numberCell(rkValue(u32At(r.data + 6))));
+            break;
+        case kMulRk:
+            mulRk(r);
+            break;
+        case kLabelSst: {
+            need(r, 10);
+            const std::uint32_t index = u32At(r.data + 6);
+            if (index >= static_cast<std::uint64_t>(m_book.sharedStrings.size()))
+                fail("cell " + label(r) + " of sheet " + quoted(m_sheet.name) + " refers to shared string " +
+                     num(index) + ", but the workbook has " + num(m_book.sharedStrings.size()) +
+                     " (damaged workbook)");
+            add(r, m_book.sharedStrings.at(index));
+            break;
+        }
+        case kLabel:
+        case kRString: {
+            need(r, 9);
+            Continued in(parts, 6);
+            add(r, in.unicodeString(false));
+            break;
+        }
+        case kBoolErr:
+            need(r, 8);
+            // An error gives its code, a boolean 1 or 0.
+            if (u8At(r.data + 7) != 0)
+                add(r, intCell(u8At(r.data + 6)));
+            else
+                add(r, intCell(u8At(r.data + 6) != 0 ? 1 : 0));
+            break;
+        case kFormula:
+            formula(r);
+            break;
+        case kString:
+            if (m_pendingString) {
+                Continued in(parts, 0);
+                m_cells[*m_pendingString].text = in.unicodeString(false);
+                m_pendingString.reset();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The stored result: a double, or a marked kind in the first byte.
+    void formula(const Record &r)
+    {
+        need(r, 14);
+        const char *result = r.data + 6;
+        if (u16At(result + 6) != 0xFFFF) {
+            add(r, numberCell(f64At(result)));
+            return;
+        }
+        switch (u8At(result)) {
+        case 0x00: // a text, in the STRING record that follows
+            add(r, QString());
+            m_pendingString = m_cells.size() - 1;
+            break;
+        case 0x01:
+            add(r, intCell(u8At(result + 2) != 0 ? 1 : 0));
+            break;
+        case 0x02:
+            add(r, intCell(u8At(result + 2)));
+            break;
+        default: // 0x03: the empty text
+            add(r, QString());
+            break;
+        }
+    }
+
+    void mulRk(const Record &r)
+    {
+        if (r.size < 12 || (r.size - 6) % 6 != 0)
+            fail("the MULRK record at offset " + num(r.offset) + " has a broken length (damaged workbook)");
+        const std::uint16_t row = u16At(r.data);
+        const std::uint16_t first = u16At(r.data + 2);
+        const qsizetype count = (r.size - 6) / 6;
+        if (first + count - 1 > 0xFFFF)
+            fail("the MULRK record at offset " + num(r.offset) + " runs past the last column (damaged workbook)");
+        for (qsizetype i = 0; i < count; ++i)
+            add(row, static_cast<std::uint16_t>(first + i), numberCell(rkValue(u32At(r.data + 4 + 6 * i + 2))));
+    }
+
+    void need(const Record &r, qsizetype size) const
+    {
+        if (r.size < size)
+            fail(std::string("the ") + cellRecordName(r.id) + " record at offset " + num(r.offset) +
+                 " is too short (damaged workbook)");
+    }
+
+    static std::string label(const Record &r)
+    {
+        return CleverTableWidgetItem::index2label(u16At(r.data), u16At(r.data + 2)).value_or(QString()).toStdString();
+    }
+
+    void add(const Record &r, QString text) { add(u16At(r.data), u16At(r.data + 2), std::move(text)); }
+    void add(std::uint16_t row, std::uint16_t col, QString text)
+    {
+        m_pendingString.reset();
+        // More cell records than a table may hold cells: refused before they pile up.
+        if (static_cast<std::int64_t>(m_cells.size()) >= sheetgrid::kMaxTableCells)
+            fail("sheet " + quoted(m_sheet.name) + " holds more than " + num(sheetgrid::kMaxTableCells) +
+                 " cells, more than a table holds");
+        m_cells.push_back(Cell{row, col, std::move(text)});
+    }
+
+    const Book &m_book;
+    const Book::SheetEntry &m_sheet;
+    std::vector<Cell> m_cells;
+    std::optional<std::size_t> m_pendingString;
+};
+
+} // namespace
+
+QStringList Book::sheetNames() const
+{
+    QStringList names;
+    names.reserve(sheets.size());
+    for (const SheetEntry &sheet : sheets)
+        names.append(sheet.name);
+    return names;
+}
+
+Book readBook(const QByteArray &file)
+{
+    return readBookStream(workbookStream(file));
+}
+
+Book readBookStream(const QByteArray &stream)
+{
+    Book book;
+    book.stream = stream;
+    Records records(book.stream, 0);
+    if (stream.isEmpty())
+        fail("the workbook stream is empty");
+    const Record bof = records.next();
+    if (bof.id != kBof || bof.size < 4) {
+        if (bof.id == 0x0009 || bof.id == 0x0209 || bof.id == 0x0409)
+            refuseVersion(bof.id, bof.size >= 2 ? u16At(bof.data) : 0);
+        fail("the workbook stream does not start with a BOF record (not an Excel workbook)");
+    }
+    if (u16At(bof.data) != kBiff8Version)
+        refuseVersion(bof.id, u16At(bof.data));
+    if (u16At(bof.data + 2) != kBofGlobals)
+        fail("the workbook stream does not start with the workbook globals (damaged workbook)");
+
+    for (;;) {
+        if (records.atEnd())
+            fail("the workbook globals end without an EOF record (damaged or cut-off workbook)");
+        if (records.nextIs(kSst)) {
+            book.sharedStrings = readSharedStrings(records.nextContinued());
+            continue;
+        }
+        const Record r = records.next();
+        if (r.id == kEof)
+            break;
+        if (r.id == kFilePass)
+            fail("the workbook is encrypted (protected by a password) and cannot be read");
+        if (r.id == kBoundSheet)
+            book.sheets.append(readBoundSheet(r, stream.size()));
+    }
+    return book;
+}
+
+tablefile::Rows sheetRows(const Book &book, int index)
+{
+    if (index < 0 || index >= book.sheets.size())
+        fail("the workbook has no sheet number " + num(index + 1));
+    const Book::SheetEntry &sheet = book.sheets.at(index);
+    if (!sheet.hasCells)
+        return {};
+    const std::vector<Cell> cells = SheetReader(book, sheet).cells();
+
+    std::int64_t rowCount = 0;
+    std::int64_t colCount = 0;
+    for (const Cell &cell : cells) {
+        rowCount = std::max<std::int64_t>(rowCount, cell.row + 1);
+        colCount = std::max<std::int64_t>(colCount, cell.col + 1);
+    }
+    if (!sheetgrid::fitsTableLimits(rowCount, colCount))
+        fail("sheet " + quoted(sheet.name) + " spans " + num(rowCount) + " rows and " + num(colCount) +
+             " columns, more than a table holds (" + num(sheetgrid::kMaxTableCells) + " cells)");
+    // No value at all, or only an empty text at A1: nothing to load.
+    if (rowCount == 0 || (rowCount == 1 && colCount == 1 && std::all_of(cells.begin(), cells.end(), [](const Cell &c) {
+                              return c.text.isEmpty();
+                          })))
+        return {};
+
+    std::vector<int> rowLength(static_cast<std::size_t>(rowCount), 0);
+    for (const Cell &cell : cells)
+        rowLength[cell.row] = std::max(rowLength[cell.row], cell.col + 1);
+    tablefile::Rows rows(static_cast<qsizetype>(rowCount));
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        rows[r].resize(rowLength[static_cast<std::size_t>(r)]);
+    for (const Cell &cell : cells)
+        rows[cell.row][cell.col] = cell.text;
+    return rows;
+}
+
+} // namespace xls
