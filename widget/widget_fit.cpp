@@ -76,7 +76,7 @@ std::optional<NonLinearRun> runNonLinear(Widget &window, const char *method, con
         fitfront::showSetupFailure(window, error.what());
         return std::nullopt;
     }
-    window.fit_class = fit;
+    fitfront::setCurrentFit(window, fit);
     NonLinearRun run;
     try {
         run.coef = fit->fit();
@@ -178,7 +178,7 @@ void Widget::fitOnPolynomial()
         fitfront::showSetupFailure(*this, error.what());
         return;
     }
-    fit_class = fit;
+    fitfront::setCurrentFit(*this, fit);
 
     std::vector<double> coef;
     double r_squared = 0;
@@ -298,7 +298,7 @@ void Widget::fitOnCustom()
         fitfront::showSetupFailure(*this, error.what());
         return;
     }
-    fit_class = fit;
+    fitfront::setCurrentFit(*this, fit);
 
     std::vector<double> coef;
     std::vector<std::string> args;

@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace fitfront {
 
 const std::vector<double> *currentParams(const Widget &window)
@@ -24,6 +26,13 @@ const std::vector<double> *currentParams(const Widget &window)
         },
         window.fit_class);
     return params;
+}
+
+void setCurrentFit(Widget &window, FitObject fit)
+{
+    window.fit_class = std::move(fit);
+    window.ui->yOut->clear();
+    window.ui->xOut->clear();
 }
 
 fitformulas::NumberFormat outputFormat(const Widget &window)

@@ -18,6 +18,10 @@ namespace fitfront {
 // object or it has not been fitted.
 const std::vector<double> *currentParams(const Widget &window);
 
+// Makes `fit` the window's current fit. The calculators' answers belong to
+// the fit they were computed from, so both answer fields are emptied.
+void setCurrentFit(Widget &window, FitObject fit);
+
 // Decimals and notation of result texts as the output tab sets them now.
 fitformulas::NumberFormat outputFormat(const Widget &window);
 

@@ -137,6 +137,8 @@ private slots:
     void solveSeveralRoots();
     void solveNoSolution();
     void solveNonLinear();
+    void answersGoWithTheirFit_data();
+    void answersGoWithTheirFit();
 
 private:
     void setData(std::vector<double> xs, std::vector<double> ys);
@@ -976,6 +978,64 @@ void TestFitFront::solveNonLinear()
     QCOMPARE(onlyBox().title, inputTitle);
     QCOMPARE(onlyBox().text, QStringLiteral("解不存在"));
     QCOMPARE(w->ui->xOut->text(), QString());
+}
+
+void TestFitFront::answersGoWithTheirFit_data()
+{
+    QTest::addColumn<std::vector<double>>("xs");
+    QTest::addColumn<std::vector<double>>("ys");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("boxTitle");
+    QTest::addColumn<bool>("cleared");
+
+    using Doubles = std::vector<double>;
+    const auto xs = range(1, 1, 6);
+    const auto squares = mapped(xs, [](double x) { return x * x; });
+    // A fit object that replaced the earlier one, fitted or not.
+    QTest::newRow("new fit") << xs << squares << 0 << "" << "" << true;
+    QTest::newRow("another model") << xs << squares << 4 << "" << "" << true;
+    QTest::newRow("fit fails") << Doubles{1, 2} << Doubles{3, 5} << 1 << "" << fitTitle << true;
+    QTest::newRow("R² fails") << Doubles{1, 2, 3, 4} << Doubles{2, 2, 2, 2} << 5 << "a*exp(b)" << fitTitle << true;
+    // The earlier fit is still current: its answers still hold.
+    QTest::newRow("set-up fails") << Doubles{1, 3, 2} << Doubles{1, 2, 3} << 0 << "" << setupTitle << false;
+    QTest::newRow("input refused") << Doubles{} << Doubles{} << 0 << "" << inputTitle << false;
+}
+
+void TestFitFront::answersGoWithTheirFit()
+{
+    QFETCH(std::vector<double>, xs);
+    QFETCH(std::vector<double>, ys);
+    QFETCH(int, model);
+    QFETCH(QString, expression);
+    QFETCH(QString, boxTitle);
+    QFETCH(bool, cleared);
+
+    // y = 2x + 3: y at 1 and x at 7 are both answered.
+    setData({0, 1, 2, 3}, {3, 5, 7, 9});
+    choose(0);
+    w->ui->numberSpin->setValue(1);
+    setFormat(3, false);
+    fit();
+    w->ui->xIn->setText(QStringLiteral("1"));
+    QTest::mouseClick(w->ui->calcYOut, Qt::LeftButton);
+    w->ui->yIn->setText(QStringLiteral("7"));
+    QTest::mouseClick(w->ui->calcXOut, Qt::LeftButton);
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(w->ui->yOut->text(), QStringLiteral("5.000"));
+    QCOMPARE(w->ui->xOut->text(), QStringLiteral("2.000"));
+
+    setData(xs, ys);
+    choose(model);
+    w->ui->numberSpin->setValue(2);
+    w->ui->funcInput->setText(expression);
+    fit();
+    QCOMPARE(boxes.value(0).title, boxTitle);
+    QCOMPARE(w->ui->yOut->text(), cleared ? QString() : QStringLiteral("5.000"));
+    QCOMPARE(w->ui->xOut->text(), cleared ? QString() : QStringLiteral("2.000"));
+    // What the user typed stays.
+    QCOMPARE(w->ui->xIn->text(), QStringLiteral("1"));
+    QCOMPARE(w->ui->yIn->text(), QStringLiteral("7"));
 }
 
 QTEST_MAIN(TestFitFront)
