@@ -83,6 +83,9 @@ void Widget::onItemSelected()
     ui->inputEdit->setPlainText(text);
     ui->inputEdit->setReadOnly(false);
     ui->inputEdit->setFocus();
+    // Every keystroke is written at once: typing must replace the cell's
+    // content, not slip in before it. Arrows, Home/End or a click edit inside.
+    ui->inputEdit->selectAll();
 }
 
 void Widget::onInputEditTextChanged()

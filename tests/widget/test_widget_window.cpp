@@ -80,6 +80,10 @@ private slots:
     void blankTextsOnAnExistingCell();
     void linkSurvivesDeletedItems();
     void writeOutsideTheTableIsDropped();
+    void typingReplacesTheClickedCell();
+    void editingKeysInsideTheShownText_data();
+    void editingKeysInsideTheShownText();
+    void clickInsideTheShownTextEdits();
 
     void keys_data();
     void keys();
@@ -416,6 +420,92 @@ void TestWidgetWindow::writeOutsideTheTableIsDropped()
     w->ui->inputEdit->setPlainText("9");
     QCOMPARE(table()->columnCount(), columns);
     QCOMPARE(cellText(table(), 1, 1), QStringLiteral("0.3"));
+}
+
+// The user's own way in: a click on the cell, then keys to whatever has the focus.
+void TestWidgetWindow::typingReplacesTheClickedCell()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    const auto clickCell = [this](int row, int col) {
+        const QRect rect = table()->visualRect(table()->model()->index(row, col));
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTRY_COMPARE(QApplication::focusWidget(), w->ui->inputEdit);
+    };
+
+    clickCell(1, 1);
+    QCOMPARE(w->ui->inputLabel->text(), QStringLiteral("B2 : "));
+    QCOMPARE(w->ui->inputEdit->textCursor().selectedText(), QStringLiteral("0.3"));
+    QTest::keyClicks(QApplication::focusWidget(), "9");
+    QCOMPARE(rawText(table(), 1, 1), QStringLiteral("9"));
+
+    clickCell(0, 0);
+    clickCell(1, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    QCOMPARE(rawText(table(), 1, 1), QStringLiteral("95"));
+
+    // Select all links A1; the next keystroke replaces its 2.
+    QTest::keyClick(table(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w->ui->inputLabel->text(), QStringLiteral("A1 : "));
+    QTRY_COMPARE(QApplication::focusWidget(), w->ui->inputEdit);
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QCOMPARE(rawText(table(), 0, 0), QStringLiteral("7"));
+    QCOMPARE(rawText(table(), 1, 0), QStringLiteral("4"));
+}
+
+void TestWidgetWindow::editingKeysInsideTheShownText_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("key"); // 0: none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("typing replaces") << "0.3" << 0 << "9" << "9";
+    QTest::newRow("End appends") << "0.3" << int(Qt::Key_End) << "5" << "0.35";
+    QTest::newRow("Home prepends") << "0.3" << int(Qt::Key_Home) << "5" << "50.3";
+    QTest::newRow("Right goes to the end") << "0.3" << int(Qt::Key_Right) << "5" << "0.35";
+    QTest::newRow("Left goes to the start") << "0.3" << int(Qt::Key_Left) << "5" << "50.3";
+    QTest::newRow("Delete empties") << "0.3" << int(Qt::Key_Delete) << "" << "";
+    QTest::newRow("formula replaced") << "=A1+B1" << 0 << "7" << "7";
+    QTest::newRow("formula extended") << "=A1+B1" << int(Qt::Key_End) << "*2" << "=A1+B1*2";
+    QTest::newRow("two lines replaced") << "1\n2" << 0 << "3" << "3";
+}
+
+void TestWidgetWindow::editingKeysInsideTheShownText()
+{
+    QFETCH(QString, cell);
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    table()->setItem(4, 3, new CleverTableWidgetItem(cell));
+    selectCell(table(), 4, 3);
+
+    // Shown whole and selected; nothing is written until a key changes it.
+    QCOMPARE(w->ui->inputEdit->toPlainText(), cell);
+    QTextCursor cursor = w->ui->inputEdit->textCursor();
+    QCOMPARE(cursor.selectionStart(), 0);
+    QCOMPARE(cursor.selectionEnd(), int(cell.size()));
+    QCOMPARE(rawText(table(), 4, 3), cell);
+
+    if (key != 0)
+        QTest::keyClick(w->ui->inputEdit, Qt::Key(key));
+    QTest::keyClicks(w->ui->inputEdit, typed);
+    QTEST(rawText(table(), 4, 3), "expected");
+    QTEST(w->ui->inputEdit->toPlainText(), "expected");
+}
+
+void TestWidgetWindow::clickInsideTheShownTextEdits()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    selectCell(table(), 1, 1);
+    QTextEdit *edit = w->ui->inputEdit;
+    QVERIFY(edit->textCursor().hasSelection());
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, edit->cursorRect(end).center() + QPoint(4, 0));
+    QVERIFY(!edit->textCursor().hasSelection());
+    QTest::keyClicks(edit, "7");
+    QCOMPARE(rawText(table(), 1, 1), QStringLiteral("0.37"));
 }
 
 void TestWidgetWindow::keys_data()
