@@ -1,5 +1,6 @@
 #pragma once
-// Small stand-ins for Qt APIs newer than the Qt the program is built with.
+// Small stand-ins for Qt APIs newer than the Qt the program is built with, and
+// for platform gaps that Qt leaves open (theme icons without an icon theme).
 // Each block is self-contained and calls the real API where it exists.
 
 #include <QtGlobal>
@@ -57,6 +58,47 @@ inline void setColorScheme(ColorScheme scheme)
     dark.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
     QApplication::setPalette(dark);
 #endif
+}
+
+} // namespace qtcompat
+
+// ---- Theme icons where the desktop names no icon theme ----------------------
+#include <QIcon>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace qtcompat {
+
+// Freedesktop icon names resolve only through an icon theme, and the offscreen
+// platform, a bare X session or a minimal window manager name none (or one that
+// is not installed), so theme icons come out empty there. Where the platform's
+// theme lacks `probeIcon`, `fallbackTheme` from the system's icon folders
+// serves the names, as the theme itself when the platform names none.
+// `looseIconDir` (a resource folder, say) holds plain <name>.svg files for
+// names that even the fallback lacks; it is searched under any theme.
+// Call before the first theme icon is made.
+inline void ensureThemeIcons(const QString &fallbackTheme, const QString &probeIcon, const QString &looseIconDir)
+{
+    QStringList loose = QIcon::fallbackSearchPaths();
+    if (!looseIconDir.isEmpty() && !loose.contains(looseIconDir)) {
+        loose.append(looseIconDir);
+        QIcon::setFallbackSearchPaths(loose);
+    }
+    if (QIcon::hasThemeIcon(probeIcon))
+        return;
+
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList systemDirs = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                             QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    for (const QString &dir : systemDirs)
+        if (!paths.contains(dir))
+            paths.append(dir);
+    QIcon::setFallbackThemeName(fallbackTheme);
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(fallbackTheme);
+    // Setting the paths also drops the themes read so far (the probe's among
+    // them), which would keep looking without the fallback.
+    QIcon::setThemeSearchPaths(paths);
 }
 
 } // namespace qtcompat

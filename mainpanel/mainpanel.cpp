@@ -1,5 +1,7 @@
 #include "mainpanel/mainpanel.h"
 
+#include "compat/qtcompat.h"
+
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE declares the bundle's init function, so it must stay
@@ -7,4 +9,12 @@
 void registerResourceBundle()
 {
     Q_INIT_RESOURCE(resbundle);
+}
+
+void prepareThemeIcons()
+{
+    registerResourceBundle();
+    // document-save: every complete theme has it, the bare "hicolor" does not.
+    qtcompat::ensureThemeIcons(QStringLiteral("Adwaita"), QStringLiteral("document-save"),
+                               QStringLiteral(":/fallback-icons"));
 }

@@ -9,3 +9,9 @@
 // makes sure of it and keeps the library (and so the icon) linked in.
 // Calling it more than once is harmless.
 void registerResourceBundle();
+
+// Lets the form's theme icons resolve where the desktop names no usable icon
+// theme (offscreen, a bare X session, a minimal window manager): Adwaita,
+// installed with the program's packages, serves them then, and the bundle's
+// ":/fallback-icons" the one it lacks. Call before setupUi(); harmless again.
+void prepareThemeIcons();
