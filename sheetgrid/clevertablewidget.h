@@ -14,7 +14,11 @@
 //   table_inplace_edit.cpp  double-click editing, editor relays, committing edits
 //   table_queries.cpp       cell labels and content queries, bulk fill
 //   table_blank_removal.cpp removal of all-blank rows and columns
-//   table_files_stub.cpp    file import and export (not available yet)
+//   table_files_frame.cpp   the load and save procedure shared by all file formats
+//   table_files_chooser.cpp the sheet chooser of the workbook loaders
+//   table_files_csv.cpp     CSV files (codec: csvcodec.cpp)
+//   table_files_xlsx.cpp    .xlsx workbooks
+//   table_files_stub.cpp    .xls workbooks (not available yet)
 //   table_commands_stub.cpp structural, column, format and formula commands (not available yet)
 
 #include "sheetgriditem/clevertablewidgetitem.h"

@@ -4,11 +4,8 @@
 #include "fitcore/numtext.h"
 #include "sheetgriditem/numparse.h"
 
-namespace {
-
-// A formula is a text whose first non-blank character is "=". Scans instead
-// of trimming so that plain cells cost no extra string.
-bool looksLikeFormula(const QString &text)
+// Scans instead of trimming so that plain cells cost no extra string.
+bool CleverTableWidgetItem::isFormulaText(const QString &text)
 {
     for (const QChar c : text) {
         if (c.isSpace())
@@ -18,8 +15,6 @@ bool looksLikeFormula(const QString &text)
     return false;
 }
 
-} // namespace
-
 CleverTableWidgetItem::CleverTableWidgetItem(const QString &text)
     : QTableWidgetItem(text)
     , m_raw_data(text)
@@ -27,7 +22,7 @@ CleverTableWidgetItem::CleverTableWidgetItem(const QString &text)
     // The base item already shows `text`, and writing an equal value is a
     // no-op for Qt; a new plain cell therefore skips setText's role writes.
     // This keeps filling large tables nearly as cheap as with Qt's own items.
-    if (looksLikeFormula(text))
+    if (isFormulaText(text))
         setText(text);
 }
 
@@ -62,7 +57,7 @@ void CleverTableWidgetItem::clearFormat()
 void CleverTableWidgetItem::setText(const QString &text)
 {
     m_raw_data = text;
-    if (looksLikeFormula(text)) {
+    if (isFormulaText(text)) {
         m_is_formula = true;
         const auto calculated = _calc_formula(text);
         setEditText(text);

@@ -42,6 +42,9 @@ public:
     // No value for a plain cell or a formula that never passed the check.
     std::optional<QString> formulaOffset(int row, int col) const;
 
+    // True when `text` makes a formula cell: its first non-blank character is "=".
+    static bool isFormulaText(const QString &text);
+
     // The central setter: stores the raw text, evaluates a formula, shows the
     // result (or the raw text) and applies an active number format.
     void setText(const QString &text);

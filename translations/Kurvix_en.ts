@@ -135,6 +135,30 @@
         <source>请输入第%s行标题</source>
         <translation>Enter the title of row %s</translation>
     </message>
+    <message>
+        <source>选择工作表</source>
+        <translation>Choose Worksheet</translation>
+    </message>
+    <message>
+        <source>请选择要加载的工作表:</source>
+        <translation>Please choose the worksheet to load:</translation>
+    </message>
+    <message>
+        <source>CSV文件没有内容</source>
+        <translation>The CSV file has no content</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation type="unfinished">Saved</translation>
+    </message>
+    <message>
+        <source>文件已保存至：</source>
+        <translation>File saved to: </translation>
+    </message>
+    <message>
+        <source>Excel文件没有内容</source>
+        <translation>The Excel file has no content</translation>
+    </message>
 </context>
 <context>
     <name>TestUsingSheetGrid</name>

@@ -135,6 +135,30 @@
         <source>请输入第%s行标题</source>
         <translation>请输入第%s行标题</translation>
     </message>
+    <message>
+        <source>选择工作表</source>
+        <translation>选择工作表</translation>
+    </message>
+    <message>
+        <source>请选择要加载的工作表:</source>
+        <translation>请选择要加载的工作表:</translation>
+    </message>
+    <message>
+        <source>CSV文件没有内容</source>
+        <translation>CSV文件没有内容</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation type="unfinished">保存成功</translation>
+    </message>
+    <message>
+        <source>文件已保存至：</source>
+        <translation>文件已保存至：</translation>
+    </message>
+    <message>
+        <source>Excel文件没有内容</source>
+        <translation>Excel文件没有内容</translation>
+    </message>
 </context>
 <context>
     <name>TestUsingSheetGrid</name>

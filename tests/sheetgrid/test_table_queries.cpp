@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -236,36 +238,35 @@ private slots:
         QCOMPARE(t.columnCount(), 2);
     }
 
-    // ---- file operations not available yet: they say so ----
+    // ---- .xls files not available yet: they say so ----
 
-    void fileOperationsReportFailure()
+    void xlsOperationsReportFailure()
     {
         QList<dialogseam::MessageRequest> boxes;
         dialogseam::setMessageHandler([&](QWidget *, const dialogseam::MessageRequest &r) {
             boxes << r;
             return QMessageBox::Ok;
         });
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
         CleverTableWidget t(nullptr, 2, 2);
         put(t, 0, 0, "kept");
-        t.load_csv(QString());
-        t.save_csv(QString());
+        t.get_max_content_pos();
+        t.load_excel03(QString());
+        t.save_excel03(QString());
         QVERIFY(boxes.isEmpty());
-        t.load_csv(QStringLiteral("/tmp/x.csv"));
-        t.load_excel(QStringLiteral("/tmp/x.xlsx"));
-        t.load_excel03(QStringLiteral("/tmp/x.xls"));
-        t.save_csv(QStringLiteral("/tmp/x.csv"));
-        t.save_excel(QStringLiteral("/tmp/x.xlsx"));
-        t.save_excel03(QStringLiteral("/tmp/x.xls"));
+        t.load_excel03(dir.filePath(QStringLiteral("x.xls")));
+        t.save_excel03(dir.filePath(QStringLiteral("x.xls")));
         dialogseam::setMessageHandler({});
-        QCOMPARE(boxes.size(), 6);
-        for (int i = 0; i < 6; ++i) {
+        QCOMPARE(boxes.size(), 2);
+        for (int i = 0; i < 2; ++i)
             QCOMPARE(boxes[i].icon, QMessageBox::Critical);
-            QCOMPARE(boxes[i].title, i < 3 ? QStringLiteral("加载错误") : QStringLiteral("保存错误"));
-        }
+        QCOMPARE(boxes[0].title, QStringLiteral("加载错误"));
+        QCOMPARE(boxes[1].title, QStringLiteral("保存错误"));
         QVERIFY(boxes[0].text.startsWith(QStringLiteral("加载文件失败\n\n")));
-        QVERIFY(boxes[3].text.startsWith(QStringLiteral("保存文件时出现错误\n\n")));
+        QVERIFY(boxes[1].text.startsWith(QStringLiteral("保存文件时出现错误\n\n")));
         QCOMPARE(t.read_table_context(), QList<QStringList>({{"kept", ""}, {"", ""}}));
-        QVERIFY(!t._dialog_choose_sheet({QStringLiteral("a"), QStringLiteral("b")}).has_value());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.xls"))));
     }
 
     // ---- demo window ----

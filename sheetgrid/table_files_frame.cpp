@@ -1,0 +1,236 @@
+// The load and save procedure shared by every table file format.
+
+#include "sheetgrid/tablefileframe.h"
+
+#include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/dialogseam.h"
+#include "sheetgrid/tablefileio.h"
+#include "sheetgrid/tablesizecheck.h"
+#include "sheetgrid/tabletext.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <new>
+#include <vector>
+
+using sheetgrid::debugLine;
+using sheetgrid::isBlankText;
+
+namespace tablefile {
+
+namespace {
+
+// The description of whatever ended a load or save.
+QString describe(const std::exception &error)
+{
+    if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr)
+        return QStringLiteral("not enough memory");
+    return QString::fromUtf8(error.what());
+}
+
+// The translated fixed text with the run-time description in place of "%s".
+QString withDescription(QString text, const QString &description)
+{
+    return text.replace(QStringLiteral("%s"), description);
+}
+
+void reportLoadFailure(CleverTableWidget &table, const QString &description)
+{
+    dialogseam::critical(&table, CleverTableWidget::tr("加载错误"),
+                         withDescription(CleverTableWidget::tr("加载文件失败\n\n%s"), description));
+    debugLine(QStringLiteral("Error loading file: ") + description);
+}
+
+void reportSaveFailure(CleverTableWidget &table, const QString &description)
+{
+    dialogseam::critical(&table, CleverTableWidget::tr("保存错误"),
+                         withDescription(CleverTableWidget::tr("保存文件时出现错误\n\n%s"), description));
+    debugLine(QStringLiteral("Error saving file: ") + description);
+}
+
+quint64 cellKey(int row, int col)
+{
+    return (quint64(quint32(row)) << 32) | quint32(col);
+}
+
+struct PendingFormula
+{
+    int row = 0;
+    int col = 0;
+    QString text;
+    enum class State { Pending, Running, Done } state = State::Pending;
+    bool readsLaterFormula = false;
+};
+
+// Evaluates loaded formulas once every cell is in place. A formula that refers
+// to another loaded formula is evaluated after it (depth first, without
+// recursion, so long chains cannot exhaust the stack); a cycle is cut where it
+// closes and then shows whatever the cell item makes of it.
+void evaluateFormulas(CleverTableWidget &table, std::vector<PendingFormula> &formulas)
+{
+    QHash<quint64, qsizetype> byCell;
+    byCell.reserve(qsizetype(formulas.size()));
+    for (qsizetype i = 0; i < qsizetype(formulas.size()); ++i)
+        byCell.insert(cellKey(formulas[i].row, formulas[i].col), i);
+
+    auto cellItem = [&table](const PendingFormula &f) {
+        return dynamic_cast<CleverTableWidgetItem *>(table.item(f.row, f.col));
+    };
+
+    std::vector<qsizetype> stack;
+    for (qsizetype start = 0; start < qsizetype(formulas.size()); ++start) {
+        if (formulas[start].state != PendingFormula::State::Pending)
+            continue;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            PendingFormula &f = formulas[stack.back()];
+            CleverTableWidgetItem *item = cellItem(f);
+            if (f.state == PendingFormula::State::Done || item == nullptr) {
+                f.state = PendingFormula::State::Done;
+                stack.pop_back();
+                continue;
+            }
+            if (f.state == PendingFormula::State::Running) {
+                // Everything it reads is evaluated now.
+                if (f.readsLaterFormula)
+                    item->setText(f.text);
+                f.state = PendingFormula::State::Done;
+                stack.pop_back();
+                continue;
+            }
+            f.state = PendingFormula::State::Running;
+            item->setText(f.text); // also learns which cells the formula reads
+            const qsizetype self = stack.back();
+            for (const QString &name : item->args().value_or(QStringList())) {
+                const auto position = CleverTableWidgetItem::label2index(name.toUpper());
+                if (!position)
+                    continue;
+                const auto found = byCell.constFind(cellKey(position->row, position->col));
+                if (found == byCell.constEnd() || *found == self)
+                    continue;
+                if (formulas[*found].state == PendingFormula::State::Pending) {
+                    formulas[self].readsLaterFormula = true;
+                    stack.push_back(*found);
+                }
+            }
+        }
+    }
+}
+
+void fillTable(CleverTableWidget &table, const Rows &rows)
+{
+    const qsizetype rowNum = rows.size();
+    qsizetype colNum = 0;
+    for (const QStringList &row : rows)
+        colNum = std::max(colNum, row.size());
+    // Refused before anything changes: the table keeps its content.
+    requireTableSize(std::max<std::int64_t>(table.rowCount(), rowNum),
+                     std::max<std::int64_t>(table.columnCount(), colNum));
+
+    // One extent computation and one ContentsChangeSignal for the whole load;
+    // open editors are closed before their items go.
+    const auto bulk = table.bulk_change();
+    if (table.columnCount() < colNum) {
+        table.setColumnCount(int(colNum));
+        table.renumber_header_col();
+    }
+    if (table.rowCount() < rowNum) {
+        table.setRowCount(int(rowNum));
+        table.renumber_header_row();
+    }
+    table.clearContents();
+
+    std::vector<PendingFormula> formulas;
+    for (qsizetype i = 0; i < rowNum; ++i) {
+        const QStringList &row = rows[i];
+        for (qsizetype j = 0; j < row.size(); ++j) {
+            const QString &text = row[j];
+            if (isBlankText(text))
+                continue;
+            if (CleverTableWidgetItem::isFormulaText(text)) {
+                // Placed empty; evaluated once the cells it reads are all in place.
+                table.setItem(int(i), int(j), std::make_unique<CleverTableWidgetItem>().release());
+                formulas.push_back({int(i), int(j), text});
+            } else {
+                table.setItem(int(i), int(j), std::make_unique<CleverTableWidgetItem>(text).release());
+            }
+        }
+    }
+    evaluateFormulas(table, formulas);
+}
+
+// Runs a save and reports its outcome.
+void runSave(CleverTableWidget &table, const QString &path, const std::function<void(const Rows &)> &save)
+{
+    if (path.isEmpty())
+        return;
+    try {
+        save(contentRows(table));
+    } catch (const std::exception &error) {
+        reportSaveFailure(table, describe(error));
+        return;
+    } catch (...) {
+        reportSaveFailure(table, QStringLiteral("unknown error"));
+        return;
+    }
+    dialogseam::information(&table, CleverTableWidget::tr("保存成功"), CleverTableWidget::tr("文件已保存至：") + path);
+    debugLine(QStringLiteral("Saved file: ") + path);
+}
+
+} // namespace
+
+void loadIntoTable(CleverTableWidget &table, const QString &path, const QString &emptyText, const SheetReader &read)
+{
+    if (path.isEmpty())
+        return;
+    try {
+        const std::optional<LoadedSheet> sheet = read(path);
+        if (!sheet)
+            return; // the user closed the sheet chooser: nothing to say
+        if (sheet->rows.isEmpty()) {
+            dialogseam::critical(&table, CleverTableWidget::tr("加载错误"), emptyText);
+            return;
+        }
+        fillTable(table, sheet->rows);
+        debugLine(QStringLiteral("Loaded file: ") + path);
+        if (sheet->title)
+            debugLine(QStringLiteral("Loaded sheet: ") + *sheet->title);
+    } catch (const std::exception &error) {
+        reportLoadFailure(table, describe(error));
+    } catch (...) {
+        reportLoadFailure(table, QStringLiteral("unknown error"));
+    }
+}
+
+void saveBytesFromTable(CleverTableWidget &table, const QString &path, const ByteWriter &write)
+{
+    runSave(table, path, [&](const Rows &rows) { writeAtomically(path, write(rows)); });
+}
+
+void saveFileFromTable(CleverTableWidget &table, const QString &path, const FileWriter &write)
+{
+    runSave(table, path, [&](const Rows &rows) {
+        writeThroughTemporary(path, [&](const QString &temporaryPath) { write(rows, temporaryPath); });
+    });
+}
+
+Rows contentRows(const CleverTableWidget &table)
+{
+    Rows rows;
+    const int lastRow = table.max_content_row;
+    const int lastCol = table.max_content_col;
+    rows.reserve(std::max(0, lastRow + 1));
+    for (int r = 0; r <= lastRow; ++r) {
+        QStringList texts;
+        texts.reserve(std::max(0, lastCol + 1));
+        for (int c = 0; c <= lastCol; ++c)
+            texts.append(CleverTableWidgetItem::itemText(table.item(r, c))); // null (outside too): ""
+        rows.append(std::move(texts));
+    }
+    return rows;
+}
+
+} // namespace tablefile

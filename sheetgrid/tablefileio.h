@@ -1,0 +1,30 @@
+#pragma once
+// Reading a data file whole and replacing one only with a complete new file.
+// A save never loses the old file: the new content goes to a temporary file
+// beside it, which takes the file's place only once it is complete.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace tablefile {
+
+// Larger files are refused rather than read: no table could hold their data.
+inline constexpr std::int64_t kMaxFileBytes = std::int64_t{1} << 30;
+
+// The whole file; throws FileError when it cannot be read or exceeds the limit.
+QByteArray readWholeFile(const QString &path, std::int64_t maxBytes = kMaxFileBytes);
+
+// Replaces (or creates) the file at `path` with `bytes`; throws FileError and
+// leaves an existing file unchanged when that fails.
+void writeAtomically(const QString &path, const QByteArray &bytes);
+
+// For writers that create a file by name themselves: `write` receives the path
+// of a fresh empty file in the target's folder and must leave the complete
+// file there (or throw). That file then replaces the target; on any failure it
+// is removed and an existing target is left unchanged. Throws FileError.
+void writeThroughTemporary(const QString &path, const std::function<void(const QString &temporaryPath)> &write);
+
+} // namespace tablefile

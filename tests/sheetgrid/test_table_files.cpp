@@ -1,0 +1,607 @@
+// The load and save procedure every file format shares, shown through CSV
+// files and through readers and writers given to it directly: one bulk change,
+// grow never shrink, clear, the blank rule, formulas evaluated once all cells
+// are in place, limits, boxes and debug lines, and saves that never lose the
+// old file. Also the sheet chooser, driven through its real dialog.
+
+#include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tablefileframe.h"
+#include "sheetgrid/tablelimits.h"
+
+#include "filefixture.h"
+#include "tablefixture.h"
+
+#include "sheetgriditem/celltext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+using filetest::BoxLog;
+using filetest::ChooserDriver;
+using tablefile::LoadedSheet;
+using tablefile::Rows;
+
+namespace {
+
+void put(CleverTableWidget &table, int row, int col, const QString &text)
+{
+    table.setItem(row, col, new CleverTableWidgetItem(text));
+}
+
+QString cell(const CleverTableWidget &table, int row, int col)
+{
+    return CleverTableWidgetItem::itemText(table.item(row, col));
+}
+
+QStringList headers(const CleverTableWidget &table, Qt::Orientation orientation)
+{
+    QStringList texts;
+    const int n = orientation == Qt::Horizontal ? table.columnCount() : table.rowCount();
+    for (int i = 0; i < n; ++i) {
+        const QTableWidgetItem *item =
+            orientation == Qt::Horizontal ? table.horizontalHeaderItem(i) : table.verticalHeaderItem(i);
+        texts.append(item != nullptr ? item->text() : QStringLiteral("-"));
+    }
+    return texts;
+}
+
+tablefile::SheetReader giving(const Rows &rows, std::optional<QString> title = std::nullopt)
+{
+    return [rows, title](const QString &) { return std::optional<LoadedSheet>(LoadedSheet{rows, title}); };
+}
+
+} // namespace
+
+class TestTableFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    // ---- loading ------------------------------------------------------------------
+
+    void emptyPathDoesNothing()
+    {
+        BoxLog boxes;
+        DebugCapture debug;
+        CleverTableWidget table(nullptr, 2, 2);
+        put(table, 0, 0, QStringLiteral("kept"));
+        SignalLog signal(&table);
+        table.load_csv(QString());
+        table.load_excel(QString());
+        table.load_excel03(QString());
+        table.save_csv(QString());
+        table.save_excel(QString());
+        table.save_excel03(QString());
+        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(debug.lines.isEmpty());
+        QVERIFY(signal.entries.isEmpty());
+        QCOMPARE(cell(table, 0, 0), QStringLiteral("kept"));
+    }
+
+    void loadGrowsNeverShrinks_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("wantRows");
+        QTest::addColumn<int>("wantCols");
+        QTest::addColumn<QStringList>("wantColHeaders");
+        QTest::addColumn<QStringList>("wantRowHeaders");
+        QTest::newRow("larger table keeps its size and headers")
+            << 20 << 10 << QByteArray("1,2\r\n3,4\r\n5,6\r\n") << 20 << 10 << QStringList() << QStringList();
+        QTest::newRow("wider file letters the new columns only")
+            << 5 << 2 << QByteArray("a,b,c,d\nx\ny,z\n") << 5 << 4 << QStringList{"A", "B", "C", "D"}
+            << QStringList();
+        QTest::newRow("longer file numbers the rows")
+            << 1 << 3 << QByteArray("1\n2\n3\n") << 3 << 3 << QStringList() << QStringList{"1", "2", "3"};
+    }
+
+    void loadGrowsNeverShrinks()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(QByteArray, file);
+        BoxLog boxes;
+        CleverTableWidget table(nullptr, rows, cols);
+        // Content everywhere, also outside the area the file fills.
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                put(table, r, c, QStringLiteral("old"));
+        const QStringList colsBefore = headers(table, Qt::Horizontal);
+        const QStringList rowsBefore = headers(table, Qt::Vertical);
+        QVERIFY(filetest::writeFile(path("grow.csv"), file));
+        table.load_csv(path("grow.csv"));
+        QVERIFY(boxes.boxes.isEmpty());
+        QTEST(table.rowCount(), "wantRows");
+        QTEST(table.columnCount(), "wantCols");
+        QFETCH(QStringList, wantColHeaders);
+        QFETCH(QStringList, wantRowHeaders);
+        QCOMPARE(headers(table, Qt::Horizontal), wantColHeaders.isEmpty() ? colsBefore : wantColHeaders);
+        QCOMPARE(headers(table, Qt::Vertical), wantRowHeaders.isEmpty() ? rowsBefore : wantRowHeaders);
+        for (int r = 0; r < table.rowCount(); ++r)
+            for (int c = 0; c < table.columnCount(); ++c)
+                QVERIFY(cell(table, r, c) != QStringLiteral("old"));
+    }
+
+    void csvValuesLandInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<QStringList>>("want"); // table content after the load
+        using T = QList<QStringList>;
+        QTest::newRow("middle field empty") << QByteArray("a,,b\r\n") << T{{"a", "", "b"}};
+        QTest::newRow("one blank skipped, two kept") << QByteArray(" ,  ,x\n") << T{{"", "  ", "x"}};
+        QTest::newRow("empty line dropped") << QByteArray("1,2\r\n\r\n3,4\r\n") << T{{"1", "2"}, {"3", "4"}};
+        QTest::newRow("ragged records") << QByteArray("1\n1,2,3\n1,2\n") << T{{"1", "", ""}, {"1", "2", "3"}, {"1", "2", ""}};
+        QTest::newRow("quoted commas, breaks, quotes")
+            << QByteArray("\"a,b\",\"l1\r\nl2\",\"q\"\"q\"\n") << T{{"a,b", "l1\r\nl2", "q\"q"}};
+        QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBF" "3,x\n") << T{{"3", "x"}};
+        QTest::newRow("CJK text") << QByteArray("数据,值\n") << T{{"数据", "值"}};
+        QTest::newRow("last record without break") << QByteArray("1\n2") << T{{"1"}, {"2"}};
+    }
+
+    void csvValuesLandInPlace()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<QStringList>, want);
+        BoxLog boxes;
+        DebugCapture debug;
+        CleverTableWidget table(nullptr, 1, 1);
+        QVERIFY(filetest::writeFile(path("values.csv"), file));
+        table.load_csv(path("values.csv"));
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(table.read_table_context(), want);
+        QCOMPARE(debug.lines, QStringList{QStringLiteral("Loaded file: ") + path("values.csv")});
+    }
+
+    void emptyCsvIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("no bytes") << QByteArray();
+        QTest::newRow("empty lines only") << QByteArray("\r\n\n\r\r\n");
+        QTest::newRow("byte-order mark only") << QByteArray("\xEF\xBB\xBF");
+    }
+
+    void emptyCsvIsReported()
+    {
+        QFETCH(QByteArray, file);
+        BoxLog boxes;
+        DebugCapture debug;
+        CleverTableWidget table(nullptr, 2, 2);
+        put(table, 1, 1, QStringLiteral("kept"));
+        SignalLog signal(&table);
+        QVERIFY(filetest::writeFile(path("empty.csv"), file));
+        table.load_csv(path("empty.csv"));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.parents.first(), &table);
+        QCOMPARE(boxes.boxes.first().icon, QMessageBox::Critical);
+        QCOMPARE(boxes.boxes.first().title, QStringLiteral("加载错误"));
+        QCOMPARE(boxes.boxes.first().text, QStringLiteral("CSV文件没有内容"));
+        QVERIFY(debug.lines.isEmpty());
+        QVERIFY(signal.entries.isEmpty());
+        QCOMPARE(cell(table, 1, 1), QStringLiteral("kept"));
+    }
+
+    void failedLoadLeavesTheTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("file"); // not written when empty
+        QTest::addColumn<QString>("reason");  // part of the description
+        QTest::newRow("missing file") << "missing.csv" << QByteArray() << "cannot open";
+        QTest::newRow("Latin-1 text") << "latin1.csv" << QByteArray("caf\xE9,1\n") << "not UTF-8";
+        QTest::newRow("cut-off sequence") << "cut.csv" << QByteArray("1,\xE6\x95") << "not UTF-8";
+        QTest::newRow("encoded surrogate") << "surrogate.csv" << QByteArray("\xED\xA0\x80") << "not UTF-8";
+        QTest::newRow("overlong slash") << "overlong.csv" << QByteArray("\xC0\xAF") << "not UTF-8";
+        QTest::newRow("too many columns")
+            << "wide.csv" << QByteArray(int(sheetgrid::kMaxTableColumns), ',') << "a table holds at most";
+    }
+
+    void failedLoadLeavesTheTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, reason);
+        if (!file.isEmpty())
+            QVERIFY(filetest::writeFile(path(name), file));
+        BoxLog boxes;
+        DebugCapture debug;
+        CleverTableWidget table(nullptr, 2, 2);
+        put(table, 0, 1, QStringLiteral("kept"));
+        SignalLog signal(&table);
+        table.load_csv(path(name));
+        QCOMPARE(boxes.boxes.size(), 1);
+        const auto &box = boxes.boxes.first();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, QStringLiteral("加载错误"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("加载文件失败\n\n")), qPrintable(box.text));
+        const QString description = box.text.mid(8);
+        QVERIFY2(description.contains(reason), qPrintable(description));
+        QCOMPARE(debug.lines, QStringList{QStringLiteral("Error loading file: ") + description});
+        QVERIFY(signal.entries.isEmpty());
+        QCOMPARE(table.read_table_context(), (QList<QStringList>{{"", "kept"}, {"", ""}}));
+    }
+
+    void limitsCountTheTableAlreadyThere()
+    {
+        // 1000 columns already there: 10,001 rows of one value would make 10,001,000 cells.
+        BoxLog boxes;
+        CleverTableWidget table(nullptr, 1, 1000);
+        put(table, 0, 0, QStringLiteral("kept"));
+        const Rows tall(10001, QStringList{QStringLiteral("1")});
+        tablefile::loadIntoTable(table, QStringLiteral("tall"), QStringLiteral("empty"), giving(tall));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.boxes.first().text.contains(QStringLiteral("10001 rows and 1000 columns")));
+        QCOMPARE(table.rowCount(), 1);
+        QCOMPARE(cell(table, 0, 0), QStringLiteral("kept"));
+
+        // Within the limits the same rows load.
+        CleverTableWidget narrow(nullptr, 1, 1);
+        tablefile::loadIntoTable(narrow, QStringLiteral("tall"), QStringLiteral("empty"), giving(tall));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(narrow.rowCount(), 10001);
+        QCOMPARE(cell(narrow, 10000, 0), QStringLiteral("1"));
+    }
+
+    void declinedSheetChoiceChangesNothing()
+    {
+        BoxLog boxes;
+        DebugCapture debug;
+        CleverTableWidget table(nullptr, 2, 2);
+        put(table, 0, 0, QStringLiteral("kept"));
+        SignalLog signal(&table);
+        tablefile::loadIntoTable(table, QStringLiteral("book"), QStringLiteral("empty"),
+                                 [](const QString &) { return std::optional<LoadedSheet>(); });
+        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(debug.lines.isEmpty());
+        QVERIFY(signal.entries.isEmpty());
+        QCOMPARE(cell(table, 0, 0), QStringLiteral("kept"));
+    }
+
+    void sheetTitleIsLogged()
+    {
+        DebugCapture debug;
+        CleverTableWidget table(nullptr, 1, 1);
+        tablefile::loadIntoTable(table, QStringLiteral("/data/book"), QStringLiteral("empty"),
+                                 giving({{QStringLiteral("1")}}, QStringLiteral("数据 2")));
+        QCOMPARE(debug.lines, (QStringList{"Loaded file: /data/book", "Loaded sheet: 数据 2"}));
+    }
+
+    void loadIsOneBulkChange()
+    {
+        BoxLog boxes;
+        CleverTableWidget table(nullptr, 3, 3);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        put(table, 0, 0, QStringLiteral("old"));
+        table.editItem(table.item(0, 0));
+        QTRY_VERIFY(!table.viewport()->findChildren<QLineEdit *>().isEmpty());
+        SignalLog signal(&table);
+        QVERIFY(filetest::writeFile(path("bulk.csv"), "1,2\n3,4,5,6\n7\n"));
+        table.load_csv(path("bulk.csv"));
+        QVERIFY(boxes.boxes.isEmpty());
+        // One announcement, carrying the extent after the load.
+        QCOMPARE(signal.entries, QStringList{QStringLiteral("contents(2,3)")});
+        QCOMPARE(table.max_content_row, 2);
+        QCOMPARE(table.max_content_col, 3);
+        bool editorOpen = false;
+        for (QLineEdit *editor : table.viewport()->findChildren<QLineEdit *>())
+            editorOpen = editorOpen || editor->isVisible();
+        QVERIFY(!editorOpen);
+        QCOMPARE(cell(table, 0, 0), QStringLiteral("1"));
+    }
+
+    void formulasSeeTheLoadedCells_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QList<QStringList>>("want");
+        using T = QList<QStringList>;
+        QTest::newRow("formula below its cell") << Rows{{"3"}, {"=A1*2"}} << T{{"3"}, {"6.0"}};
+        QTest::newRow("formula above its cell") << Rows{{"=A2*2"}, {"3"}} << T{{"6.0"}, {"3"}};
+        QTest::newRow("chain read backwards")
+            << Rows{{"=A2+1", "=B2+1"}, {"=A3+1", " =A1 * 10"}, {"1", ""}} << T{{"3.0", "31.0"}, {"2.0", "30.0"}, {"1", ""}};
+        QTest::newRow("lower-case reference") << Rows{{"=b1+1", "4"}} << T{{"5.0", "4"}};
+        QTest::newRow("no references") << Rows{{"=2**3"}} << T{{"8"}};
+        QTest::newRow("empty reference") << Rows{{"=C1", "1"}} << T{{"#ERR: C1 is empty", "1"}};
+    }
+
+    void formulasSeeTheLoadedCells()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(QList<QStringList>, want);
+        BoxLog boxes;
+        CleverTableWidget table(nullptr, 1, 1);
+        tablefile::loadIntoTable(table, QStringLiteral("f"), QStringLiteral("empty"), giving(rows));
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(table.read_table_context(), want);
+    }
+
+    void formulaCycleAndLongChainEnd()
+    {
+        // A cycle ends with error texts; a chain of 20,000 formulas read
+        // backwards is evaluated in order without recursion.
+        BoxLog boxes;
+        CleverTableWidget cycle(nullptr, 1, 1);
+        tablefile::loadIntoTable(cycle, QStringLiteral("c"), QStringLiteral("empty"), giving({{"=B1", "=A1"}}));
+        QVERIFY(cell(cycle, 0, 0).startsWith(QStringLiteral("#ERR: ")));
+        QVERIFY(cell(cycle, 0, 1).startsWith(QStringLiteral("#ERR: ")));
+
+        constexpr int n = 20000;
+        Rows chain;
+        for (int r = 0; r < n - 1; ++r)
+            chain.append({QStringLiteral("=A") + celltext::intText(r + 2) + QStringLiteral("+1")});
+        chain.append({QStringLiteral("0")});
+        CleverTableWidget table(nullptr, 1, 1);
+        {
+            // The formula debug lines would flood the log.
+            DebugCapture quiet;
+            tablefile::loadIntoTable(table, QStringLiteral("chain"), QStringLiteral("empty"), giving(chain));
+        }
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(cell(table, 0, 0), QStringLiteral("19999.0"));
+    }
+
+    // ---- saving ---------------------------------------------------------------------
+
+    void csvBytes_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<QList<QStringList>>("cells"); // texts put from A1 on; "" puts nothing
+        QTest::addColumn<QByteArray>("want");
+        using T = QList<QStringList>;
+        QTest::newRow("example with a quoted field")
+            << 3 << 2 << T{{"x", "y"}, {"1", "2,5"}, {"", "3"}} << QByteArray("x,y\r\n1,\"2,5\"\r\n ,3\r\n");
+        QTest::newRow("content at C3:D4 only")
+            << 5 << 5 << T{{}, {}, {"", "", "a", "b"}, {"", "", "c", "d"}}
+            << QByteArray(" , , , \r\n , , , \r\n , ,a,b\r\n , ,c,d\r\n");
+        QTest::newRow("no content") << 3 << 3 << T{} << QByteArray(" \r\n");
+        QTest::newRow("blank, two spaces, spaces around")
+            << 1 << 4 << T{{" ", "  ", " a ", "b"}} << QByteArray(" ,  , a ,b\r\n");
+        QTest::newRow("quote, line feed, CR")
+            << 1 << 3 << T{{"q\"q", "l1\nl2", "c\rr"}} << QByteArray("\"q\"\"q\",\"l1\nl2\",\"c\rr\"\r\n");
+        QTest::newRow("formula result and raw number")
+            << 2 << 1 << T{{"3"}, {"=A1*2"}} << QByteArray("3\r\n6.0\r\n");
+        QTest::newRow("CJK") << 1 << 1 << T{{"拟合"}} << QByteArray("拟合\r\n");
+    }
+
+    void csvBytes()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(QList<QStringList>, cells);
+        QFETCH(QByteArray, want);
+        BoxLog boxes;
+        DebugCapture debug;
+        CleverTableWidget table(nullptr, rows, cols);
+        for (int r = 0; r < cells.size(); ++r)
+            for (int c = 0; c < cells[r].size(); ++c)
+                if (!cells[r][c].isEmpty())
+                    put(table, r, c, cells[r][c]);
+        // Formulas evaluated where they stand.
+        for (int r = 0; r < cells.size(); ++r)
+            for (int c = 0; c < cells[r].size(); ++c)
+                if (auto *item = dynamic_cast<CleverTableWidgetItem *>(table.item(r, c)); item && item->is_formula())
+                    item->setText(item->rawText());
+        table.get_max_content_pos();
+        SignalLog signal(&table);
+        debug.lines.clear();
+        const QString file = path("bytes.csv");
+        table.save_csv(file);
+        QCOMPARE(filetest::readFile(file), want);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.parents.first(), &table);
+        QCOMPARE(boxes.boxes.first().icon, QMessageBox::Information);
+        QCOMPARE(boxes.boxes.first().title, QStringLiteral("保存成功"));
+        QCOMPARE(boxes.boxes.first().text, QStringLiteral("文件已保存至：") + file);
+        QCOMPARE(debug.lines, QStringList{QStringLiteral("Saved file: ") + file});
+        QVERIFY(signal.entries.isEmpty()); // a save changes and announces nothing
+    }
+
+    void savedRectangleIsTheStoredExtent()
+    {
+        BoxLog boxes;
+        CleverTableWidget table(nullptr, 2, 2);
+        put(table, 1, 1, QStringLiteral("z"));
+        put(table, 0, 0, QStringLiteral("123.456"));
+        static_cast<CleverTableWidgetItem *>(table.item(0, 0))->setFormat(3, true);
+
+        table.max_content_row = -1; // no rows
+        table.save_csv(path("none.csv"));
+        QCOMPARE(filetest::readFile(path("none.csv")), QByteArray());
+        QVERIFY(QFile::exists(path("none.csv")));
+
+        table.max_content_row = 0; // rows without columns
+        table.max_content_col = -1;
+        table.save_csv(path("nocols.csv"));
+        QCOMPARE(filetest::readFile(path("nocols.csv")), QByteArray("\r\n"));
+
+        table.max_content_row = 2; // beyond the table: blank
+        table.max_content_col = 2;
+        table.save_csv(path("beyond.csv"));
+        QCOMPARE(filetest::readFile(path("beyond.csv")), QByteArray("123.456, , \r\n ,z, \r\n , , \r\n"));
+        QCOMPARE(boxes.boxes.size(), 3);
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        BoxLog boxes;
+        DebugCapture debug;
+        CleverTableWidget table(nullptr, 1, 1);
+        put(table, 0, 0, QStringLiteral("new"));
+        table.get_max_content_pos();
+        const QString file = path("kept.csv");
+        QVERIFY(filetest::writeFile(file, "old content\r\n"));
+
+        tablefile::saveBytesFromTable(table, file, [](const Rows &) -> QByteArray {
+            throw tablefile::FileError("the writer refused");
+        });
+        tablefile::saveFileFromTable(table, file, [](const Rows &, const QString &temporary) {
+            QVERIFY(filetest::writeFile(temporary, "half"));
+            throw tablefile::FileError("the writer refused");
+        });
+        QCOMPARE(filetest::readFile(file), QByteArray("old content\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kept")),
+                 QStringList{QStringLiteral("kept.csv")}); // no temporary file left behind
+        QCOMPARE(boxes.boxes.size(), 2);
+        for (const auto &box : boxes.boxes) {
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.title, QStringLiteral("保存错误"));
+            QCOMPARE(box.text, QStringLiteral("保存文件时出现错误\n\nthe writer refused"));
+        }
+        QCOMPARE(debug.lines, QStringList(2, QStringLiteral("Error saving file: the writer refused")));
+    }
+
+    void saveIntoMissingFolderFails()
+    {
+        BoxLog boxes;
+        DebugCapture debug;
+        CleverTableWidget table(nullptr, 1, 1);
+        const QString file = path("no-such-folder/data.csv");
+        table.save_csv(file);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().title, QStringLiteral("保存错误"));
+        QVERIFY(boxes.boxes.first().text.startsWith(QStringLiteral("保存文件时出现错误\n\ncannot write")));
+        QCOMPARE(debug.lines.size(), 1);
+        QVERIFY(debug.lines.first().startsWith(QStringLiteral("Error saving file: cannot write")));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void fileWriterReplacesTheTargetAndKeepsItsMode()
+    {
+        BoxLog boxes;
+        CleverTableWidget table(nullptr, 1, 1);
+        put(table, 0, 0, QStringLiteral("v"));
+        table.get_max_content_pos();
+        const QString file = path("replaced.bin");
+        QVERIFY(filetest::writeFile(file, "old"));
+        const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                        | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(file, mode));
+        QString seenTemporary;
+        tablefile::saveFileFromTable(table, file, [&](const Rows &rows, const QString &temporary) {
+            seenTemporary = temporary;
+            QVERIFY(filetest::writeFile(temporary, rows.first().first().toUtf8()));
+        });
+        QCOMPARE(QFileInfo(seenTemporary).absolutePath(), QFileInfo(file).absolutePath());
+        QVERIFY(!QFile::exists(seenTemporary));
+        QCOMPARE(filetest::readFile(file), QByteArray("v"));
+        QCOMPARE(QFile::permissions(file), mode);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().title, QStringLiteral("保存成功"));
+    }
+
+    void csvRoundTrip()
+    {
+        BoxLog boxes;
+        CleverTableWidget table(nullptr, 4, 4);
+        const QList<QStringList> texts{{"x", "a,b", "q\"q", "l1\nl2"}, {"", "  ", " a ", "数据"}, {"3.5", "", "", ""}};
+        for (int r = 0; r < texts.size(); ++r)
+            for (int c = 0; c < texts[r].size(); ++c)
+                if (!texts[r][c].isEmpty())
+                    put(table, r, c, texts[r][c]);
+        table.get_max_content_pos();
+        table.save_csv(path("round.csv"));
+        CleverTableWidget back(nullptr, 1, 1);
+        back.load_csv(path("round.csv"));
+        QCOMPARE(boxes.boxes.size(), 1); // the success box only
+        QCOMPARE(back.read_table_context(), texts);
+    }
+
+    // ---- the sheet chooser ------------------------------------------------------------
+
+    void chooserTooFewNamesShowsNothing()
+    {
+        CleverTableWidget table(nullptr, 1, 1);
+        ChooserDriver driver(filetest::pickRow(-1), 300);
+        QVERIFY(!table._dialog_choose_sheet({}).has_value());
+        QVERIFY(!table._dialog_choose_sheet({QStringLiteral("only")}, QStringLiteral("only")).has_value());
+        QTest::qWait(50);
+        QVERIFY(!driver.seen);
+    }
+
+    void chooserStartRow_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("active"); // "-" for none
+        QTest::addColumn<int>("activeIndex");
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("number"); // returned on OK at once
+        const QStringList three{"Sheet1", "数据", "Sheet3"};
+        QTest::newRow("active name") << three << "数据" << 0 << 1 << 1;
+        QTest::newRow("no active name") << three << "-" << 0 << 0 << 0;
+        QTest::newRow("unknown active name") << three << "gone" << 0 << 0 << 0;
+        QTest::newRow("index without name") << three << "-" << 2 << 2 << 2;
+        QTest::newRow("name wins over index") << three << "Sheet1" << 2 << 0 << 0;
+        QTest::newRow("index out of range") << three << "-" << 7 << 0 << 0;
+        QTest::newRow("equal names: first position") << QStringList{"a", "b", "b"} << "-" << 2 << 2 << 1;
+    }
+
+    void chooserStartRow()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, active);
+        QFETCH(int, activeIndex);
+        CleverTableWidget table(nullptr, 1, 1);
+        ChooserDriver driver(filetest::pickRow(-1));
+        const auto choice = table._dialog_choose_sheet(
+            names, active == QStringLiteral("-") ? std::nullopt : std::optional<QString>(active), activeIndex);
+        QVERIFY(driver.seen);
+        QVERIFY(!driver.timedOut);
+        QCOMPARE(driver.title, QStringLiteral("选择工作表"));
+        QCOMPARE(driver.label, QStringLiteral("请选择要加载的工作表:"));
+        QCOMPARE(driver.parent, &table);
+        QCOMPARE(driver.items, names);
+        QTEST(driver.startRow, "startRow");
+        QVERIFY(choice.has_value());
+        QCOMPARE(choice->sheet_name, names.at(driver.startRow));
+        QTEST(choice->sheet_number, "number");
+    }
+
+    void chooserTakesTheRowMovedTo()
+    {
+        CleverTableWidget table(nullptr, 1, 1);
+        ChooserDriver driver(filetest::pickRow(2));
+        const auto choice = table._dialog_choose_sheet({"a", "b", "c"}, QStringLiteral("a"));
+        QVERIFY(choice.has_value());
+        QCOMPARE(choice->sheet_name, QStringLiteral("c"));
+        QCOMPARE(choice->sheet_number, 2);
+    }
+
+    void chooserDeclined_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("cancel") << 0;
+        QTest::newRow("escape") << 1;
+        QTest::newRow("close button") << 2;
+    }
+
+    void chooserDeclined()
+    {
+        QFETCH(int, how);
+        CleverTableWidget table(nullptr, 1, 1);
+        ChooserDriver driver([how](QDialog *dialog) {
+            dialog->findChild<QListWidget *>(QStringLiteral("sheet_list"))->setCurrentRow(1);
+            if (how == 0)
+                QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
+                                  Qt::LeftButton);
+            else if (how == 1)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->close();
+        });
+        QVERIFY(!table._dialog_choose_sheet({"a", "b"}).has_value());
+        QVERIFY(driver.seen);
+        QVERIFY(!driver.timedOut);
+    }
+};
+
+QTEST_MAIN(TestTableFiles)
+#include "test_table_files.moc"

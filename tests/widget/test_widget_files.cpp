@@ -1,0 +1,159 @@
+// The main window's data file buttons over the real loaders and savers: a load
+// while a cell is linked to the input line and an editor is open, and files
+// saved from the input table loading back.
+#include "widget/widget.h"
+#include "widget/widget_form.h"
+
+#include "windowtestsupport.h"
+
+#include "sheetgrid/clevertablewidget.h"
+#include "sheetgriditem/clevertablewidgetitem.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using windowtest::DebugLines;
+using windowtest::SeamRecorder;
+
+namespace {
+
+QString cellText(const CleverTableWidget *table, int row, int col)
+{
+    return CleverTableWidgetItem::itemText(table->item(row, col));
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QLineEdit *openEditor(CleverTableWidget *table)
+{
+    for (QLineEdit *edit : table->viewport()->findChildren<QLineEdit *>()) {
+        if (edit->isVisible())
+            return edit;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestWidgetFiles : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SeamRecorder> seam;
+    std::unique_ptr<Widget> w;
+    QTemporaryDir dir;
+    CleverTableWidget *table() const { return w->ui->inputTable; }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        seam = std::make_unique<SeamRecorder>();
+        w = std::make_unique<Widget>();
+        // Room beyond the sample data, as the self-growing grid gives a shown window.
+        table()->setRowCount(20);
+        table()->setColumnCount(8);
+        table()->renumber_header_col();
+    }
+    void cleanup()
+    {
+        w.reset();
+        seam.reset();
+    }
+
+    void loadWhileLinkedAndEditing()
+    {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // A double click on A1 links the input line to it and opens an in-place
+        // editor there, in which the user types.
+        w->ui->tabWidget->setCurrentIndex(0);
+        const QPoint a1 = table()->visualRect(table()->model()->index(0, 0)).center();
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, a1);
+        QTest::mouseDClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, a1);
+        QTRY_VERIFY(openEditor(table()) != nullptr);
+        QCOMPARE(w->link_row, std::optional<int>(0));
+        QCOMPARE(w->link_col, std::optional<int>(0));
+        QTest::keyClicks(openEditor(table()), QStringLiteral("99"));
+
+        const QString file = dir.filePath(QStringLiteral("linked.csv"));
+        QVERIFY(writeFile(file, "x,y\r\n1,10\r\n2,20\r\n3,30\r\n"));
+        QSignalSpy contents(table(), &CleverTableWidget::ContentsChangeSignal);
+        DebugLines log;
+        seam->fileAnswers = {file};
+        QTest::mouseClick(w->ui->loadBtn, Qt::LeftButton);
+        QVERIFY(seam->messages.isEmpty());
+        QVERIFY(log.contains(QStringLiteral("Loaded file: ") + file));
+        // The slot's own extent request, then one announcement for the whole load.
+        QCOMPARE(contents.size(), 2);
+        QCOMPARE(contents.last(), (QList<QVariant>{3, 1}));
+        QCOMPARE(w->ui->xDataBox->count(), 2);
+
+        // The editor went without writing into the loaded table.
+        QTRY_VERIFY(openEditor(table()) == nullptr);
+        QTest::qWait(150); // past the relay delay of a finished edit
+        QCOMPARE(cellText(table(), 0, 0), QStringLiteral("x"));
+
+        // The load cleared the selection: the input line let go of the cell
+        // without writing into it, and shows nothing.
+        QVERIFY(!w->link_row.has_value());
+        QVERIFY(w->link_item() == nullptr);
+        QCOMPARE(w->ui->inputEdit->toPlainText(), QString());
+        QCOMPARE(cellText(table(), 0, 0), QStringLiteral("x"));
+        // Selecting a cell links the loaded item; typing writes into it.
+        table()->setCurrentCell(2, 1);
+        QCOMPARE(w->link_item(), table()->item(2, 1));
+        QCOMPARE(w->ui->inputEdit->toPlainText(), QStringLiteral("20"));
+        w->ui->inputEdit->setPlainText(QStringLiteral("21"));
+        QCOMPARE(cellText(table(), 2, 1), QStringLiteral("21"));
+
+        // The data lists are taken again only on request.
+        w->onRefreshBtnClicked();
+        QCOMPARE(w->xList, (std::vector<double>{1.0, 2.0, 3.0}));
+        QCOMPARE(w->yList, (std::vector<double>{10.0, 21.0, 30.0}));
+    }
+
+    void savedFilesLoadBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("csv") << "sample.csv";
+    }
+
+    void savedFilesLoadBack()
+    {
+        QFETCH(QString, name);
+        const QString file = dir.filePath(name);
+        table()->setItem(6, 3, new CleverTableWidgetItem(QStringLiteral("=A1+B1")));
+        const QList<QStringList> before = table()->read_table_context();
+        DebugLines log;
+        seam->fileAnswers = {file};
+        QTest::mouseClick(w->ui->saveBtn, Qt::LeftButton);
+        QCOMPARE(seam->messages.size(), 1);
+        QCOMPARE(seam->messages.first().request.title, QStringLiteral("保存成功"));
+        QVERIFY(log.contains(QStringLiteral("input_max_content_pos: 6, 3")));
+
+        for (int r = 0; r < table()->rowCount(); ++r)
+            for (int c = 0; c < table()->columnCount(); ++c)
+                table()->setItem(r, c, new CleverTableWidgetItem(QStringLiteral("junk")));
+        seam->fileAnswers = {file};
+        QTest::mouseClick(w->ui->loadBtn, Qt::LeftButton);
+        QCOMPARE(seam->messages.size(), 1);
+        // Every text comes back at its place; the formula as its value.
+        QList<QStringList> after = table()->read_table_context();
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype r = 0; r < before.size(); ++r)
+            QCOMPARE(after[r], before[r]);
+    }
+};
+
+QTEST_MAIN(TestWidgetFiles)
+#include "test_widget_files.moc"
