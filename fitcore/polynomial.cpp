@@ -8,13 +8,13 @@
 #include <string>
 
 #include "errors.h"
+#include "lapackls.h"
 #include "numtext.h"
+#include "polyqr.h"
 
 extern "C" {
 // LAPACK (Fortran calling convention: every argument by pointer, hidden
 // lengths of character arguments at the end).
-void dgelsd_(const int *m, const int *n, const int *nrhs, double *a, const int *lda, double *b, const int *ldb,
-             double *s, const double *rcond, int *rank, double *work, const int *lwork, int *iwork, int *info);
 void dgeev_(const char *jobvl, const char *jobvr, const int *n, double *a, const int *lda, double *wr, double *wi,
             double *vl, const int *ldvl, double *vr, const int *ldvr, double *work, const int *lwork, int *info,
             std::size_t jobvlLength, std::size_t jobvrLength);
@@ -47,6 +47,84 @@ double columnNorm(const double *column, std::size_t rows)
         sum += v * v;
     }
     return largest * std::sqrt(sum);
+}
+
+// Refuses x values whose powers up to x^degree overflow double. The largest
+// |x| has the largest repeated-product powers, so it alone decides.
+void requireFinitePowers(const std::vector<double> &xs, int degree)
+{
+    double largest = 0.0;
+    for (double x : xs)
+        largest = std::max(largest, std::abs(x));
+    if (largest <= 1.0)
+        return;
+    double power = largest;
+    for (int k = 1; k < degree && std::isfinite(power); ++k)
+        power *= largest;
+    if (!std::isfinite(power))
+        throw InvalidArgument("The x values are too large for a polynomial of degree " +
+                              numberText(static_cast<std::int64_t>(degree)) + ": their powers overflow.");
+}
+
+// Minimum-norm least squares of the column-scaled Vandermonde matrix in
+// double precision (dgelsd). Decides the fits whose data determine fewer
+// coefficients than asked for, and warns about them.
+PolyLeastSquares minimumNormFit(const std::vector<double> &xs, const std::vector<double> &ys, int degree,
+                                std::optional<double> constant, int cols)
+{
+    const std::size_t rows = xs.size();
+    const int m = checkedInt(rows, "data points");
+    const int n = cols;
+
+    // Vandermonde matrix, column-major; column j holds x^(degree - j). Powers
+    // come from repeated products, filled from the lowest power upwards.
+    std::vector<double> a(rows * static_cast<std::size_t>(cols));
+    for (int j = cols - 1; j >= 0; --j) {
+        const int power = degree - j;
+        double *col = a.data() + static_cast<std::size_t>(j) * rows;
+        if (power == 0) {
+            std::fill(col, col + rows, 1.0);
+        } else if (j == cols - 1) {
+            // lowest fitted power is x^1 (fixed constant)
+            std::copy(xs.begin(), xs.end(), col);
+        } else {
+            const double *lower = col + rows;
+            for (std::size_t i = 0; i < rows; ++i)
+                col[i] = lower[i] * xs[i];
+        }
+    }
+
+    // Scale every column to unit 2-norm; an all-zero column keeps scale 1 so
+    // that no 0/0 arises (its coefficient comes out as 0 in the minimum-norm
+    // solution).
+    std::vector<double> scale(static_cast<std::size_t>(cols));
+    for (int j = 0; j < cols; ++j) {
+        double *col = a.data() + static_cast<std::size_t>(j) * rows;
+        double s = columnNorm(col, rows);
+        if (s == 0.0 || !std::isfinite(s))
+            s = 1.0;
+        scale[static_cast<std::size_t>(j)] = s;
+        for (std::size_t i = 0; i < rows; ++i)
+            col[i] /= s;
+    }
+
+    std::vector<double> b(static_cast<std::size_t>(std::max(m, n)), 0.0);
+    for (std::size_t i = 0; i < rows; ++i)
+        b[i] = constant ? ys[i] - *constant : ys[i];
+    const double rcond = static_cast<double>(rows) * std::numeric_limits<double>::epsilon();
+    const int rank = lapackLeastSquares(m, n, a, b, rcond).rank;
+
+    PolyLeastSquares result;
+    result.rank = rank;
+    result.columns = cols;
+    result.coeffs.resize(static_cast<std::size_t>(degree) + 1);
+    for (int j = 0; j < cols; ++j)
+        result.coeffs[static_cast<std::size_t>(j)] = b[static_cast<std::size_t>(j)] / scale[static_cast<std::size_t>(j)];
+    if (constant)
+        result.coeffs.back() = *constant;
+    if (rank < cols)
+        warn("Polyfit may be poorly conditioned");
+    return result;
 }
 
 } // namespace
@@ -82,84 +160,21 @@ PolyLeastSquares polyLeastSquares(const std::vector<double> &xs, const std::vect
     if (static_cast<double>(rows) * static_cast<double>(fittedColumns) > 1e9)
         throw InvalidArgument("The polynomial fit is too large: reduce the degree or the number of points.");
     const int cols = static_cast<int>(fittedColumns);
-    const int m = checkedInt(rows, "data points");
-    const int n = cols;
+    checkedInt(rows, "data points");
+    requireFinitePowers(xs, degree);
 
-    // Vandermonde matrix, column-major; column j holds x^(degree - j). Powers
-    // come from repeated products, filled from the lowest power upwards.
-    std::vector<double> a(rows * static_cast<std::size_t>(cols));
-    for (int j = cols - 1; j >= 0; --j) {
-        const int power = degree - j;
-        double *col = a.data() + static_cast<std::size_t>(j) * rows;
-        if (power == 0) {
-            std::fill(col, col + rows, 1.0);
-        } else if (j == cols - 1) {
-            // lowest fitted power is x^1 (fixed constant)
-            std::copy(xs.begin(), xs.end(), col);
-        } else {
-            const double *lower = col + rows;
-            for (std::size_t i = 0; i < rows; ++i)
-                col[i] = lower[i] * xs[i];
+    // Fewer points than coefficients never determine them all; the
+    // minimum-norm solver also takes whatever the extended QR turns down.
+    if (rows >= static_cast<std::size_t>(cols)) {
+        if (auto coeffs = extendedQrLeastSquares(xs, ys, degree, constant, cols)) {
+            PolyLeastSquares result;
+            result.rank = cols;
+            result.columns = cols;
+            result.coeffs = std::move(*coeffs);
+            return result;
         }
     }
-    if (!std::all_of(a.begin(), a.end(), [](double v) { return std::isfinite(v); }))
-        throw InvalidArgument("The x values are too large for a polynomial of degree " +
-                              numberText(static_cast<std::int64_t>(degree)) + ": their powers overflow.");
-
-    // Scale every column to unit 2-norm; an all-zero column keeps scale 1 so
-    // that no 0/0 arises (its coefficient comes out as 0 in the minimum-norm
-    // solution).
-    std::vector<double> scale(static_cast<std::size_t>(cols));
-    for (int j = 0; j < cols; ++j) {
-        double *col = a.data() + static_cast<std::size_t>(j) * rows;
-        double s = columnNorm(col, rows);
-        if (s == 0.0 || !std::isfinite(s))
-            s = 1.0;
-        scale[static_cast<std::size_t>(j)] = s;
-        for (std::size_t i = 0; i < rows; ++i)
-            col[i] /= s;
-    }
-
-    const int ldb = std::max(m, n);
-    std::vector<double> b(static_cast<std::size_t>(ldb), 0.0);
-    for (std::size_t i = 0; i < rows; ++i)
-        b[i] = constant ? ys[i] - *constant : ys[i];
-
-    const int nrhs = 1;
-    const int lda = m;
-    const double rcond = static_cast<double>(rows) * std::numeric_limits<double>::epsilon();
-    std::vector<double> sv(static_cast<std::size_t>(std::min(m, n)));
-    int rank = 0;
-    int info = 0;
-    int lwork = -1;
-    double workSize = 0.0;
-    int iworkSize = 0;
-    dgelsd_(&m, &n, &nrhs, a.data(), &lda, b.data(), &ldb, sv.data(), &rcond, &rank, &workSize, &lwork,
-            &iworkSize, &info);
-    if (info != 0)
-        throw Error("Linear least squares: workspace query failed (info " +
-                    numberText(static_cast<std::int64_t>(info)) + ").");
-    lwork = static_cast<int>(workSize) + 1;
-    std::vector<double> work(static_cast<std::size_t>(lwork));
-    std::vector<int> iwork(static_cast<std::size_t>(std::max(iworkSize, 1)));
-    dgelsd_(&m, &n, &nrhs, a.data(), &lda, b.data(), &ldb, sv.data(), &rcond, &rank, work.data(), &lwork,
-            iwork.data(), &info);
-    if (info > 0)
-        throw Error("SVD did not converge in linear least squares.");
-    if (info < 0)
-        throw Error("Linear least squares: invalid argument " + numberText(static_cast<std::int64_t>(-info)) + ".");
-
-    PolyLeastSquares result;
-    result.rank = rank;
-    result.columns = cols;
-    result.coeffs.resize(static_cast<std::size_t>(degree) + 1);
-    for (int j = 0; j < cols; ++j)
-        result.coeffs[static_cast<std::size_t>(j)] = b[static_cast<std::size_t>(j)] / scale[static_cast<std::size_t>(j)];
-    if (constant)
-        result.coeffs.back() = *constant;
-    if (rank < cols)
-        warn("Polyfit may be poorly conditioned");
-    return result;
+    return minimumNormFit(xs, ys, degree, constant, cols);
 }
 
 std::vector<std::complex<double>> polyRoots(const std::vector<double> &coeffs)

@@ -1,7 +1,7 @@
 #pragma once
-// Dense polynomial numerics behind LinearFit: least squares on a scaled
-// Vandermonde matrix (LAPACK dgelsd) and roots as companion-matrix
-// eigenvalues (LAPACK dgeev). Coefficients are always highest power first.
+// Dense polynomial numerics behind LinearFit: least squares on the
+// column-scaled Vandermonde matrix and roots as companion-matrix eigenvalues
+// (LAPACK dgeev). Coefficients are always highest power first.
 
 #include <complex>
 #include <optional>
@@ -19,13 +19,15 @@ struct PolyLeastSquares
     int columns = 0;            // number of fitted columns
 };
 
-// Minimum-norm least-squares polynomial of `degree` through (xs, ys).
-// With `constant` the constant term is fixed to it and only x^degree .. x^1
-// are fitted to ys - constant, which is the least-squares fit under that
-// constraint. Columns are scaled to unit 2-norm, the cutoff for small
-// singular values is len(xs)·ε. Throws InvalidArgument for empty or
-// non-finite input; warns "Polyfit may be poorly conditioned" when the
-// rank falls short of the number of fitted columns.
+// Least-squares polynomial of `degree` through (xs, ys). With `constant` the
+// constant term is fixed to it and only x^degree .. x^1 are fitted to
+// ys - constant, which is the least-squares fit under that constraint.
+// Columns are scaled to unit 2-norm, the cutoff for small singular values is
+// len(xs)·ε. Data that determine every coefficient are solved by a
+// Householder QR in extended precision; otherwise the minimum-norm solution
+// (LAPACK dgelsd, double precision) is returned with the warning "Polyfit may
+// be poorly conditioned". Throws InvalidArgument for empty or non-finite
+// input.
 PolyLeastSquares polyLeastSquares(const std::vector<double> &xs, const std::vector<double> &ys, int degree,
                                   std::optional<double> constant = std::nullopt);
 

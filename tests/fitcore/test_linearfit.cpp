@@ -1,11 +1,14 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "fitcore/errors.h"
 #include "fitcore/linearfit.h"
+#include "fitcore/numtext.h"
 #include "warningcapture.h"
 
 using fitcore::LinearFit;
@@ -247,6 +250,114 @@ private slots:
         QVERIFY(near(f.yval(1), 1.0, 1e-9) && near(f.yval(2), 3.0, 1e-9));
         QCOMPARE(cap.texts(), std::vector<std::string>{"Polyfit may be poorly conditioned"});
         QCOMPARE(cap.warnings.front().kind, fitcore::WarningKind::User);
+    }
+
+    // Fewer distinct x than coefficients: the minimum-norm solution of the
+    // column-scaled system. Its scaled coefficients a_j·s_j lie in the span of
+    // the two distinct scaled rows (x = 1 and x = 2), so a_j·s_j² = α + β·2^p
+    // for the column of power p, and the fit passes through the mean y at
+    // each x.
+    void rankDeficientMinimumNorm_data()
+    {
+        QTest::addColumn<Vec>("x");
+        QTest::addColumn<Vec>("y");
+        QTest::addColumn<std::optional<double>>("y0");
+        QTest::newRow("free constant") << Vec{1, 1, 1, 2, 2, 2} << Vec{1, 1.5, 2, 3, 3.5, 4} << std::optional<double>();
+        // x^3, x^2, x^1 fitted; the added point (0, 0.5) adds a zero row.
+        QTest::newRow("fixed constant") << Vec{1, 1, 2, 2} << Vec{1, 2, 3, 5} << std::optional<double>(0.5);
+    }
+    void rankDeficientMinimumNorm()
+    {
+        QFETCH(Vec, x);
+        QFETCH(Vec, y);
+        QFETCH(std::optional<double>, y0);
+        WarningCapture cap;
+        LinearFit f(x, y, 3, y0);
+        const Vec p = f.fit();
+        QCOMPARE(cap.texts(), std::vector<std::string>{"Polyfit may be poorly conditioned"});
+        QCOMPARE(p.size(), std::size_t(4));
+        double sum[3] = {}, count[3] = {};
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const auto at = static_cast<std::size_t>(x[i]);
+            sum[at] += y[i];
+            count[at] += 1;
+        }
+        QVERIFY(near(f.yval(1), sum[1] / count[1], 1e-12));
+        QVERIFY(near(f.yval(2), sum[2] / count[2], 1e-12));
+
+        const int fittedColumns = y0 ? 3 : 4;
+        std::vector<double> t;
+        for (int j = 0; j < fittedColumns; ++j) {
+            double squares = 0;
+            for (double xi : x)
+                squares += std::pow(xi, 2 * (3 - j));
+            t.push_back(p[static_cast<std::size_t>(j)] * squares);
+        }
+        const double beta = (t[0] - t[1]) / 4;
+        const double alpha = t[1] - 4 * beta;
+        for (int j = 2; j < fittedColumns; ++j)
+            QVERIFY2(near(t[static_cast<std::size_t>(j)], alpha + beta * std::pow(2.0, 3 - j), 1e-12),
+                     ("column " + std::to_string(j)).c_str());
+        if (y0)
+            QCOMPARE(p[3], *y0);
+    }
+
+    // y = 1 + x + … + x^5 plus integer noise that no polynomial of degree 5
+    // sees on equally spaced x: noise Dᵀw, D the sixth-difference operator,
+    // which annihilates those polynomials. The least-squares coefficients are
+    // therefore exactly 1, while the residual dwarfs much of the signal and
+    // the scaled Vandermonde matrix is ill-conditioned: a double-precision
+    // solve keeps 1 to 6 digits here, the extended QR without its refinement
+    // 4 to 10.
+    void orthogonalNoise_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("noise");
+        QTest::addColumn<std::optional<double>>("y0");
+        QTest::newRow("small") << 0 << 21 << 1e6 << std::optional<double>();
+        QTest::newRow("many blocks") << 0 << 1000 << 1e12 << std::optional<double>();
+        QTest::newRow("descending, both signs") << 499 << -1000 << 1e11 << std::optional<double>();
+        QTest::newRow("fixed constant") << 0 << 1000 << 1e12 << std::optional<double>(1.0);
+    }
+    void orthogonalNoise()
+    {
+        QFETCH(int, first);
+        QFETCH(int, count);
+        QFETCH(double, noise);
+        QFETCH(std::optional<double>, y0);
+        const int points = std::abs(count);
+        const int step = count < 0 ? -1 : 1;
+        const std::int64_t amplitude = static_cast<std::int64_t>(noise);
+        std::vector<std::int64_t> e(static_cast<std::size_t>(points), 0);
+        std::uint64_t state = 12345;
+        const std::int64_t binomial[7] = {1, 6, 15, 20, 15, 6, 1};
+        for (int j = 0; j + 6 < points; ++j) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            const auto spread = static_cast<std::uint64_t>(2 * amplitude + 1);
+            const std::int64_t w = static_cast<std::int64_t>((state >> 11) % spread) - amplitude;
+            for (int t = 0; t <= 6; ++t)
+                e[static_cast<std::size_t>(j + t)] += (t % 2 == 0 ? w : -w) * binomial[t];
+        }
+        Vec x, y;
+        for (int i = 0; i < points; ++i) {
+            const std::int64_t xi = first + step * i;
+            std::int64_t value = 0;
+            for (int k = 0; k <= 5; ++k)
+                value = value * xi + 1;
+            x.push_back(static_cast<double>(xi));
+            y.push_back(static_cast<double>(value + e[static_cast<std::size_t>(i)])); // exact below 2^53
+        }
+        WarningCapture cap;
+        LinearFit f(x, y, 5, y0);
+        const Vec p = f.fit();
+        QVERIFY(cap.warnings.empty());
+        double worst = 16;
+        for (double c : p)
+            worst = std::min(worst, c == 1.0 ? 16.0 : -std::log10(std::abs(c - 1.0)));
+        const std::string digits = fitcore::displayText(worst, 1, false);
+        qInfo().noquote() << "correct digits:" << digits.c_str();
+        QVERIFY2(worst >= 13.5, ("correct digits " + digits).c_str());
     }
 
     // All x zero: the x column has norm 0, which must not become 0/0.

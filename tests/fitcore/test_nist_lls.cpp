@@ -1,6 +1,8 @@
 // Polynomial fits of NIST's certified linear regression data sets: the number
 // of correct significant digits of every coefficient must not fall below what
-// the scaled SVD least squares reaches.
+// the extended-precision solve reaches. That is, within a tenth or two, the
+// exact least-squares solution of the data as read into doubles; the rounding
+// of the data themselves caps Norris, Pontius and Wampler2.
 #include <QtTest>
 
 #include <algorithm>
@@ -84,16 +86,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("minDigits");
-        QTest::newRow("norris") << "norris" << 12.0;
-        QTest::newRow("pontius") << "pontius" << 11.0;
-        QTest::newRow("noint1") << "noint1" << 13.0;
-        QTest::newRow("noint2") << "noint2" << 13.0;
-        QTest::newRow("filip") << "filip" << 7.0;
-        QTest::newRow("wampler1") << "wampler1" << 9.0;
-        QTest::newRow("wampler2") << "wampler2" << 12.0;
-        QTest::newRow("wampler3") << "wampler3" << 9.0;
-        QTest::newRow("wampler4") << "wampler4" << 7.0;
-        QTest::newRow("wampler5") << "wampler5" << 5.0;
+        QTest::newRow("norris") << "norris" << 14.0;
+        QTest::newRow("pontius") << "pontius" << 13.4;
+        QTest::newRow("noint1") << "noint1" << 14.5;
+        QTest::newRow("noint2") << "noint2" << 14.5;
+        QTest::newRow("filip") << "filip" << 13.8;
+        QTest::newRow("wampler1") << "wampler1" << 14.5;
+        QTest::newRow("wampler2") << "wampler2" << 13.0;
+        QTest::newRow("wampler3") << "wampler3" << 14.5;
+        QTest::newRow("wampler4") << "wampler4" << 14.5;
+        QTest::newRow("wampler5") << "wampler5" << 14.5;
     }
     void dataSet()
     {
@@ -128,7 +130,7 @@ private slots:
         qInfo().noquote() << name << "correct digits per coefficient (constant first):" << digits.join(' ')
                           << "minimum" << fitcore::displayText(worst, 1, false).c_str();
         QVERIFY2(worst >= minDigits, ("minimum " + fitcore::displayText(worst, 1, false) + " below " +
-                                     fitcore::displayText(minDigits, 0, false)).c_str());
+                                     fitcore::displayText(minDigits, 1, false)).c_str());
     }
 };
 
