@@ -32,17 +32,76 @@ struct TriangularFactor
     Wide residualSquares = 0.0L;
 };
 
-// Folds a block of rows (column-major: n matrix columns, then the right-hand
-// side, `stride` apart) into the factor: Householder reflections of the
-// stacked [R; block] zero the block and update R and Qᵀy.
-void foldRows(TriangularFactor &f, Wide *block, std::size_t rows, std::size_t stride)
+// The block of rows being folded, column-major with `stride` rows per column:
+// the n matrix columns, then the right-hand side. Each extended value is kept
+// as a double and the double remainder (both exact: the remainder has at
+// most 11 significant bits), because storing and loading the 80-bit format
+// costs several times the arithmetic around it.
+class Block
+{
+public:
+    Block(std::size_t stride, std::size_t columns) : m_stride(stride), m_hi(stride * columns), m_lo(stride * columns) {}
+
+    std::size_t stride() const { return m_stride; }
+    Wide at(std::size_t column, std::size_t row) const
+    {
+        const std::size_t i = column * m_stride + row;
+        return static_cast<Wide>(m_hi[i]) + static_cast<Wide>(m_lo[i]);
+    }
+    void set(std::size_t column, std::size_t row, Wide value)
+    {
+        const std::size_t i = column * m_stride + row;
+        const double hi = static_cast<double>(value);
+        m_hi[i] = hi;
+        m_lo[i] = static_cast<double>(value - static_cast<Wide>(hi));
+    }
+
+private:
+    std::size_t m_stride;
+    std::vector<double> m_hi;
+    std::vector<double> m_lo;
+};
+
+// Up to this many columns share one pass over the block, reading the
+// reflection's vector once for all of them.
+constexpr std::size_t kGroup = 4;
+static_assert(kGroup == 4, "foldRows dispatches groups of 1 to 4 columns");
+
+// Applies the reflection I − τ·v·vᵀ, v = (v0 in R's row j, block column j
+// below), to the G columns from `first` on of the stacked [R; block];
+// tops[c] is R's entry in row j of each.
+template <std::size_t G>
+void reflectGroup(Block &block, std::size_t rows, std::size_t j, Wide v0, Wide tau, std::size_t first, Wide *const *tops)
+{
+    Wide dot[G] = {};
+    for (std::size_t i = 0; i < rows; ++i) {
+        const Wide v = block.at(j, i);
+        for (std::size_t c = 0; c < G; ++c)
+            dot[c] += v * block.at(first + c, i);
+    }
+    Wide g[G];
+    for (std::size_t c = 0; c < G; ++c) {
+        g[c] = (dot[c] + v0 * *tops[c]) * tau;
+        *tops[c] -= g[c] * v0;
+    }
+    for (std::size_t i = 0; i < rows; ++i) {
+        const Wide v = block.at(j, i);
+        for (std::size_t c = 0; c < G; ++c)
+            block.set(first + c, i, block.at(first + c, i) - g[c] * v);
+    }
+}
+
+// Folds the block's first `rows` rows into the factor: Householder
+// reflections of the stacked [R; block] zero the block and update R and Qᵀy.
+void foldRows(TriangularFactor &f, Block &block, std::size_t rows)
 {
     const std::size_t n = f.n;
     for (std::size_t j = 0; j < n; ++j) {
-        const Wide *vj = block + j * stride;
         Wide sigma = 0.0L;
-        for (std::size_t i = 0; i < rows; ++i)
-            sigma += vj[i] * vj[i];
+        for (std::size_t i = 0; i < rows; ++i) {
+            const Wide v = block.at(j, i);
+            sigma += v * v;
+        }
         if (sigma == 0.0L)
             continue; // nothing below the diagonal: the reflection is the identity
         Wide &diagonal = f.r[j + j * n];
@@ -51,47 +110,56 @@ void foldRows(TriangularFactor &f, Wide *block, std::size_t rows, std::size_t st
         // The sign opposite to alpha's keeps v0 free of cancellation.
         const Wide beta = alpha > 0.0L ? -norm : norm;
         const Wide v0 = alpha - beta;
-        const Wide twoOverVtv = 2.0L / (v0 * v0 + sigma);
+        const Wide tau = 2.0L / (v0 * v0 + sigma);
         diagonal = beta;
-        for (std::size_t k = j + 1; k <= n; ++k) {
-            Wide &top = k < n ? f.r[j + k * n] : f.qty[j];
-            Wide *vk = block + k * stride;
-            Wide dot = v0 * top;
-            for (std::size_t i = 0; i < rows; ++i)
-                dot += vj[i] * vk[i];
-            const Wide g = dot * twoOverVtv;
-            top -= g * v0;
-            for (std::size_t i = 0; i < rows; ++i)
-                vk[i] -= g * vj[i];
+        for (std::size_t first = j + 1; first <= n; first += kGroup) {
+            const std::size_t count = std::min(kGroup, n + 1 - first);
+            Wide *tops[kGroup] = {};
+            for (std::size_t c = 0; c < count; ++c)
+                tops[c] = first + c < n ? &f.r[j + (first + c) * n] : &f.qty[j];
+            switch (count) {
+            case 4:
+                reflectGroup<4>(block, rows, j, v0, tau, first, tops);
+                break;
+            case 3:
+                reflectGroup<3>(block, rows, j, v0, tau, first, tops);
+                break;
+            case 2:
+                reflectGroup<2>(block, rows, j, v0, tau, first, tops);
+                break;
+            default:
+                reflectGroup<1>(block, rows, j, v0, tau, first, tops);
+                break;
+            }
         }
     }
-    const Wide *rest = block + n * stride;
-    for (std::size_t i = 0; i < rows; ++i)
-        f.residualSquares += rest[i] * rest[i];
+    for (std::size_t i = 0; i < rows; ++i) {
+        const Wide rest = block.at(n, i);
+        f.residualSquares += rest * rest;
+    }
 }
 
 TriangularFactor factorise(const std::vector<double> &xs, const std::vector<double> &ys, std::size_t n,
                            std::optional<double> constant)
 {
     const std::size_t rows = xs.size();
-    const std::size_t stride = std::min(kBlockRows, rows);
     const Wide shift = constant ? static_cast<Wide>(*constant) : 0.0L;
     TriangularFactor f(n);
-    std::vector<Wide> block(stride * (n + 1));
-    for (std::size_t first = 0; first < rows; first += stride) {
-        const std::size_t count = std::min(stride, rows - first);
+    Block block(std::min(kBlockRows, rows), n + 1);
+    for (std::size_t first = 0; first < rows; first += block.stride()) {
+        const std::size_t count = std::min(block.stride(), rows - first);
         for (std::size_t i = 0; i < count; ++i) {
             // Column j holds x^(degree − j); the last is x^0, or x^1 when the
             // constant is fixed.
             const Wide x = xs[first + i];
             Wide power = constant ? x : 1.0L;
             for (std::size_t j = n; j-- > 0;) {
-                block[i + j * stride] = power;
+                block.set(j, i, power);
                 power *= x;
             }
-            block[i + n * stride] = static_cast<Wide>(ys[first + i]) - shift;
+            block.set(n, i, static_cast<Wide>(ys[first + i]) - shift);
         }
-        foldRows(f, block.data(), count, stride);
+        foldRows(f, block, count);
     }
     return f;
 }
