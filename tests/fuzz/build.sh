@@ -17,6 +17,7 @@ wait
 for h in expression evaluator nonlinearfit; do
   clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_$h.cpp" "$OUT"/obj/fitcore_*.o $LIBS -o "$OUT/fuzz_$h"
 done
+clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_polyfit.cpp" "$OUT"/obj/fitcore_*.o $LIBS -o "$OUT/fuzz_polyfit"
 for h in numparse cellitem; do
   clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_$h.cpp" "$OUT"/obj/*.o $LIBS $(pkg-config --libs Qt6Widgets) \
     -o "$OUT/fuzz_$h"
