@@ -19,6 +19,9 @@
 //   table_files_csv.cpp     CSV files (codec: csvcodec.cpp)
 //   table_files_xlsx.cpp    .xlsx workbooks
 //   table_files_stub.cpp    .xls workbooks (not available yet)
+//   table_column_commands.cpp column sort (ascending, descending) and reverse
+//   table_paste_float.cpp   column paste-replace from the clipboard, float-up of numbers
+//   table_row_filter.cpp    hiding rows by a list of texts
 //   table_commands_stub.cpp structural, column, format and formula commands (not available yet)
 
 #include "sheetgriditem/clevertablewidgetitem.h"

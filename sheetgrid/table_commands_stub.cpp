@@ -41,19 +41,9 @@ CleverTableWidget::BoundSlot CleverTableWidget::insert_whole_base_on_selection(c
 
 void CleverTableWidget::expand_formula() {}
 void CleverTableWidget::digital_format() {}
-void CleverTableWidget::sort_col_ascending() {}
-void CleverTableWidget::sort_col_descending() {}
-void CleverTableWidget::reverse_col() {}
-void CleverTableWidget::paste_col() {}
-void CleverTableWidget::float_col() {}
 void CleverTableWidget::align_right() {}
 void CleverTableWidget::align_left() {}
 void CleverTableWidget::align_center() {}
-
-QList<double> CleverTableWidget::filter_string_to_float_list(const QString &)
-{
-    return {};
-}
 
 CleverTableWidget::BoundSlot CleverTableWidget::highlight_background(const QString &)
 {
@@ -64,5 +54,3 @@ CleverTableWidget::BoundSlot CleverTableWidget::bold_text(const QString &)
 {
     return [] {};
 }
-
-void CleverTableWidget::filter_operation(int, const QStringList &) {}

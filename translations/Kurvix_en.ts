@@ -159,6 +159,22 @@
         <source>Excel文件没有内容</source>
         <translation>The Excel file has no content</translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>只能选择一列进行粘贴替换操作</source>
+        <translation>Select cells of exactly one column to paste-replace it</translation>
+    </message>
+    <message>
+        <source>粘贴数据中不包含有效数字字符</source>
+        <translation>The pasted text contains no numbers</translation>
+    </message>
+    <message>
+        <source>粘贴的数字太多：表格最多 1048576 行、10000000 个单元格</source>
+        <translation>Too many numbers to paste: a table holds at most 1048576 rows and 10000000 cells</translation>
+    </message>
 </context>
 <context>
     <name>TestUsingSheetGrid</name>

@@ -159,6 +159,22 @@
         <source>Excel文件没有内容</source>
         <translation>Excel文件没有内容</translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>只能选择一列进行粘贴替换操作</source>
+        <translation>只能选择一列进行粘贴替换操作</translation>
+    </message>
+    <message>
+        <source>粘贴数据中不包含有效数字字符</source>
+        <translation>粘贴数据中不包含有效数字字符</translation>
+    </message>
+    <message>
+        <source>粘贴的数字太多：表格最多 1048576 行、10000000 个单元格</source>
+        <translation>粘贴的数字太多：表格最多 1048576 行、10000000 个单元格</translation>
+    </message>
 </context>
 <context>
     <name>TestUsingSheetGrid</name>

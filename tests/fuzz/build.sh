@@ -22,6 +22,9 @@ for h in numparse cellitem; do
   clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_$h.cpp" "$OUT"/obj/*.o $LIBS $(pkg-config --libs Qt6Widgets) \
     -o "$OUT/fuzz_$h"
 done
+# The number search of the column paste-replace (Qt Core only).
+clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_numberextract.cpp" "$SRC/sheetgrid/numberextract.cpp" \
+  "$OUT"/obj/sheetgriditem_numparse.o $(pkg-config --libs Qt6Core) -o "$OUT/fuzz_numberextract"
 echo "built in $OUT"
 # The .xls reader: the codec files of sheetgrid, with libgsf for the container.
 mkdir -p "$OUT/obj-xls"
