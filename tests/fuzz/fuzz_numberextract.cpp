@@ -3,6 +3,7 @@
 // gives numbers that are not NaN and never more numbers than digits.
 #include "sheetgrid/numberextract.h"
 #include "sheetgriditem/numparse.h"
+#include "tests/fuzz/fuzztext.h"
 
 #include <QChar>
 #include <QRegularExpression>
@@ -14,12 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // Even lengths: raw UTF-16 (unpaired surrogates included); odd: UTF-8.
-    QString text;
-    if (size % 2 == 0)
-        text = QString(reinterpret_cast<const QChar *>(data), static_cast<qsizetype>(size / 2));
-    else
-        text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QString text = fuzzText(data, size);
     const QList<double> numbers = sheetgrid::extractNumbers(text);
 
     qsizetype digits = 0;
