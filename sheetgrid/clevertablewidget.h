@@ -22,6 +22,7 @@
 //   table_column_commands.cpp column sort (ascending, descending) and reverse
 //   table_paste_float.cpp   column paste-replace from the clipboard, float-up of numbers
 //   table_row_filter.cpp    hiding rows by a list of texts
+//   table_number_format.cpp number formats through FormatDialog (formatdialog.h)
 //   table_commands_stub.cpp structural, column, format and formula commands (not available yet)
 
 #include "sheetgriditem/clevertablewidgetitem.h"

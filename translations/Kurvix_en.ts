@@ -177,6 +177,33 @@
     </message>
 </context>
 <context>
+    <name>FormatDialog</name>
+    <message>
+        <source>设置数字格式</source>
+        <translation>Number Format</translation>
+    </message>
+    <message>
+        <source>小数点位数:</source>
+        <translation>Decimals:</translation>
+    </message>
+    <message>
+        <source>使用科学计数法</source>
+        <translation>Use scientific notation</translation>
+    </message>
+    <message>
+        <source>清除格式</source>
+        <translation>Clear Format</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TestUsingSheetGrid</name>
     <message>
         <source>Test Using CleverTableWidget</source>

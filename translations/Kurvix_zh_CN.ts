@@ -177,6 +177,33 @@
     </message>
 </context>
 <context>
+    <name>FormatDialog</name>
+    <message>
+        <source>设置数字格式</source>
+        <translation type="unfinished">设置数字格式</translation>
+    </message>
+    <message>
+        <source>小数点位数:</source>
+        <translation>小数点位数:</translation>
+    </message>
+    <message>
+        <source>使用科学计数法</source>
+        <translation>使用科学计数法</translation>
+    </message>
+    <message>
+        <source>清除格式</source>
+        <translation>清除格式</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>TestUsingSheetGrid</name>
     <message>
         <source>Test Using CleverTableWidget</source>
