@@ -10,6 +10,8 @@ PACKAGES=(
   libqt6opengl6-dev
   libgl-dev liblapack-dev minpack-dev libpcre2-dev libsleef-dev
   libxlsxwriter-dev libquazip1-qt6-dev libgsf-1-dev
+  # .xlsx reading: the zip library libxlsxwriter itself links (QuaZip's copy of it clashes).
+  libminizip-dev
   libbenchmark-dev
   # Independent readers and writers of workbooks for the tests; scipy/numpy are the benchmarks' peers.
   python3 python3-openpyxl python3-xlrd python3-xlwt python3-scipy

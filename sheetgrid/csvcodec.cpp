@@ -206,7 +206,8 @@ QByteArray writeCsv(const tablefile::Rows &rows)
             const QString &text = row[j];
             if (sheetgrid::isBlankText(text)) {
                 out.append(' ');
-            } else if (needsQuotes(text)) {
+            } else if (needsQuotes(text) || (out.isEmpty() && text.startsWith(QChar(0xFEFF)))) {
+                // Quoted, a byte-order mark that begins the file stays text.
                 out.append('"');
                 out.append(QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")).toUtf8());
                 out.append('"');

@@ -11,8 +11,9 @@
 //
 // Writing: one record per row, "," between fields, CR LF after every record;
 // a blank value ("" or " ") is written as one space; a field holding a comma,
-// a quote, CR or LF is quoted with its quotes doubled; UTF-8 without a
-// byte-order mark.
+// a quote, CR or LF is quoted with its quotes doubled, and so is a first
+// field that begins with U+FEFF (unquoted it would read as a byte-order
+// mark); UTF-8 without a byte-order mark.
 
 #include "sheetgrid/tablefile.h"
 

@@ -1,25 +1,31 @@
-// .xlsx workbooks of CleverTableWidget: not available in this build yet; both
-// operations report so through the shared procedure's failure path.
+// .xlsx workbooks of CleverTableWidget: the shared load and save procedure
+// over the .xlsx reader and writer, with the sheet chooser for workbooks of
+// several sheets.
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/tablefileframe.h"
-
-namespace {
-
-[[noreturn]] void notAvailable()
-{
-    throw tablefile::FileError("reading and writing .xlsx workbooks is not available in this build");
-}
-
-} // namespace
+#include "sheetgrid/tablefileio.h"
+#include "sheetgrid/xlsxreader.h"
+#include "sheetgrid/xlsxwrite.h"
 
 void CleverTableWidget::load_excel(const QString &path)
 {
     tablefile::loadIntoTable(*this, path, tr("Excel文件没有内容"),
-                             [](const QString &) -> std::optional<tablefile::LoadedSheet> { notAvailable(); });
+                             [this](const QString &file) -> std::optional<tablefile::LoadedSheet> {
+                                 xlsxfile::Workbook book(tablefile::readWholeFile(file));
+                                 const QStringList names = book.sheetNames();
+                                 int index = book.activeSheet();
+                                 if (names.size() > 1) {
+                                     const auto choice = _dialog_choose_sheet(names, names.at(index));
+                                     if (!choice)
+                                         return std::nullopt;
+                                     index = int(names.indexOf(choice->sheet_name));
+                                 }
+                                 return tablefile::LoadedSheet{book.readSheet(index), names.at(index)};
+                             });
 }
 
 void CleverTableWidget::save_excel(const QString &path)
 {
-    tablefile::saveBytesFromTable(*this, path, [](const tablefile::Rows &) -> QByteArray { notAvailable(); });
+    tablefile::saveFileFromTable(*this, path, &xlsxfile::writeXlsx);
 }

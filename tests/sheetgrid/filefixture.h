@@ -3,6 +3,7 @@
 // temporary folder, the sheet chooser driven through its real dialog, and
 // the system's python3 for checks by readers and writers nobody here wrote.
 
+#include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/dialogseam.h"
 
 #include <QApplication>
@@ -20,6 +21,16 @@
 #include <functional>
 
 namespace filetest {
+
+inline void put(CleverTableWidget &table, int row, int col, const QString &text)
+{
+    table.setItem(row, col, new CleverTableWidgetItem(text));
+}
+
+inline QString cell(const CleverTableWidget &table, int row, int col)
+{
+    return CleverTableWidgetItem::itemText(table.item(row, col));
+}
 
 // Records every message box the seam is asked for and answers OK.
 class BoxLog
@@ -53,11 +64,14 @@ inline QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The system interpreter first: the workbook modules are Debian packages.
+// The Debian interpreter, where the workbook modules are installed.
 inline QString pythonProgram()
 {
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
+#ifdef KURVIX_PYTHON3
+    return QStringLiteral(KURVIX_PYTHON3);
+#else
+    return QStringLiteral("/usr/bin/python3");
+#endif
 }
 
 // Runs `script` with `args`; returns its standard output, or sets `error`.

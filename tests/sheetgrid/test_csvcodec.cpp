@@ -63,6 +63,7 @@ private slots:
             {{"3.5", "", " ", " a ", "a,b", "q\"q", "\"", "l1\nl2", "c\r\nr", "数据"}},
             {{"  ", "tab\there", longText, "=A1*2", "#ERR: A1 is empty"}},
             {{"a"}, {"b", "c", "d"}},
+            {{QString(QChar(0xFEFF)) + QStringLiteral("x"), QString(QChar(0xFEFF))}},
         };
         QStringList files;
         for (qsizetype i = 0; i < tables.size(); ++i) {
@@ -81,6 +82,7 @@ private slots:
                     if (field.isEmpty())
                         field = QStringLiteral(" "); // blanks are written as one space
             QCOMPARE(read[i], want);
+            QCOMPARE(csvfile::readCsv(csvfile::writeCsv(tables[i])), want); // and so do we
         }
     }
 

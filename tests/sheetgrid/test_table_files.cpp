@@ -22,20 +22,12 @@
 
 using filetest::BoxLog;
 using filetest::ChooserDriver;
+using filetest::cell;
+using filetest::put;
 using tablefile::LoadedSheet;
 using tablefile::Rows;
 
 namespace {
-
-void put(CleverTableWidget &table, int row, int col, const QString &text)
-{
-    table.setItem(row, col, new CleverTableWidgetItem(text));
-}
-
-QString cell(const CleverTableWidget &table, int row, int col)
-{
-    return CleverTableWidgetItem::itemText(table.item(row, col));
-}
 
 QStringList headers(const CleverTableWidget &table, Qt::Orientation orientation)
 {

@@ -126,6 +126,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("csv") << "sample.csv";
+        QTest::newRow("xlsx") << "sample.xlsx";
     }
 
     void savedFilesLoadBack()

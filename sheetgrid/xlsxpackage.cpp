@@ -1,0 +1,303 @@
+#include "sheetgrid/xlsxpackage.h"
+
+#include "fitcore/numtext.h"
+
+#include <unzip.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace xlsxfile {
+
+namespace {
+
+using tablefile::FileError;
+
+QString decimal(std::int64_t value)
+{
+    return QString::fromStdString(fitcore::numberText(value));
+}
+
+[[noreturn]] void failWith(const QString &text)
+{
+    throw FileError(text.toStdString());
+}
+
+QString bombText(const QString &part, std::int64_t cap)
+{
+    return part + QStringLiteral(": unpacks to more than ") + decimal(cap)
+           + QStringLiteral(" bytes, more than any workbook the table could hold");
+}
+
+// The zip file's bytes as minizip's stream, read in place.
+struct MemoryStream
+{
+    const char *data = nullptr;
+    ZPOS64_T size = 0;
+    ZPOS64_T at = 0;
+};
+
+voidpf ZCALLBACK memoryOpen(voidpf opaque, const void *, int mode)
+{
+    return (mode & ZLIB_FILEFUNC_MODE_WRITE) != 0 ? nullptr : opaque;
+}
+
+uLong ZCALLBACK memoryRead(voidpf, voidpf stream, void *buffer, uLong size)
+{
+    auto *s = static_cast<MemoryStream *>(stream);
+    const ZPOS64_T n = std::min<ZPOS64_T>(size, s->size - std::min(s->at, s->size));
+    std::memcpy(buffer, s->data + s->at, size_t(n));
+    s->at += n;
+    return uLong(n);
+}
+
+uLong ZCALLBACK memoryWrite(voidpf, voidpf, const void *, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK memoryTell(voidpf, voidpf stream)
+{
+    return static_cast<MemoryStream *>(stream)->at;
+}
+
+long ZCALLBACK memorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto *s = static_cast<MemoryStream *>(stream);
+    ZPOS64_T base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = s->at;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = s->size;
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    if (offset > s->size || base > s->size - offset)
+        return -1;
+    s->at = base + offset;
+    return 0;
+}
+
+int ZCALLBACK memoryClose(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ZCALLBACK memoryError(voidpf, voidpf)
+{
+    return 0;
+}
+
+// The current zip entry as a device that counts what it inflates and stops at the caps.
+class EntryDevice : public QIODevice
+{
+public:
+    EntryDevice(unzFile zip, std::int64_t partCap, std::int64_t &total, std::int64_t totalCap)
+        : m_zip(zip), m_partCap(partCap), m_total(total), m_totalCap(totalCap)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    enum class Cap { None, Part, Total } exceeded = Cap::None;
+    bool failed = false;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (exceeded != Cap::None || failed)
+            return -1;
+        const int n = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
+        if (n < 0) {
+            failed = true;
+            return -1;
+        }
+        m_count += n;
+        m_total += n;
+        if (m_count > m_partCap || m_total > m_totalCap) {
+            exceeded = m_count > m_partCap ? Cap::Part : Cap::Total;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    unzFile m_zip;
+    std::int64_t m_partCap;
+    std::int64_t &m_total;
+    std::int64_t m_totalCap;
+    std::int64_t m_count = 0;
+};
+
+} // namespace
+
+// ---- XmlPart -------------------------------------------------------------------
+
+XmlPart::XmlPart(QIODevice *device, QString part) : m_xml(device), m_part(std::move(part)) {}
+
+void XmlPart::fail(const QString &why) const
+{
+    failWith(m_part + QStringLiteral(": ") + why);
+}
+
+void XmlPart::check()
+{
+    if (m_checkDevice)
+        m_checkDevice();
+    if (m_xml.hasError())
+        fail(m_xml.errorString() + QStringLiteral(" (line ") + decimal(m_xml.lineNumber()) + QStringLiteral(")"));
+}
+
+bool XmlPart::next()
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::EndElement:
+            return true;
+        case QXmlStreamReader::DTD:
+            // The only place XML entities are declared: refused, so none is expanded.
+            fail(QStringLiteral("document type declarations are not accepted"));
+        case QXmlStreamReader::EntityReference:
+            fail(QStringLiteral("entity references are not accepted"));
+        case QXmlStreamReader::Invalid:
+            check();
+            fail(QStringLiteral("malformed XML"));
+        case QXmlStreamReader::EndDocument:
+            check();
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+std::optional<QString> XmlPart::attribute(QStringView localName, bool namespaced) const
+{
+    for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
+        if (attribute.name() == localName && attribute.namespaceUri().isEmpty() != namespaced)
+            return attribute.value().toString();
+    }
+    return std::nullopt;
+}
+
+QString XmlPart::text()
+{
+    QString value = m_xml.readElementText(QXmlStreamReader::SkipChildElements);
+    check();
+    return value;
+}
+
+void XmlPart::skip()
+{
+    m_xml.skipCurrentElement();
+    check();
+}
+
+// ---- Package -------------------------------------------------------------------
+
+struct Package::Impl
+{
+    QByteArray bytes;
+    MemoryStream stream;
+    zlib_filefunc64_def functions{};
+    unzFile zip = nullptr;
+    ReadLimits limits;
+    std::int64_t inflated = 0;
+
+    ~Impl()
+    {
+        if (zip != nullptr)
+            unzClose(zip);
+    }
+};
+
+Package::Package(const QByteArray &bytes, ReadLimits limits) : d(std::make_unique<Impl>())
+{
+    d->bytes = bytes;
+    d->limits = limits;
+    d->stream = {d->bytes.constData(), ZPOS64_T(d->bytes.size()), 0};
+    d->functions = {memoryOpen, memoryRead, memoryWrite, memoryTell, memorySeek, memoryClose, memoryError, &d->stream};
+    d->zip = unzOpen2_64("", &d->functions);
+    if (d->zip == nullptr)
+        failWith(QStringLiteral("the file is not an .xlsx workbook (no zip archive)"));
+}
+
+Package::~Package() = default;
+
+bool Package::has(const QString &part) const
+{
+    return unzLocateFile(d->zip, part.toUtf8().constData(), 2) == UNZ_OK; // 2: any letter case
+}
+
+void Package::read(const QString &part, const std::function<void(XmlPart &)> &read)
+{
+    if (!has(part))
+        failWith(QStringLiteral("the workbook has no part ") + part);
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(d->zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        failWith(part + QStringLiteral(": damaged zip entry"));
+    if ((info.flag & 1) != 0)
+        failWith(part + QStringLiteral(": encrypted"));
+    // What the entry claims: a bomb that admits its size is refused unread.
+    if (info.uncompressed_size > ZPOS64_T(d->limits.partBytes))
+        failWith(bombText(part, d->limits.partBytes));
+    if (std::int64_t(info.uncompressed_size) > d->limits.totalBytes - d->inflated)
+        failWith(bombText(QStringLiteral("the workbook"), d->limits.totalBytes));
+    if (unzOpenCurrentFile(d->zip) != UNZ_OK)
+        failWith(part + QStringLiteral(": cannot be unpacked (unknown compression or damaged entry)"));
+
+    // What it really inflates to is counted as well.
+    EntryDevice device(d->zip, d->limits.partBytes, d->inflated, d->limits.totalBytes);
+    XmlPart xml(&device, part);
+    xml.m_checkDevice = [&device, &part, this] {
+        if (device.exceeded == EntryDevice::Cap::Part)
+            failWith(bombText(part, d->limits.partBytes));
+        if (device.exceeded == EntryDevice::Cap::Total)
+            failWith(bombText(QStringLiteral("the workbook"), d->limits.totalBytes));
+        if (device.failed)
+            failWith(part + QStringLiteral(": damaged compressed data"));
+    };
+    try {
+        read(xml);
+        // The rest is read too, so the entry's checksum is verified.
+        char rest[16384];
+        while (device.read(rest, sizeof rest) > 0) {
+        }
+        xml.check();
+    } catch (...) {
+        unzCloseCurrentFile(d->zip);
+        throw;
+    }
+    xml.m_checkDevice = {};
+    if (unzCloseCurrentFile(d->zip) != UNZ_OK)
+        failWith(part + QStringLiteral(": damaged compressed data (checksum)"));
+}
+
+QString Package::resolve(const QString &source, const QString &target)
+{
+    QStringList segments;
+    if (!target.startsWith(u'/')) {
+        segments = source.split(u'/');
+        segments.removeLast(); // the folder of the source part
+    }
+    for (const QString &segment : target.split(u'/')) {
+        if (segment.isEmpty() || segment == u".")
+            continue;
+        if (segment == u"..") {
+            if (!segments.isEmpty())
+                segments.removeLast();
+            continue;
+        }
+        segments.append(segment);
+    }
+    return segments.join(u'/');
+}
+
+QString Package::relationshipsOf(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+} // namespace xlsxfile

@@ -1,0 +1,70 @@
+#pragma once
+// The zip package of an .xlsx workbook: finding parts, resolving the targets
+// of relationships, and reading a part as XML with every inflated byte
+// counted against the caps. Internal to the .xlsx reader.
+
+#include "sheetgrid/xlsxreader.h"
+
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamReader>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace xlsxfile {
+
+// A part's XML, advanced element by element. Every failure (malformed XML, a
+// document type declaration, a cap exceeded, a damaged zip entry) throws a
+// FileError naming the part.
+class XmlPart
+{
+public:
+    // Moves to the next start or end element; false at the end of the part.
+    bool next();
+    bool isStart() const { return m_xml.tokenType() == QXmlStreamReader::StartElement; }
+    QStringView name() const { return m_xml.name(); }
+    // The value of an attribute without namespace (or, for `namespaced`, the
+    // first attribute of that local name with one); no value when absent.
+    std::optional<QString> attribute(QStringView localName, bool namespaced = false) const;
+    // The text of the current element; moves past its end.
+    QString text();
+    // Moves past the end of the current element.
+    void skip();
+    [[noreturn]] void fail(const QString &why) const;
+
+private:
+    friend class Package;
+    XmlPart(QIODevice *device, QString part);
+    void check();
+
+    QXmlStreamReader m_xml;
+    QString m_part;
+    std::function<void()> m_checkDevice;
+};
+
+class Package
+{
+public:
+    Package(const QByteArray &bytes, ReadLimits limits);
+    ~Package();
+    Package(const Package &) = delete;
+    Package &operator=(const Package &) = delete;
+
+    bool has(const QString &part) const;
+    // Parses `part` (which must exist) with `read`.
+    void read(const QString &part, const std::function<void(XmlPart &)> &read);
+
+    // The part a relationship target names, seen from `source` (absolute when
+    // it begins with "/"); "." and ".." are resolved.
+    static QString resolve(const QString &source, const QString &target);
+    // The relationships part of `part`: xl/workbook.xml -> xl/_rels/workbook.xml.rels
+    static QString relationshipsOf(const QString &part);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace xlsxfile

@@ -1,0 +1,56 @@
+#pragma once
+// Reading .xlsx workbooks (Office Open XML) into value texts, as pure code
+// over the file's bytes: the zip package through minizip, its XML parts
+// through QXmlStreamReader.
+//
+// Hostile files fail with a FileError instead of exhausting the machine: the
+// bytes inflated from each part and from the whole package are capped (also
+// when a part claims a smaller size), cell references beyond the sheet's
+// 1,048,576 rows and 16,384 columns and used ranges beyond the table's limits
+// are refused, and a document type declaration (the only way to declare XML
+// entities) is refused, so no entity is ever expanded.
+
+#include "sheetgrid/tablefile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+namespace xlsxfile {
+
+struct ReadLimits
+{
+    std::int64_t partBytes = std::int64_t{512} << 20;  // inflated bytes of one part
+    std::int64_t totalBytes = std::int64_t{1} << 30;   // inflated bytes of all parts read
+};
+
+class Workbook
+{
+public:
+    // Opens the package and reads the workbook part and its relationships.
+    // Throws tablefile::FileError.
+    explicit Workbook(const QByteArray &bytes, ReadLimits limits = {});
+    ~Workbook();
+    Workbook(const Workbook &) = delete;
+    Workbook &operator=(const Workbook &) = delete;
+
+    // Sheet names in workbook order.
+    QStringList sheetNames() const;
+    // Position of the active sheet (the tab shown when the workbook was saved).
+    int activeSheet() const;
+
+    // The used range of sheet `index` from A1 as value texts: row i, index j is
+    // the cell at sheet row i + 1, column j + 1; "" for a cell without value.
+    // The used range ends at the last row and column holding a value; a sheet
+    // without values gives no rows. Throws tablefile::FileError.
+    tablefile::Rows readSheet(int index);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace xlsxfile

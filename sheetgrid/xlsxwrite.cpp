@@ -1,0 +1,70 @@
+#include "sheetgrid/xlsxwrite.h"
+
+#include "sheetgrid/tabletext.h"
+
+#include "fitcore/numtext.h"
+
+#include <xlsxwriter.h>
+
+#include <QFile>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace xlsxfile {
+
+namespace {
+
+using tablefile::FileError;
+
+// A workbook given up on is freed without being written.
+struct WorkbookFree
+{
+    void operator()(lxw_workbook *workbook) const { lxw_workbook_free(workbook); }
+};
+
+std::string cellName(qsizetype row, qsizetype col)
+{
+    std::string letters;
+    for (qsizetype n = col + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), char('A' + (n - 1) % 26));
+    return letters + fitcore::numberText(std::int64_t(row) + 1);
+}
+
+} // namespace
+
+void writeXlsx(const tablefile::Rows &rows, const QString &path)
+{
+    std::unique_ptr<lxw_workbook, WorkbookFree> workbook(workbook_new(QFile::encodeName(path).constData()));
+    if (!workbook)
+        throw FileError("cannot create the workbook");
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), "Sheet1");
+    if (sheet == nullptr)
+        throw FileError("cannot add the sheet \"Sheet1\"");
+
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows[r];
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const QString &text = row[c];
+            if (sheetgrid::isBlankText(text))
+                continue;
+            // The library takes C strings: a NUL would silently cut the text.
+            if (text.contains(QChar(u'\0')))
+                throw FileError("cell " + cellName(r, c) + " holds a NUL character, which a workbook cannot store");
+            if (r > LXW_ROW_MAX - 1 || c > LXW_COL_MAX - 1)
+                throw FileError("cell " + cellName(r, c) + " lies beyond the last row or column of a sheet");
+            const QByteArray utf8 = text.toUtf8();
+            const lxw_error error =
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), nullptr);
+            if (error != LXW_NO_ERROR)
+                throw FileError("cell " + cellName(r, c) + ": " + lxw_strerror(error));
+        }
+    }
+
+    const lxw_error error = workbook_close(workbook.release());
+    if (error != LXW_NO_ERROR)
+        throw FileError(std::string("cannot save the workbook: ") + lxw_strerror(error));
+}
+
+} // namespace xlsxfile

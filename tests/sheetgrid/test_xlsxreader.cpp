@@ -1,0 +1,508 @@
+// The .xlsx reader on its own: the value rules, workbooks written by
+// libxlsxwriter and by python3-openpyxl, and packages zipped by hand that
+// shape every detail (no r attributes, inline strings, far references, entity
+// declarations, zip bombs).
+
+#include "sheetgrid/xlsxreader.h"
+#include "sheetgrid/xlsxvalues.h"
+
+#include "filefixture.h"
+#include "zipfixture.h"
+
+#include <xlsxwriter.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using tablefile::Rows;
+using ziptest::Entry;
+
+namespace {
+
+const QByteArray kRelsHead = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+const QByteArray kRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+// The reader's description of why `bytes` are refused; empty when they are read.
+QString refusal(const QByteArray &bytes, xlsxfile::ReadLimits limits = {})
+{
+    try {
+        xlsxfile::Workbook book(bytes, limits);
+        for (int i = 0; i < book.sheetNames().size(); ++i)
+            book.readSheet(i);
+    } catch (const tablefile::FileError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return QString();
+}
+
+Rows firstSheet(const QByteArray &bytes)
+{
+    xlsxfile::Workbook book(bytes);
+    return book.readSheet(0);
+}
+
+// Rows padded to equal length, for comparing with the expected tables.
+Rows padded(Rows rows)
+{
+    qsizetype width = 0;
+    for (const QStringList &row : rows)
+        width = std::max(width, row.size());
+    for (QStringList &row : rows)
+        row.resize(width);
+    return rows;
+}
+
+} // namespace
+
+class TestXlsxReader : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    // ---- value rules ----------------------------------------------------------------
+
+    void numberTexts_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("text"); // "-" for no number
+        QTest::newRow("integer") << "3" << "3";
+        QTest::newRow("negative") << "-12" << "-12";
+        QTest::newRow("leading zeros and plus") << "+007" << "7";
+        QTest::newRow("minus zero") << "-0" << "0";
+        QTest::newRow("beyond 64 bits") << "123456789012345678901234" << "123456789012345678901234";
+        QTest::newRow("fraction") << "2.5" << "2.5";
+        QTest::newRow("whole double") << "3.0" << "3.0";
+        QTest::newRow("small") << "1E-5" << "1e-05";
+        QTest::newRow("large") << "1e16" << "1e+16";
+        QTest::newRow("shortest round trip") << "0.30000000000000004" << "0.30000000000000004";
+        QTest::newRow("longer than needed") << "0.1000000000000000055511" << "0.1";
+        QTest::newRow("overflow") << "1e400" << "inf";
+        QTest::newRow("underflow") << "-1e-400" << "-0.0";
+        QTest::newRow("blanks around") << " 4 " << "4";
+        QTest::newRow("empty") << "" << "-";
+        QTest::newRow("trailing text") << "1.5x" << "-";
+        QTest::newRow("word") << "inf" << "-";
+        QTest::newRow("hexadecimal") << "0x10" << "-";
+        QTest::newRow("comma") << "1,5" << "-";
+    }
+
+    void numberTexts()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, text);
+        QCOMPARE(xlsxfile::numberValueText(stored).value_or(QStringLiteral("-")), text);
+    }
+
+    void formatKinds_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("date");
+        QTest::newRow("ISO date and time") << "yyyy-mm-dd hh:mm:ss" << true;
+        QTest::newRow("time") << "h:mm:ss" << true;
+        QTest::newRow("fraction of seconds") << "mm:ss.0" << true;
+        QTest::newRow("locale and month name") << "[$-409]mmmm d, yyyy;@" << true;
+        QTest::newRow("AM/PM") << "m/d/yy h:mm AM/PM" << true;
+        QTest::newRow("Chinese date") << "yyyy\"年\"m\"月\"d\"日\"" << true;
+        QTest::newRow("elapsed hours") << "[h]:mm:ss" << false;
+        QTest::newRow("elapsed minutes") << "[mm]:ss" << false;
+        QTest::newRow("general") << "General" << false;
+        QTest::newRow("decimals") << "0.00" << false;
+        QTest::newRow("exponent") << "0.00E+00" << false;
+        QTest::newRow("quoted letters") << "0 \"days\"" << false;
+        QTest::newRow("escaped letter") << "0\\d" << false;
+        QTest::newRow("padding") << "_d0" << false;
+        QTest::newRow("colour") << "[Red]0.00" << false;
+        QTest::newRow("date only in second section") << "0.00;d" << false;
+        QTest::newRow("text") << "@" << false;
+    }
+
+    void formatKinds()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, date);
+        QCOMPARE(xlsxfile::formatCodeKind(code) == xlsxfile::NumberKind::DateTime, date);
+    }
+
+    void builtinFormats()
+    {
+        QList<int> dates;
+        for (int id = 0; id < 200; ++id)
+            if (xlsxfile::builtinFormatKind(id) == xlsxfile::NumberKind::DateTime)
+                dates.append(id);
+        QCOMPARE(dates, (QList<int>{14, 15, 16, 17, 18, 19, 20, 21, 22, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 45,
+                                    47, 50, 51, 52, 53, 54, 55, 56, 57, 58}));
+    }
+
+    void serialDates_data()
+    {
+        QTest::addColumn<double>("serial");
+        QTest::addColumn<bool>("date1904");
+        QTest::addColumn<QString>("text"); // "-" for none
+        QTest::newRow("date and time") << 45306.54513888889 << false << "2024-01-15 13:05:00";
+        QTest::newRow("midnight") << 45306.0 << false << "2024-01-15 00:00:00";
+        QTest::newRow("time alone") << 0.5 << false << "12:00:00";
+        QTest::newRow("zero") << 0.0 << false << "00:00:00";
+        QTest::newRow("microseconds") << 0.5000028935185186 << false << "12:00:00.250000";
+        QTest::newRow("first day") << 1.0 << false << "1900-01-01 00:00:00";
+        QTest::newRow("day before the fictitious day") << 59.0 << false << "1900-02-28 00:00:00";
+        QTest::newRow("fictitious 1900-02-29") << 60.5 << false << "1900-02-29 12:00:00";
+        QTest::newRow("day after it") << 61.0 << false << "1900-03-01 00:00:00";
+        QTest::newRow("rounds up to the next day") << 0.9999999999999 << false << "1900-01-01 00:00:00";
+        QTest::newRow("last day") << 2958465.0 << false << "9999-12-31 00:00:00";
+        QTest::newRow("beyond the last day") << 2958466.0 << false << "-";
+        QTest::newRow("negative") << -1.0 << false << "-";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false << "-";
+        QTest::newRow("1904 system") << 43000.75 << true << "2021-09-23 18:00:00";
+        QTest::newRow("1904 first day") << 1.0 << true << "1904-01-02 00:00:00";
+        QTest::newRow("1904 time alone") << 0.25 << true << "06:00:00";
+        QTest::newRow("1904 last day") << 2957003.0 << true << "9999-12-31 00:00:00";
+        QTest::newRow("1904 beyond") << 2957004.0 << true << "-";
+    }
+
+    void serialDates()
+    {
+        QFETCH(double, serial);
+        QFETCH(bool, date1904);
+        QFETCH(QString, text);
+        QCOMPARE(xlsxfile::serialDateText(serial, date1904).value_or(QStringLiteral("-")), text);
+    }
+
+    void escapes_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("carriage return") << "a_x000D_b" << "a\rb";
+        QTest::newRow("escaped escape") << "_x005F_x0041_" << "_x0041_";
+        QTest::newRow("lower-case hex") << "_x00e9_" << "é";
+        QTest::newRow("not hex") << "_x12G4_" << "_x12G4_";
+        QTest::newRow("too short") << "_x41_" << "_x41_";
+        QTest::newRow("plain") << "a_b" << "a_b";
+    }
+
+    void escapes()
+    {
+        QFETCH(QString, stored);
+        QTEST(xlsxfile::decodeEscapes(stored), "text");
+    }
+
+    // ---- workbooks written by libxlsxwriter ----------------------------------------------
+
+    void libxlsxwriterWorkbook()
+    {
+        const QString file = dir.filePath(QStringLiteral("lxw.xlsx"));
+        lxw_workbook *wb = workbook_new(QFile::encodeName(file).constData());
+        QVERIFY(wb != nullptr);
+        lxw_worksheet *first = workbook_add_worksheet(wb, "First");
+        lxw_worksheet *data = workbook_add_worksheet(wb, "数据");
+        lxw_worksheet *third = workbook_add_worksheet(wb, "Third");
+        Q_UNUSED(first);
+        worksheet_activate(data);
+
+        lxw_format *stamp = workbook_add_format(wb);
+        format_set_num_format(stamp, "yyyy-mm-dd hh:mm:ss");
+        lxw_format *day = workbook_add_format(wb);
+        format_set_num_format_index(day, 14);
+        lxw_format *clock = workbook_add_format(wb);
+        format_set_num_format(clock, "hh:mm:ss");
+        lxw_format *fine = workbook_add_format(wb);
+        format_set_num_format(fine, "hh:mm:ss.000");
+        lxw_format *elapsed = workbook_add_format(wb);
+        format_set_num_format(elapsed, "[h]:mm:ss");
+        lxw_format *bold = workbook_add_format(wb);
+        format_set_bold(bold);
+
+        worksheet_write_number(data, 0, 0, 3, nullptr);
+        worksheet_write_number(data, 0, 1, -12, nullptr);
+        worksheet_write_number(data, 0, 2, 2.5, nullptr);
+        worksheet_write_number(data, 0, 3, 1e-05, nullptr);
+        worksheet_write_number(data, 0, 4, 1e16, nullptr);
+        worksheet_write_number(data, 0, 5, 0.1 + 0.2, nullptr);
+        worksheet_write_boolean(data, 1, 0, 1, nullptr);
+        worksheet_write_boolean(data, 1, 1, 0, nullptr);
+        worksheet_write_string(data, 2, 0, "text", nullptr);
+        worksheet_write_string(data, 2, 1, "拟合 x", nullptr);
+        lxw_rich_string_tuple boldRun{bold, const_cast<char *>("bold")};
+        lxw_rich_string_tuple plainRun{nullptr, const_cast<char *>(" plain")};
+        lxw_rich_string_tuple *runs[] = {&boldRun, &plainRun, nullptr};
+        worksheet_write_rich_string(data, 2, 2, runs, nullptr);
+        worksheet_write_string(data, 2, 3, "line\r\nbreak", nullptr);
+        lxw_datetime when{2024, 1, 15, 13, 5, 0};
+        worksheet_write_datetime(data, 3, 0, &when, stamp);
+        worksheet_write_number(data, 3, 1, 45306, day);
+        worksheet_write_number(data, 3, 2, 45306.54513888889 - 45306, clock);
+        worksheet_write_number(data, 3, 3, 0.5000028935185186, fine);
+        worksheet_write_number(data, 3, 4, 1.5, elapsed);
+        worksheet_write_number(data, 3, 5, 60, day);
+        worksheet_write_formula_num(data, 4, 0, "=1+2", nullptr, 3);
+        worksheet_write_formula_str(data, 4, 1, "=\"a\"&\"b\"", nullptr, "ab");
+        worksheet_write_string(data, 6, 2, "x", nullptr);
+        worksheet_write_number(third, 2, 2, 7, nullptr);
+        QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+
+        xlsxfile::Workbook book(filetest::readFile(file));
+        QCOMPARE(book.sheetNames(), (QStringList{"First", "数据", "Third"}));
+        QCOMPARE(book.activeSheet(), 1);
+        QCOMPARE(book.readSheet(0), Rows());
+        const Rows want{
+            {"3", "-12", "2.5", "1e-05", "1e+16", "0.3"}, // 0.1 + 0.2, stored with 16 digits
+            {"True", "False", "", "", "", ""},
+            {"text", "拟合 x", "bold plain", "line\r\nbreak", "", ""},
+            {"2024-01-15 13:05:00", "2024-01-15 00:00:00", "13:05:00", "12:00:00.250000", "1.5",
+             "1900-02-29 00:00:00"},
+            {"3", "ab", "", "", "", ""},
+            {"", "", "", "", "", ""},
+            {"", "", "x", "", "", ""},
+        };
+        QCOMPARE(padded(book.readSheet(1)), want);
+        QCOMPARE(padded(book.readSheet(2)), (Rows{{"", "", ""}, {"", "", ""}, {"", "", "7"}}));
+    }
+
+    // ---- workbooks written by python3-openpyxl -----------------------------------------
+
+    void openpyxlWorkbook()
+    {
+        const QString file = dir.filePath(QStringLiteral("openpyxl.xlsx"));
+        const char *script = R"(
+import datetime, sys
+from openpyxl import Workbook
+wb = Workbook()
+a = wb.active
+a.title = 'Numbers'
+a.append([3, 2.5, -0.125, 10**15, True, False])
+a.append(['text', '数据', ' padded ', '', None, '=1+2'])
+a.append([datetime.datetime(2024, 1, 15, 13, 5), datetime.date(2024, 1, 15), datetime.time(13, 5, 30)])
+b = wb.create_sheet('Sparse')
+b['C3'] = 7
+b['E5'] = 'end'
+wb.create_sheet('Third')
+wb.active = 1
+wb.save(sys.argv[1])
+)";
+        QString error;
+        filetest::runPython(QString::fromUtf8(script), {file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        xlsxfile::Workbook book(filetest::readFile(file));
+        QCOMPARE(book.sheetNames(), (QStringList{"Numbers", "Sparse", "Third"}));
+        QCOMPARE(book.activeSheet(), 1);
+        QCOMPARE(padded(book.readSheet(0)),
+                 (Rows{{"3", "2.5", "-0.125", "1000000000000000", "True", "False"},
+                       {"text", "数据", " padded ", "", "", ""}, // a formula without stored result: missing
+                       {"2024-01-15 13:05:00", "2024-01-15 00:00:00", "13:05:30", "", "", ""}}));
+        const Rows sparse = book.readSheet(1);
+        QCOMPARE(sparse.size(), 5);
+        QCOMPARE(sparse[2].value(2), QStringLiteral("7"));
+        QCOMPARE(sparse[4].value(4), QStringLiteral("end"));
+        QCOMPARE(book.readSheet(2), Rows());
+    }
+
+    // ---- packages zipped by hand -----------------------------------------------------------
+
+    void handMadeSheets_data()
+    {
+        QTest::addColumn<QByteArray>("sheetData");
+        QTest::addColumn<Rows>("want");
+        QTest::newRow("no r attributes")
+            << QByteArray("<row><c t=\"inlineStr\"><is><t>a</t></is></c><c><v>1</v></c></row><row/>"
+                          "<row><c/><c><v>2</v></c></row>")
+            << Rows{{"a", "1"}, {}, {"", "2"}};
+        QTest::newRow("cells after a referenced one")
+            << QByteArray("<row r=\"2\"><c r=\"C2\"><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>")
+            << Rows{{}, {"", "", "1", "2"}, {"3"}};
+        QTest::newRow("rich inline string, phonetic run skipped")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><t>ab</t></r><r><rPr><b/></rPr>"
+                          "<t xml:space=\"preserve\"> c </t></r><rPh sb=\"0\" eb=\"1\"><t>ふり</t></rPh>"
+                          "<phoneticPr fontId=\"1\"/></is></c></row>")
+            << Rows{{"ab c "}};
+        QTest::newRow("formula without stored result")
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><f>1+2</f></c><c r=\"B1\"><f>1+2</f><v>3</v></c></row>")
+            << Rows{{"", "3"}};
+        QTest::newRow("data from C3")
+            << QByteArray("<row r=\"3\"><c r=\"C3\"><v>5</v></c><c r=\"D3\" t=\"b\"><v>0</v></c></row>")
+            << Rows{{}, {}, {"", "", "5", "False"}};
+        QTest::newRow("error, string result, ISO date")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c r=\"B1\" t=\"str\">"
+                          "<f>A1</f><v>x_x000D_y</v></c><c r=\"C1\" t=\"d\"><v>2024-01-15T13:05:00.5Z</v></c>"
+                          "<c r=\"D1\" t=\"e\"><v>#N/A</v></c></row>")
+            << Rows{{"#DIV/0!", "x\ry", "2024-01-15 13:05:00.500000", "#N/A"}};
+        QTest::newRow("empty texts count for the used range")
+            << QByteArray("<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t></t></is></c></row>")
+            << Rows{{}, {"", ""}};
+        QTest::newRow("styled cells without value do not")
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"Z9\" s=\"0\"/></row>") << Rows{{"1"}};
+        QTest::newRow("last column and row of a sheet")
+            << QByteArray("<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>") << Rows();
+    }
+
+    void handMadeSheets()
+    {
+        QFETCH(QByteArray, sheetData);
+        QFETCH(Rows, want);
+        const Rows rows = firstSheet(ziptest::zip(ziptest::workbookEntries(sheetData)));
+        if (QByteArray(QTest::currentDataTag()) == "last column and row of a sheet") {
+            QCOMPARE(rows.size(), 1048576);
+            QCOMPARE(rows.last(), QStringList{"1"});
+            return;
+        }
+        QCOMPARE(rows, want);
+    }
+
+    void sharedStringsStylesAnd1904()
+    {
+        const QByteArray rels = kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
+                                + "worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\""
+                                + kRelType + "sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" "
+                                  "Type=\"" + kRelType + "styles\" Target=\"./styles.xml\"/></Relationships>";
+        const QByteArray sst =
+            "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"3\">"
+            "<si><t>plain</t></si><si><r><t>ri</t></r><r><rPr><i/></rPr><t>ch</t></r></si>"
+            "<si><t>漢字</t><rPh sb=\"0\" eb=\"2\"><t>かんじ</t></rPh></si></sst>";
+        const QByteArray styles =
+            "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"2\">"
+            "<numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/><numFmt numFmtId=\"165\" "
+            "formatCode=\"[h]:mm:ss\"/></numFmts><cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs count=\"4\">"
+            "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/></cellXfs></styleSheet>";
+        const QByteArray cells =
+            "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\">"
+            "<v>2</v></c></row><row r=\"2\"><c r=\"A2\" s=\"0\"><v>43000.75</v></c><c r=\"B2\" s=\"1\"><v>43000</v>"
+            "</c><c r=\"C2\" s=\"2\"><v>43000.75</v></c><c r=\"D2\" s=\"3\"><v>1.5</v></c><c r=\"E2\" s=\"9\"><v>2"
+            "</v></c></row>";
+        QList<Entry> entries = ziptest::workbookEntries(cells, "<workbookPr date1904=\"1\"/>");
+        entries = ziptest::with(entries, {"xl/_rels/workbook.xml.rels", rels});
+        entries = ziptest::with(entries, {"xl/sharedStrings.xml", sst});
+        entries = ziptest::with(entries, {"xl/styles.xml", styles});
+        QCOMPARE(firstSheet(ziptest::zip(entries)),
+                 (Rows{{"plain", "rich", "漢字"},
+                       {"43000.75", "2021-09-23 00:00:00", "2021-09-23 18:00:00", "1.5", "2"}}));
+    }
+
+    void prefixedNamesAndOtherPartNames()
+    {
+        // Another namespace prefix, upper-case part names and a workbook part elsewhere.
+        const QByteArray ns = "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                              "xmlns:rel=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+        const QList<Entry> entries{
+            {"_rels/.rels", kRelsHead + "<Relationship Id=\"a\" Type=\"" + kRelType
+                                + "officeDocument\" Target=\"/Book/Main.XML\"/></Relationships>"},
+            {"Book/Main.XML", "<x:workbook " + ns + "><x:bookViews><x:workbookView activeTab=\"1\"/></x:bookViews>"
+                                  "<x:sheets><x:sheet name=\"One\" rel:id=\"s1\"/><x:sheet name=\"Two\" rel:id=\"s2\"/>"
+                                  "</x:sheets></x:workbook>"},
+            {"Book/_rels/Main.XML.rels", kRelsHead + "<Relationship Id=\"s1\" Type=\"" + kRelType
+                                             + "chartsheet\" Target=\"charts/c.xml\"/><Relationship Id=\"s2\" Type=\""
+                                             + kRelType + "worksheet\" Target=\"../Sheets/S.xml\"/></Relationships>"},
+            {"sheets/s.xml", "<x:worksheet " + ns + "><x:sheetData><x:row><x:c><x:v>1</x:v></x:c></x:row>"
+                                 "</x:sheetData></x:worksheet>"},
+        };
+        xlsxfile::Workbook book(ziptest::zip(entries));
+        QCOMPARE(book.sheetNames(), (QStringList{"One", "Two"}));
+        QCOMPARE(book.activeSheet(), 1);
+        QCOMPARE(book.readSheet(0), Rows()); // a chart sheet holds no cells
+        QCOMPARE(book.readSheet(1), (Rows{{"1"}}));
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        using ziptest::workbookEntries;
+        using ziptest::zip;
+        QTest::newRow("no zip") << QByteArray("a,b\r\n") << "no zip archive";
+        QTest::newRow("column beyond XFD") << zip(workbookEntries("<row><c r=\"XFE1\"><v>1</v></c></row>"))
+                                           << "XFE1 lies beyond";
+        QTest::newRow("row element beyond the sheet")
+            << zip(workbookEntries("<row r=\"1048577\"><c><v>1</v></c></row>")) << "row 1048577 lies beyond";
+        QTest::newRow("cell beyond the last row")
+            << zip(workbookEntries("<row><c r=\"A1048577\"><v>1</v></c></row>")) << "A1048577 lies beyond";
+        QTest::newRow("row number beyond 64 bits")
+            << zip(workbookEntries("<row><c r=\"A99999999999999999999999\"><v>1</v></c></row>"))
+            << "invalid cell reference";
+        QTest::newRow("used range beyond the table's cells")
+            << zip(workbookEntries("<row r=\"1000\"><c r=\"A1000\"><v>1</v></c><c r=\"XFD1000\"><v>1</v></c></row>"))
+            << "a table holds at most";
+        QTest::newRow("cells past the last column without references")
+            << zip(workbookEntries("<row><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>")) << "beyond the last column";
+        QTest::newRow("entity declarations")
+            << zip(ziptest::with(workbookEntries(""),
+                                 {"xl/worksheets/sheet1.xml",
+                                  "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 "
+                                  "\"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">]><worksheet><sheetData>"
+                                  "<row><c t=\"inlineStr\"><is><t>&lol2;</t></is></c></row></sheetData></worksheet>"}))
+            << "document type declarations are not accepted";
+        QTest::newRow("undeclared entity") << zip(workbookEntries("<row><c t=\"str\"><v>&x;</v></c></row>"))
+                                           << "xl/worksheets/sheet1.xml: ";
+        QTest::newRow("malformed XML")
+            << zip(ziptest::with(workbookEntries(""), {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>"}))
+            << "xl/worksheets/sheet1.xml: ";
+        QTest::newRow("bomb that admits its size")
+            << zip(ziptest::with(workbookEntries(""), {"xl/worksheets/sheet1.xml", "<worksheet/>", false,
+                                                       std::uint32_t(3) << 30}))
+            << "unpacks to more than 536870912 bytes";
+        QTest::newRow("no workbook part") << zip({{"_rels/.rels", kRelsHead + "</Relationships>"}})
+                                          << "has no part xl/workbook.xml";
+        QTest::newRow("no sheets")
+            << zip(ziptest::with(workbookEntries(""), {"xl/workbook.xml", "<workbook><sheets/></workbook>"}))
+            << "has no sheets";
+        QTest::newRow("shared string that does not exist")
+            << zip(workbookEntries("<row><c t=\"s\"><v>4</v></c></row>")) << "cell A1: no shared string 4";
+        QTest::newRow("number that is none") << zip(workbookEntries("<row><c><v>1,5</v></c></row>"))
+                                             << "cell A1: \"1,5\" is no number";
+        QTest::newRow("boolean that is none") << zip(workbookEntries("<row><c r=\"B7\" t=\"b\"><v>yes</v></c></row>"))
+                                              << "cell B7: \"yes\" is no boolean";
+        QTest::newRow("unknown cell type") << zip(workbookEntries("<row><c t=\"q\"><v>1</v></c></row>"))
+                                           << "unknown cell type";
+        QTest::newRow("missing sheet part")
+            << zip(ziptest::with(workbookEntries(""), {"xl/_rels/workbook.xml.rels",
+                                                       kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
+                                                           + "worksheet\" Target=\"gone.xml\"/></Relationships>"}))
+            << "has no part xl/gone.xml";
+    }
+
+    void refusedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString why = refusal(bytes);
+        QVERIFY2(why.contains(reason), qPrintable(why));
+    }
+
+    void zipBombsAreCountedWhileInflating()
+    {
+        // 8 MiB of valid XML squeezed into a few kilobytes.
+        QByteArray rows;
+        while (rows.size() < (8 << 20))
+            rows.append("<x/><x/><x/><x/><x/><x/><x/><x/>");
+        const QByteArray bomb = ziptest::zip(ziptest::workbookEntries(rows));
+        QVERIFY(bomb.size() < 100000);
+        xlsxfile::ReadLimits small;
+        small.partBytes = 1 << 20;
+        small.totalBytes = 4 << 20;
+        QVERIFY(refusal(bomb, small).contains(QStringLiteral("xl/worksheets/sheet1.xml: unpacks to more than 1048576")));
+        // Parts each within their cap, together beyond the total.
+        small.partBytes = 16 << 20;
+        QVERIFY(refusal(bomb, small).contains(QStringLiteral("the workbook: unpacks to more than 4194304")));
+        // Within both caps the same package reads.
+        small.totalBytes = 16 << 20;
+        QCOMPARE(refusal(bomb, small), QString());
+    }
+
+    void crcDamageIsReported()
+    {
+        QList<Entry> entries = ziptest::workbookEntries("<row><c><v>1</v></c></row>");
+        for (Entry &e : entries)
+            e.deflate = false; // stored: the text can be changed behind the checksum's back
+        QByteArray bytes = ziptest::zip(entries);
+        const qsizetype at = bytes.indexOf("<v>1</v>");
+        bytes[at + 3] = '2';
+        QVERIFY(refusal(bytes).contains(QStringLiteral("checksum")));
+    }
+};
+
+QTEST_MAIN(TestXlsxReader)
+#include "test_xlsxreader.moc"
