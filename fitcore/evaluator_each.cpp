@@ -1,4 +1,5 @@
-// Element-wise mode: the program runs block by block over the bound sequence.
+// Element-wise mode: the program runs block by block over the bound sequence,
+// each sequence-valued node as one vector kernel (vecmath.h) per block.
 #include "evaluator_program.h"
 
 #include <algorithm>
@@ -9,85 +10,25 @@ namespace fitcore::detail {
 
 namespace {
 
-// Element-wise evaluation walks the program once per block of this many elements.
+using vecmath::Binary;
+using vecmath::KernelSet;
+using vecmath::Unary;
+
+// Element-wise evaluation walks the program once per block of this many
+// elements; the blocks of one walk stay in the first-level cache.
 constexpr std::size_t kBlock = 512;
 
 // One step of the block program: computes one sequence-valued node for a block
 // of elements. Single-valued nodes were folded into constants beforehand.
 struct Step
 {
-    enum Kind : std::uint8_t { Load, Negate, Function, BothSeq, SeqScalar, ScalarSeq } kind;
-    Op op = Op::Add; // binary steps
-    Fn fn = Fn::Exp; // Function
-    double scalar = 0.0;
+    enum Kind : std::uint8_t { Load, OneSeq, BothSeq, SeqScalar, ScalarSeq } kind = Load;
+    vecmath::UnaryKernel unary = nullptr;  // OneSeq
+    vecmath::BothKernel both = nullptr;    // BothSeq
+    vecmath::LeftKernel left = nullptr;    // SeqScalar
+    vecmath::RightKernel right = nullptr;  // ScalarSeq
+    double scalar = 0.0;                   // SeqScalar, ScalarSeq
 };
-
-template <typename F>
-void mapUnary(const double *in, double *out, std::size_t n, F f)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = f(in[i]);
-}
-
-void functionBlock(Fn fn, const double *in, double *out, std::size_t n)
-{
-    switch (fn) {
-    case Fn::Exp: mapUnary(in, out, n, [](double v) { return std::exp(v); }); break;
-    case Fn::Absolute: mapUnary(in, out, n, [](double v) { return std::fabs(v); }); break;
-    case Fn::Sqrt: mapUnary(in, out, n, [](double v) { return std::sqrt(v); }); break;
-    case Fn::Cbrt: mapUnary(in, out, n, [](double v) { return std::cbrt(v); }); break;
-    case Fn::Log: mapUnary(in, out, n, [](double v) { return std::log(v); }); break;
-    case Fn::Log10: mapUnary(in, out, n, [](double v) { return std::log10(v); }); break;
-    case Fn::Log2: mapUnary(in, out, n, [](double v) { return std::log2(v); }); break;
-    case Fn::Sin: mapUnary(in, out, n, [](double v) { return std::sin(v); }); break;
-    case Fn::Cos: mapUnary(in, out, n, [](double v) { return std::cos(v); }); break;
-    case Fn::Tan: mapUnary(in, out, n, [](double v) { return std::tan(v); }); break;
-    default: mapUnary(in, out, n, [fn](double v) { return applyFunction(fn, v); }); break;
-    }
-}
-
-template <typename F>
-void mapBinary(const double *a, const double *b, double *out, std::size_t n, F f)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = f(a[i], b[i]);
-}
-
-template <typename F>
-void mapLeft(const double *a, double b, double *out, std::size_t n, F f)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = f(a[i], b);
-}
-
-template <typename F>
-void mapRight(double a, const double *b, double *out, std::size_t n, F f)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = f(a, b[i]);
-}
-
-// Dispatches the operator once per block so the inner loops stay simple.
-template <typename Apply>
-void binaryBlock(Op op, Apply apply)
-{
-    switch (op) {
-    case Op::Add: apply([](double a, double b) { return a + b; }); break;
-    case Op::Sub: apply([](double a, double b) { return a - b; }); break;
-    case Op::Mul: apply([](double a, double b) { return a * b; }); break;
-    case Op::Div: apply([](double a, double b) { return a / b; }); break;
-    case Op::Mod: apply([](double a, double b) { return realRemainder(a, b); }); break;
-    default: apply([](double a, double b) { return realPower(a, b); }); break;
-    }
-}
-
-// The same operator on two single values (folding constants).
-double applyBinary(Op op, double a, double b)
-{
-    double result = 0.0;
-    binaryBlock(op, [&](auto f) { result = f(a, b); });
-    return result;
-}
 
 class BlockRunner
 {
@@ -102,53 +43,41 @@ public:
     {
     }
 
-    // Runs steps [from, to) over the block starting at `offset`; returns the
-    // block that the one remaining sequence value occupies.
-    const double *run(std::span<const Step> steps, std::size_t offset, std::size_t n)
+    // Runs the steps over the block of n elements starting at `offset`; returns
+    // the block that the one remaining sequence value occupies. The last step
+    // writes straight into `dest` when one is given.
+    const double *run(std::span<const Step> steps, std::size_t offset, std::size_t n, double *dest = nullptr)
     {
         std::size_t top = 0;
-        for (const Step &step : steps) {
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            const Step &step = steps[s];
+            const bool last = dest && s + 1 == steps.size();
             switch (step.kind) {
             case Step::Load:
                 m_pointers[top++] = m_sequence.data() + offset;
                 break;
-            case Step::Negate: {
-                double *out = buffer(top - 1);
-                mapUnary(m_pointers[top - 1], out, n, [](double v) { return -v; });
-                m_pointers[top - 1] = out;
-                break;
-            }
-            case Step::Function: {
-                double *out = buffer(top - 1);
-                functionBlock(step.fn, m_pointers[top - 1], out, n);
+            case Step::OneSeq: {
+                double *out = last ? dest : buffer(top - 1);
+                step.unary(m_pointers[top - 1], out, n);
                 m_pointers[top - 1] = out;
                 break;
             }
             case Step::BothSeq: {
-                double *out = buffer(top - 2);
-                const double *a = m_pointers[top - 2];
-                const double *b = m_pointers[top - 1];
-                binaryBlock(step.op, [&](auto f) { mapBinary(a, b, out, n, f); });
+                double *out = last ? dest : buffer(top - 2);
+                step.both(m_pointers[top - 2], m_pointers[top - 1], out, n);
                 m_pointers[top - 2] = out;
                 --top;
                 break;
             }
             case Step::SeqScalar: {
-                double *out = buffer(top - 1);
-                const double *a = m_pointers[top - 1];
-                const double b = step.scalar;
-                if (step.op == Op::Pow && b == 2.0)
-                    mapUnary(a, out, n, [](double v) { return v * v; });
-                else
-                    binaryBlock(step.op, [&](auto f) { mapLeft(a, b, out, n, f); });
+                double *out = last ? dest : buffer(top - 1);
+                step.left(m_pointers[top - 1], step.scalar, out, n);
                 m_pointers[top - 1] = out;
                 break;
             }
             case Step::ScalarSeq: {
-                double *out = buffer(top - 1);
-                const double a = step.scalar;
-                const double *b = m_pointers[top - 1];
-                binaryBlock(step.op, [&](auto f) { mapRight(a, b, out, n, f); });
+                double *out = last ? dest : buffer(top - 1);
+                step.right(step.scalar, m_pointers[top - 1], out, n);
                 m_pointers[top - 1] = out;
                 break;
             }
@@ -173,6 +102,18 @@ struct Entry
     std::size_t firstStep = 0; // sequence entries: where their steps begin
 };
 
+Binary binaryOf(Op op)
+{
+    switch (op) {
+    case Op::Add: return Binary::Add;
+    case Op::Sub: return Binary::Sub;
+    case Op::Mul: return Binary::Mul;
+    case Op::Div: return Binary::Div;
+    case Op::Mod: return Binary::Mod;
+    default: return Binary::Pow;
+    }
+}
+
 // np.min / np.max of a sequence: runs the argument's steps over every block.
 double reduce(Fn fn, std::span<const Step> steps, std::size_t depth, std::span<const double> sequence)
 {
@@ -194,11 +135,35 @@ double reduce(Fn fn, std::span<const Step> steps, std::size_t depth, std::span<c
     return result;
 }
 
+// Translates a two-operand node: folded when both operands are single values,
+// otherwise one step over the block.
+void binaryNode(Binary op, std::vector<Entry> &stack, std::vector<Step> &steps, const KernelSet &kernels)
+{
+    const auto k = static_cast<std::size_t>(op);
+    const Entry b = stack.back();
+    stack.pop_back();
+    Entry &a = stack.back();
+    if (!a.sequence && !b.sequence) {
+        a.value = vecmath::scalar(op, a.value, b.value); // IEEE, like every element
+    } else if (a.sequence && b.sequence) {
+        steps.push_back({.kind = Step::BothSeq, .both = kernels.both[k]});
+    } else if (a.sequence) {
+        if (op == Binary::Pow && b.value == 2.0)
+            steps.push_back({.kind = Step::OneSeq, .unary = kernels[Unary::Square]});
+        else
+            steps.push_back({.kind = Step::SeqScalar, .left = kernels.left[k], .scalar = b.value});
+    } else {
+        steps.push_back({.kind = Step::ScalarSeq, .right = kernels.right[k], .scalar = a.value});
+        a = {true, 0.0, b.firstStep};
+    }
+}
+
 } // namespace
 
 void evaluateEach(const Program &program, std::span<const Number *const> slots, std::ptrdiff_t sequenceSlot,
                   std::span<const double> sequence, ElementwiseResult &out)
 {
+    const KernelSet &kernels = vecmath::kernels();
     // Fold every single-valued node to a constant and translate the
     // sequence-valued ones into block steps, in one pass over the program.
     std::vector<Entry> stack;
@@ -213,7 +178,7 @@ void evaluateEach(const Program &program, std::span<const Number *const> slots, 
         case Op::Name:
             if (static_cast<std::ptrdiff_t>(instr.index) == sequenceSlot) {
                 stack.push_back({true, 0.0, steps.size()});
-                steps.push_back({Step::Load});
+                steps.push_back({.kind = Step::Load});
                 break;
             }
             if (!slots[instr.index])
@@ -222,7 +187,7 @@ void evaluateEach(const Program &program, std::span<const Number *const> slots, 
             break;
         case Op::Neg:
             if (stack.back().sequence)
-                steps.push_back({Step::Negate});
+                steps.push_back({.kind = Step::OneSeq, .unary = kernels[Unary::Negate]});
             else
                 stack.back().value = -stack.back().value;
             break;
@@ -232,41 +197,14 @@ void evaluateEach(const Program &program, std::span<const Number *const> slots, 
         case Op::Mul:
         case Op::Div:
         case Op::Mod:
-        case Op::Pow: {
-            const Entry b = stack.back();
-            stack.pop_back();
-            Entry &a = stack.back();
-            if (!a.sequence && !b.sequence) {
-                a.value = applyBinary(instr.op, a.value, b.value);
-            } else if (a.sequence && b.sequence) {
-                steps.push_back({Step::BothSeq, instr.op});
-            } else if (a.sequence) {
-                steps.push_back({Step::SeqScalar, instr.op, Fn::Exp, b.value});
-            } else {
-                steps.push_back({Step::ScalarSeq, instr.op, Fn::Exp, a.value});
-                a = {true, 0.0, b.firstStep};
-            }
-            break;
-        }
+        case Op::Pow: binaryNode(binaryOf(instr.op), stack, steps, kernels); break;
         case Op::Call: {
             if (instr.fn == Fn::Pi || instr.fn == Fn::E) {
                 stack.push_back({false, instr.fn == Fn::Pi ? pi() : e(), 0});
                 break;
             }
             if (instr.fn == Fn::Pow) {
-                const Entry b = stack.back();
-                stack.pop_back();
-                Entry &a = stack.back();
-                if (!a.sequence && !b.sequence) {
-                    a.value = realPower(a.value, b.value);
-                } else if (a.sequence && b.sequence) {
-                    steps.push_back({Step::BothSeq, Op::Pow});
-                } else if (a.sequence) {
-                    steps.push_back({Step::SeqScalar, Op::Pow, Fn::Exp, b.value});
-                } else {
-                    steps.push_back({Step::ScalarSeq, Op::Pow, Fn::Exp, a.value});
-                    a = {true, 0.0, b.firstStep};
-                }
+                binaryNode(Binary::Pow, stack, steps, kernels);
                 break;
             }
             Entry &arg = stack.back();
@@ -278,7 +216,7 @@ void evaluateEach(const Program &program, std::span<const Number *const> slots, 
                 steps.resize(arg.firstStep);
                 arg = {false, reduced, 0};
             } else {
-                steps.push_back({Step::Function, Op::Add, instr.fn});
+                steps.push_back({.kind = Step::OneSeq, .unary = kernels[kernelOf(instr.fn)]});
             }
             break;
         }
@@ -299,8 +237,10 @@ void evaluateEach(const Program &program, std::span<const Number *const> slots, 
     BlockRunner runner(program.maxStack, sequence);
     for (std::size_t offset = 0; offset < sequence.size(); offset += kBlock) {
         const std::size_t n = std::min(kBlock, sequence.size() - offset);
-        const double *block = runner.run(steps, offset, n);
-        std::copy(block, block + n, out.values.begin() + static_cast<std::ptrdiff_t>(offset));
+        double *dest = out.values.data() + offset;
+        const double *block = runner.run(steps, offset, n, dest);
+        if (block != dest)
+            std::copy(block, block + n, dest);
     }
 }
 

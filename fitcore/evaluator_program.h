@@ -13,6 +13,7 @@
 
 #include "errors.h"
 #include "evaluator.h"
+#include "vecmath.h"
 
 namespace fitcore::detail {
 
@@ -84,11 +85,40 @@ inline std::string_view functionName(Fn fn)
 // Tokenises and parses program.text into program (ExpressionError on a syntax error).
 void parseProgram(Program &program);
 
-// The remainder with the sign of the divisor: a - b*floor(a/b).
-double realRemainder(double a, double b);
-// The real power; squares exactly.
-double realPower(double base, double exponent);
-// A one-argument function of Fn on a real, with IEEE results.
+using vecmath::realPower;
+using vecmath::realRemainder;
+
+// The element-wise kernel of a one-argument function; Unary::Count for
+// np.min and np.max, which reduce instead, and for the others.
+constexpr vecmath::Unary kernelOf(Fn fn)
+{
+    using vecmath::Unary;
+    switch (fn) {
+    case Fn::Exp: return Unary::Exp;
+    case Fn::Absolute: return Unary::Absolute;
+    case Fn::Sqrt: return Unary::Sqrt;
+    case Fn::Cbrt: return Unary::Cbrt;
+    case Fn::Log: return Unary::Log;
+    case Fn::Log10: return Unary::Log10;
+    case Fn::Log2: return Unary::Log2;
+    case Fn::Sin: return Unary::Sin;
+    case Fn::Cos: return Unary::Cos;
+    case Fn::Tan: return Unary::Tan;
+    case Fn::Asin: return Unary::Asin;
+    case Fn::Acos: return Unary::Acos;
+    case Fn::Atan: return Unary::Atan;
+    case Fn::Sinh: return Unary::Sinh;
+    case Fn::Cosh: return Unary::Cosh;
+    case Fn::Tanh: return Unary::Tanh;
+    case Fn::Asinh: return Unary::Asinh;
+    case Fn::Acosh: return Unary::Acosh;
+    case Fn::Atanh: return Unary::Atanh;
+    default: return Unary::Count;
+    }
+}
+
+// A one-argument function of Fn on a real, with IEEE results (the scalar C
+// library function); np.min and np.max of one value give the value.
 double applyFunction(Fn fn, double v);
 
 // Single-value mode: `slots` holds one value per entry of program.names (nullptr = unbound).

@@ -10,28 +10,6 @@ namespace fitcore::detail {
 
 // ---------------------------------------------------------------- arithmetic
 
-// The remainder with the sign of the divisor: a - b*floor(a/b), computed
-// without the rounding of the quotient.
-double realRemainder(double a, double b)
-{
-    double mod = std::fmod(a, b);
-    if (mod != 0.0 || std::isnan(mod)) {
-        if ((b < 0) != (mod < 0))
-            mod += b;
-    } else {
-        mod = std::copysign(0.0, b);
-    }
-    return mod;
-}
-
-// Squares exactly where the general power would round differently.
-double realPower(double base, double exponent)
-{
-    if (exponent == 2.0)
-        return base * base;
-    return std::pow(base, exponent);
-}
-
 namespace {
 
 std::int64_t checkedPower(std::int64_t base, std::int64_t exponent)
@@ -78,32 +56,11 @@ double integerQuotient(std::int64_t a, std::int64_t b)
 
 double applyFunction(Fn fn, double v)
 {
-    switch (fn) {
-    case Fn::Exp: return std::exp(v);
-    case Fn::Absolute: return std::fabs(v);
-    case Fn::Sqrt: return std::sqrt(v);
-    case Fn::Cbrt: return std::cbrt(v);
-    case Fn::Log: return std::log(v);
-    case Fn::Log10: return std::log10(v);
-    case Fn::Log2: return std::log2(v);
-    case Fn::Sin: return std::sin(v);
-    case Fn::Cos: return std::cos(v);
-    case Fn::Tan: return std::tan(v);
-    case Fn::Asin: return std::asin(v);
-    case Fn::Acos: return std::acos(v);
-    case Fn::Atan: return std::atan(v);
-    case Fn::Sinh: return std::sinh(v);
-    case Fn::Cosh: return std::cosh(v);
-    case Fn::Tanh: return std::tanh(v);
-    case Fn::Asinh: return std::asinh(v);
-    case Fn::Acosh: return std::acosh(v);
-    case Fn::Atanh: return std::atanh(v);
-    case Fn::Min:
-    case Fn::Max: return v;
-    case Fn::Pow:
-    case Fn::Pi:
-    case Fn::E: break;
-    }
+    const vecmath::Unary kernel = kernelOf(fn);
+    if (kernel != vecmath::Unary::Count)
+        return vecmath::scalar(kernel, v);
+    if (fn == Fn::Min || fn == Fn::Max)
+        return v;
     return std::numeric_limits<double>::quiet_NaN();
 }
 

@@ -371,20 +371,28 @@ private slots:
     }
 
     // Across several blocks, the element-wise result is the value of the same
-    // text computed for each element on its own (independent single-value walk).
+    // text computed for each element on its own (independent single-value
+    // walk): exactly where only arithmetic, squares, square roots and absolute
+    // values are involved; within the rounding of the vector functions (one
+    // ulp per call, see test_vecmath) where other "np." functions or powers are.
     void eachMatchesSingle_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("exponential") << "a + b*np.exp(c*x)";
-        QTest::newRow("sine") << "a*np.sin(x**2) + b*x + c";
-        QTest::newRow("power") << "a * x**b";
-        QTest::newRow("log") << "a + b * np.log(x)";
-        QTest::newRow("mixed") << "np.pow(x, c) - a % x + np.cbrt(b*x) / (1 + np.absolute(np.tanh(x)))";
-        QTest::newRow("x on the right") << "c / (a - x) + 2**x";
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("exponential") << "a + b*np.exp(c*x)" << false;
+        QTest::newRow("sine") << "a*np.sin(x**2) + b*x + c" << false;
+        QTest::newRow("power") << "a * x**b" << false;
+        QTest::newRow("log") << "a + b * np.log(x)" << false;
+        QTest::newRow("mixed") << "np.pow(x, c) - a % x + np.cbrt(b*x) / (1 + np.absolute(np.tanh(x)))" << false;
+        QTest::newRow("x on the right") << "c / (a - x) + 2**x" << false;
+        QTest::newRow("arithmetic") << "(a - x) / (x + b) * c - x % a + x*x - -x" << true;
+        QTest::newRow("squares and roots") << "x**2 * a + (c - x)**2 - np.sqrt(x) * np.absolute(b - x)" << true;
+        QTest::newRow("signs and remainders") << "-np.absolute(x - a) % c + +x % -b" << true;
     }
     void eachMatchesSingle()
     {
         QFETCH(QString, text);
+        QFETCH(bool, exact);
         std::vector<double> xs;
         for (int i = 0; i < 1300; ++i)
             xs.push_back(0.01 + i * 0.0173);
@@ -397,8 +405,42 @@ private slots:
         for (std::size_t i = 0; i < xs.size(); ++i) {
             one["x"] = Number(xs[i]);
             const double expected = evaluator.evaluate(one).toDouble();
-            if (!sameDouble(result.values[i], expected))
-                QFAIL(qPrintable(QString("element %1: %2 vs %3").arg(i).arg(result.values[i]).arg(expected)));
+            const bool agrees = exact ? sameDouble(result.values[i], expected)
+                                      : std::fabs(result.values[i] - expected) <= 1e-14 * std::max(1.0, std::fabs(expected));
+            if (!agrees)
+                QFAIL(qPrintable(QString("element %1: %2 vs %3").arg(i).arg(result.values[i], 0, 'g', 17).arg(expected, 0, 'g', 17)));
+        }
+    }
+
+    // An element's value does not depend on the block it falls in, on the
+    // length of the sequence or on its neighbours: bit for bit the value of
+    // the element evaluated alone.
+    void eachIndependentOfPosition_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("exponential") << "a + b*np.exp(c*x)";
+        QTest::newRow("sine") << "a*np.sin(x**2) + b*x + c";
+        QTest::newRow("every kind of step") << "np.pow(x, c) - a % x + np.cbrt(b*x) / (1 + np.absolute(np.tanh(x))) + "
+                                               "2**x - np.log10(x)**a + np.sinh(x/10)";
+    }
+    void eachIndependentOfPosition()
+    {
+        QFETCH(QString, text);
+        std::vector<double> xs;
+        for (int i = 0; i < 1300; ++i)
+            xs.push_back(0.01 + i * 0.0173);
+        const Bindings bindings{{"a", Number(1.5)}, {"b", Number(-0.75)}, {"c", Number(0.3)}};
+        const ExpressionEvaluator evaluator(text.toStdString());
+        const std::vector<double> whole = evaluator.evaluate_each(bindings, "x", xs).values;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            const auto alone = evaluator.evaluate_each(bindings, "x", std::span<const double>(&xs[i], 1));
+            if (!sameDouble(alone.values.at(0), whole[i]))
+                QFAIL(qPrintable(QString("element %1 alone: %2, in the sequence: %3").arg(i).arg(alone.values[0], 0, 'g', 17).arg(whole[i], 0, 'g', 17)));
+        }
+        for (std::size_t n : {std::size_t{7}, std::size_t{513}, std::size_t{1299}}) {
+            const auto prefix = evaluator.evaluate_each(bindings, "x", std::span<const double>(xs.data(), n));
+            for (std::size_t i = 0; i < n; ++i)
+                QVERIFY(sameDouble(prefix.values.at(i), whole[i]));
         }
     }
 

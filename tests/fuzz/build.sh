@@ -10,8 +10,16 @@ mkdir -p "$OUT/obj"
 SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 CXXFLAGS="-std=c++20 -O1 -g -fPIC -I$SRC $(pkg-config --cflags libpcre2-8 Qt6Widgets) $SAN"
 LIBS="$(pkg-config --libs libpcre2-8) -llapack -lminpack -lgfortran"
+LIBS="$LIBS $(pkg-config --libs sleef)"
+# The element-wise kernels of each vector width are compiled for their own instruction set.
+isa_flags() {
+  case "$1" in
+    */vecmath_avx2.cpp) echo "-mavx2 -mfma -ffp-contract=off" ;;
+    */vecmath_avx512.cpp) echo "-mavx512f -mavx2 -mfma -ffp-contract=off" ;;
+  esac
+}
 for f in "$SRC"/fitcore/*.cpp "$SRC"/sheetgriditem/*.cpp; do
-  clang++ $CXXFLAGS -fsanitize=fuzzer-no-link -c "$f" -o "$OUT/obj/$(basename "$(dirname "$f")")_$(basename "$f" .cpp).o" &
+  clang++ $CXXFLAGS $(isa_flags "$f") -fsanitize=fuzzer-no-link -c "$f" -o "$OUT/obj/$(basename "$(dirname "$f")")_$(basename "$f" .cpp).o" &
 done
 wait
 for h in expression evaluator nonlinearfit; do
