@@ -6,14 +6,19 @@
 //   exponential: x = 2·i/(n−1), y = 1 + 2·e^(0.5·x) + 0.01·noise(i), model a + b·e^(c·x)
 //   sine:        x = 3·i/(n−1), y = 2·sin(x²) − 0.5·x + 1 + 0.01·noise(i), model a·sin(x²) + b·x + c
 // Fits start from (1, 1, 1); evaluations use (a, b, c) = (1.5, −0.75, 0.3).
+//
+//   bench_fitcore_nonlinear [--threads=N] [Google Benchmark options]
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "fitcore/evaluator.h"
 #include "fitcore/nonlinearfit.h"
+#include "fitcore/workers.h"
 
 namespace {
 
@@ -88,4 +93,21 @@ BENCHMARK_CAPTURE(BM_ModelEvaluation, exponential, Model::Exponential)
     ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ModelEvaluation, sine, Model::Sine)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+// --threads=N limits the engine's threads (1: the calling thread alone).
+int main(int argc, char **argv)
+{
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--threads=", 10) == 0)
+            fitcore::workers::setThreadLimit(static_cast<unsigned>(std::stoul(argv[i] + 10)));
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

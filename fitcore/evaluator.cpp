@@ -105,6 +105,17 @@ void ExpressionEvaluator::evaluateSlotsEach(std::span<const Number *const> slots
     detail::evaluateEach(*m_program, slots, sequenceSlot, sequence, out);
 }
 
+void ExpressionEvaluator::evaluateSlotsEachMinus(std::span<const Number *const> slots, std::ptrdiff_t sequenceSlot,
+                                                 std::span<const double> sequence,
+                                                 std::span<const double> subtrahend, std::span<double> out) const
+{
+    if (slots.size() != m_program->names.size())
+        throwError("wrong number of bound values");
+    if (subtrahend.size() != sequence.size() || out.size() != sequence.size())
+        throwError("wrong number of values to subtract");
+    detail::evaluateEachMinus(*m_program, slots, sequenceSlot, sequence, subtrahend, out);
+}
+
 // ---------------------------------------------------------------- ModelFunction
 
 ModelFunction::ModelFunction(std::vector<std::string> parameter_names, std::string text)
@@ -134,18 +145,33 @@ void checkParams(std::size_t expected, std::size_t given)
 
 } // namespace
 
-Number ModelFunction::evaluate(double x, std::span<const double> params) const
+std::vector<const Number *> ModelFunction::bind(std::span<const double> params, std::vector<Number> &values,
+                                                std::ptrdiff_t &firstSlot) const
 {
     checkParams(m_names.size() - 1, params.size());
-    std::vector<Number> values(m_slotToParam.size());
+    values.assign(m_slotToParam.size(), Number());
     std::vector<const Number *> slots(m_slotToParam.size(), nullptr);
+    firstSlot = -1;
     for (std::size_t i = 0; i < m_slotToParam.size(); ++i) {
         const std::ptrdiff_t p = m_slotToParam[i];
-        if (p < 0)
+        if (p == 0)
+            firstSlot = static_cast<std::ptrdiff_t>(i);
+        if (p <= 0)
             continue;
-        values[i] = Number(p == 0 ? x : params[static_cast<std::size_t>(p - 1)]);
+        values[i] = Number(params[static_cast<std::size_t>(p - 1)]);
         slots[i] = &values[i];
     }
+    return slots;
+}
+
+Number ModelFunction::evaluate(double x, std::span<const double> params) const
+{
+    std::vector<Number> values;
+    std::ptrdiff_t xSlot = -1;
+    std::vector<const Number *> slots = bind(params, values, xSlot);
+    const Number xValue(x);
+    if (xSlot >= 0)
+        slots[static_cast<std::size_t>(xSlot)] = &xValue;
     return m_evaluator.evaluateSlots(slots);
 }
 
@@ -159,20 +185,21 @@ ElementwiseResult ModelFunction::evaluate_each(std::span<const double> xs, std::
 void ModelFunction::evaluate_each(std::span<const double> xs, std::span<const double> params,
                                   ElementwiseResult &out) const
 {
-    checkParams(m_names.size() - 1, params.size());
-    std::vector<Number> values(m_slotToParam.size());
-    std::vector<const Number *> slots(m_slotToParam.size(), nullptr);
+    std::vector<Number> values;
     std::ptrdiff_t sequenceSlot = -1;
-    for (std::size_t i = 0; i < m_slotToParam.size(); ++i) {
-        const std::ptrdiff_t p = m_slotToParam[i];
-        if (p == 0)
-            sequenceSlot = static_cast<std::ptrdiff_t>(i);
-        if (p <= 0)
-            continue;
-        values[i] = Number(params[static_cast<std::size_t>(p - 1)]);
-        slots[i] = &values[i];
-    }
+    const std::vector<const Number *> slots = bind(params, values, sequenceSlot);
     m_evaluator.evaluateSlotsEach(slots, sequenceSlot, xs, out);
+}
+
+void ModelFunction::residuals(std::span<const double> xs, std::span<const double> params, std::span<const double> ys,
+                              std::span<double> out) const
+{
+    if (ys.size() != xs.size() || out.size() != xs.size())
+        throwError("residuals need as many y values and results as x values");
+    std::vector<Number> values;
+    std::ptrdiff_t sequenceSlot = -1;
+    const std::vector<const Number *> slots = bind(params, values, sequenceSlot);
+    m_evaluator.evaluateSlotsEachMinus(slots, sequenceSlot, xs, ys, out);
 }
 
 double pi()

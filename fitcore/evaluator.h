@@ -120,6 +120,11 @@ public:
     // entry bound to the sequence (or -1 when the bound name does not occur).
     void evaluateSlotsEach(std::span<const Number *const> slots, std::ptrdiff_t sequenceSlot,
                            std::span<const double> sequence, ElementwiseResult &out) const;
+    // The same, minus `subtrahend` element by element, into `out` (both as long
+    // as the sequence); a single-valued result stands for every element.
+    void evaluateSlotsEachMinus(std::span<const Number *const> slots, std::ptrdiff_t sequenceSlot,
+                                std::span<const double> sequence, std::span<const double> subtrahend,
+                                std::span<double> out) const;
 
 private:
     std::shared_ptr<const detail::Program> m_program;
@@ -146,10 +151,19 @@ public:
     Number evaluate(double x, std::span<const double> params) const;
     // The same with the first name bound to the sequence xs; element-wise mode.
     ElementwiseResult evaluate_each(std::span<const double> xs, std::span<const double> params) const;
-    // The same, reusing `out`'s storage (for the fit's inner loop).
+    // The same, reusing `out`'s storage.
     void evaluate_each(std::span<const double> xs, std::span<const double> params, ElementwiseResult &out) const;
+    // The residuals of a fit in one element-wise walk: out[i] = the model at
+    // xs[i] minus ys[i]. ExpressionError when the three lengths differ.
+    void residuals(std::span<const double> xs, std::span<const double> params, std::span<const double> ys,
+                   std::span<double> out) const;
 
 private:
+    // The values for the evaluator's slots: params bound to their names, the
+    // first name left for `x` or for the sequence (returned in `firstSlot`).
+    std::vector<const Number *> bind(std::span<const double> params, std::vector<Number> &values,
+                                     std::ptrdiff_t &firstSlot) const;
+
     std::vector<std::string> m_names;
     std::string m_text;
     ExpressionEvaluator m_evaluator;

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+
+#include "workers.h"
 
 namespace fitcore::detail {
 
@@ -17,6 +20,10 @@ using vecmath::Unary;
 // Element-wise evaluation walks the program once per block of this many
 // elements; the blocks of one walk stay in the first-level cache.
 constexpr std::size_t kBlock = 512;
+// Sequences from this length on are cut into pieces of kPiece elements that
+// several threads share; shorter ones are not worth waking them for.
+constexpr std::size_t kPiece = 8 * kBlock;
+constexpr std::size_t kSpreadFrom = 4 * kPiece;
 
 // One step of the block program: computes one sequence-valued node for a block
 // of elements. Single-valued nodes were folded into constants beforehand.
@@ -38,8 +45,8 @@ public:
     // there would cost more than the arithmetic.
     BlockRunner(std::size_t depth, std::span<const double> sequence)
         : m_stride(std::clamp<std::size_t>(sequence.size(), 1, kBlock)),
-          m_buffers(std::max<std::size_t>(depth, 1) * m_stride), m_pointers(std::max<std::size_t>(depth, 1)),
-          m_sequence(sequence)
+          m_buffers(new double[std::max<std::size_t>(depth, 1) * m_stride]),
+          m_pointers(std::max<std::size_t>(depth, 1)), m_sequence(sequence)
     {
     }
 
@@ -87,10 +94,10 @@ public:
     }
 
 private:
-    double *buffer(std::size_t level) { return m_buffers.data() + level * m_stride; }
+    double *buffer(std::size_t level) { return m_buffers.get() + level * m_stride; }
 
     std::size_t m_stride;
-    std::vector<double> m_buffers;
+    std::unique_ptr<double[]> m_buffers; // every element is written before it is read
     std::vector<const double *> m_pointers;
     std::span<const double> m_sequence;
 };
@@ -158,17 +165,24 @@ void binaryNode(Binary op, std::vector<Entry> &stack, std::vector<Step> &steps, 
     }
 }
 
-} // namespace
-
-void evaluateEach(const Program &program, std::span<const Number *const> slots, std::ptrdiff_t sequenceSlot,
-                  std::span<const double> sequence, ElementwiseResult &out)
+// The block program of one evaluation: the steps of a sequence-valued text, or
+// the single value that the text folded into.
+struct BlockProgram
 {
-    const KernelSet &kernels = vecmath::kernels();
-    // Fold every single-valued node to a constant and translate the
-    // sequence-valued ones into block steps, in one pass over the program.
+    std::vector<Step> steps;
+    bool sequence = false;
+    double value = 0.0;
+};
+
+// Folds every single-valued node to a constant and translates the
+// sequence-valued ones into block steps, in one pass over the program.
+BlockProgram translate(const Program &program, std::span<const Number *const> slots, std::ptrdiff_t sequenceSlot,
+                       std::span<const double> sequence, const KernelSet &kernels)
+{
     std::vector<Entry> stack;
     stack.reserve(program.maxStack);
-    std::vector<Step> steps;
+    BlockProgram block;
+    std::vector<Step> &steps = block.steps;
     for (const Instr &instr : program.code) {
         switch (instr.op) {
         case Op::Int:
@@ -224,24 +238,66 @@ void evaluateEach(const Program &program, std::span<const Number *const> slots, 
         }
     }
 
-    const Entry &result = stack.back();
-    if (!result.sequence) {
+    block.sequence = stack.back().sequence;
+    block.value = stack.back().value;
+    return block;
+}
+
+// Runs the steps over the whole sequence into `dest`, minus `minus` element
+// by element when given. Long sequences are shared between threads piece by
+// piece; every element is computed the same way whichever thread does it.
+void runBlocks(const std::vector<Step> &steps, std::size_t depth, std::span<const double> sequence, double *dest,
+               const double *minus, const KernelSet &kernels)
+{
+    const std::size_t n = sequence.size();
+    const std::size_t pieceSize = n >= kSpreadFrom ? kPiece : n;
+    const std::size_t pieces = n == 0 ? 0 : (n + pieceSize - 1) / pieceSize;
+    const vecmath::BothKernel subtract = kernels.both[static_cast<std::size_t>(Binary::Sub)];
+    workers::forEach(pieces, [&](std::size_t piece) {
+        BlockRunner runner(depth, sequence);
+        const std::size_t end = std::min(n, (piece + 1) * pieceSize);
+        for (std::size_t offset = piece * pieceSize; offset < end; offset += kBlock) {
+            const std::size_t count = std::min(kBlock, end - offset);
+            double *out = dest + offset;
+            const double *block = runner.run(steps, offset, count, out);
+            if (block != out)
+                std::copy(block, block + count, out);
+            if (minus)
+                subtract(out, minus + offset, out, count);
+        }
+    });
+}
+
+} // namespace
+
+void evaluateEach(const Program &program, std::span<const Number *const> slots, std::ptrdiff_t sequenceSlot,
+                  std::span<const double> sequence, ElementwiseResult &out)
+{
+    const KernelSet &kernels = vecmath::kernels();
+    const BlockProgram block = translate(program, slots, sequenceSlot, sequence, kernels);
+    if (!block.sequence) {
         out.is_sequence = false;
-        out.value = result.value;
+        out.value = block.value;
         out.values.clear();
         return;
     }
     out.is_sequence = true;
     out.value = 0.0;
     out.values.resize(sequence.size());
-    BlockRunner runner(program.maxStack, sequence);
-    for (std::size_t offset = 0; offset < sequence.size(); offset += kBlock) {
-        const std::size_t n = std::min(kBlock, sequence.size() - offset);
-        double *dest = out.values.data() + offset;
-        const double *block = runner.run(steps, offset, n, dest);
-        if (block != dest)
-            std::copy(block, block + n, dest);
+    runBlocks(block.steps, program.maxStack, sequence, out.values.data(), nullptr, kernels);
+}
+
+void evaluateEachMinus(const Program &program, std::span<const Number *const> slots, std::ptrdiff_t sequenceSlot,
+                       std::span<const double> sequence, std::span<const double> subtrahend, std::span<double> out)
+{
+    const KernelSet &kernels = vecmath::kernels();
+    const BlockProgram block = translate(program, slots, sequenceSlot, sequence, kernels);
+    if (!block.sequence) {
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = block.value - subtrahend[i];
+        return;
     }
+    runBlocks(block.steps, program.maxStack, sequence, out.data(), subtrahend.data(), kernels);
 }
 
 } // namespace fitcore::detail

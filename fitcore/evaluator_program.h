@@ -126,5 +126,9 @@ Number evaluateSingle(const Program &program, std::span<const Number *const> slo
 // Element-wise mode: the slot `sequenceSlot` (or none, -1) is bound to `sequence`.
 void evaluateEach(const Program &program, std::span<const Number *const> slots, std::ptrdiff_t sequenceSlot,
                   std::span<const double> sequence, ElementwiseResult &out);
+// The same, minus `subtrahend` element by element, into `out` (both as long as
+// the sequence); a single-valued result stands for every element.
+void evaluateEachMinus(const Program &program, std::span<const Number *const> slots, std::ptrdiff_t sequenceSlot,
+                       std::span<const double> sequence, std::span<const double> subtrahend, std::span<double> out);
 
 } // namespace fitcore::detail

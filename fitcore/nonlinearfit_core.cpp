@@ -66,11 +66,8 @@ std::vector<double> NonLinearFit::fit(const OptionalList &p0_)
     requireFinite(y_data, "y_data");
     std::vector<double> start = p0 ? *p0 : std::vector<double>(n - 1, 1.0);
 
-    ElementwiseResult model;
     const ResidualFunction residuals = [&](std::span<const double> p, std::span<double> r) {
-        func.evaluate_each(x_data, p, model);
-        for (std::size_t i = 0; i < r.size(); ++i)
-            r[i] = model.at(i) - y_data[i];
+        func.residuals(x_data, p, y_data, r);
     };
 
     std::vector<double> fitted;

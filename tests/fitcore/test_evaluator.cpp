@@ -7,6 +7,7 @@
 #include "fitcore/errors.h"
 #include "fitcore/evaluator.h"
 #include "fitcore/numtext.h"
+#include "fitcore/workers.h"
 
 using fitcore::Bindings;
 using fitcore::ElementwiseResult;
@@ -442,6 +443,39 @@ private slots:
             for (std::size_t i = 0; i < n; ++i)
                 QVERIFY(sameDouble(prefix.values.at(i), whole[i]));
         }
+    }
+
+    // Long sequences are shared between threads: the values are bit for bit
+    // the same for any number of threads, and the residuals of a fit are the
+    // element-wise values minus y.
+    void eachIndependentOfThreads()
+    {
+        std::vector<double> xs, ys;
+        for (int i = 0; i < 100003; ++i) {
+            xs.push_back(-4.0 + i * 1e-4);
+            ys.push_back(std::cos(i * 1e-3));
+        }
+        const ModelFunction model({"x", "a", "b", "c"}, "a*np.sin(x**2) + b*np.exp(c*x) - np.log(np.absolute(x))");
+        const std::vector<double> params{1.5, -0.75, 0.3};
+        fitcore::workers::setThreadLimit(1);
+        const std::vector<double> alone = model.evaluate_each(xs, params).values;
+        for (unsigned threads : {2u, 3u, 8u}) {
+            fitcore::workers::setThreadLimit(threads);
+            const std::vector<double> shared = model.evaluate_each(xs, params).values;
+            std::vector<double> residuals(xs.size());
+            model.residuals(xs, params, ys, residuals);
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                if (!sameDouble(shared[i], alone[i]) || !sameDouble(residuals[i], alone[i] - ys[i]))
+                    QFAIL(qPrintable(QString("%1 threads, element %2").arg(threads).arg(i)));
+            }
+        }
+        fitcore::workers::setThreadLimit(0);
+        // A model that does not depend on x gives the same residual from its one value.
+        const ModelFunction constant({"x", "a", "b", "c"}, "a + b");
+        std::vector<double> residuals(xs.size());
+        constant.residuals(xs, params, ys, residuals);
+        QCOMPARE(residuals[12345], 0.75 - ys[12345]);
+        QVERIFY_THROWS_EXCEPTION(ExpressionError, model.residuals(xs, params, std::span(ys).first(5), residuals));
     }
 
     // The two model texts of the speed goal against hand-written loops.
