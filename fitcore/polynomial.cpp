@@ -163,9 +163,13 @@ PolyLeastSquares polyLeastSquares(const std::vector<double> &xs, const std::vect
     checkedInt(rows, "data points");
     requireFinitePowers(xs, degree);
 
-    // Fewer points than coefficients never determine them all; the
-    // minimum-norm solver also takes whatever the extended QR turns down.
-    if (rows >= static_cast<std::size_t>(cols)) {
+    // Fewer points than coefficients never determine them all, and neither do
+    // more than kMaxExtendedColumns powers of real x at the rank cutoff: the
+    // scaled Vandermonde matrix's condition grows like (1 + √2)^columns,
+    // past 10^14 at 40 columns even on Chebyshev points. The minimum-norm
+    // solver also takes whatever the extended QR turns down.
+    constexpr int kMaxExtendedColumns = 128;
+    if (rows >= static_cast<std::size_t>(cols) && cols <= kMaxExtendedColumns) {
         if (auto coeffs = extendedQrLeastSquares(xs, ys, degree, constant, cols)) {
             PolyLeastSquares result;
             result.rank = cols;

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -358,6 +359,23 @@ private slots:
         const std::string digits = fitcore::displayText(worst, 1, false);
         qInfo().noquote() << "correct digits:" << digits.c_str();
         QVERIFY2(worst >= 13.5, ("correct digits " + digits).c_str());
+    }
+
+    // Far more powers than real x can tell apart at double's rank cutoff.
+    void highDegreeWarns()
+    {
+        Vec x, y;
+        for (int i = 0; i < 200; ++i) {
+            x.push_back(-1.0 + i / 99.5);
+            y.push_back(std::sin(3.0 * x.back()));
+        }
+        WarningCapture cap;
+        LinearFit f(x, y, 130);
+        const Vec p = f.fit();
+        QCOMPARE(cap.texts(), std::vector<std::string>{"Polyfit may be poorly conditioned"});
+        QCOMPARE(p.size(), std::size_t(131));
+        QVERIFY(std::all_of(p.begin(), p.end(), [](double c) { return std::isfinite(c); }));
+        QVERIFY(near(f.yval(0.5), std::sin(1.5), 1e-6));
     }
 
     // All x zero: the x column has norm 0, which must not become 0/0.
