@@ -23,6 +23,7 @@
 //   table_paste_float.cpp   column paste-replace from the clipboard, float-up of numbers
 //   table_row_filter.cpp    hiding rows by a list of texts
 //   table_number_format.cpp number formats through FormatDialog (formatdialog.h)
+//   table_formula_fill.cpp  formula fill through FormulaExpander (formulaexpander.h)
 //   table_commands_stub.cpp structural, column, format and formula commands (not available yet)
 
 #include "sheetgriditem/clevertablewidgetitem.h"

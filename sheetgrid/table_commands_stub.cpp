@@ -39,7 +39,6 @@ CleverTableWidget::BoundSlot CleverTableWidget::insert_whole_base_on_selection(c
 
 // ---- Column, format and formula commands -------------------------------------
 
-void CleverTableWidget::expand_formula() {}
 void CleverTableWidget::align_right() {}
 void CleverTableWidget::align_left() {}
 void CleverTableWidget::align_center() {}

@@ -204,6 +204,29 @@
     </message>
 </context>
 <context>
+    <name>FormulaExpander</name>
+    <message>
+        <source>应用拓展公式</source>
+        <translation>Fill Formula</translation>
+    </message>
+    <message>
+        <source>基准单元格:</source>
+        <translation>Base cell:</translation>
+    </message>
+    <message>
+        <source>基准公式:</source>
+        <translation>Base formula:</translation>
+    </message>
+    <message>
+        <source>范围:</source>
+        <translation>Range:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>TestUsingSheetGrid</name>
     <message>
         <source>Test Using CleverTableWidget</source>

@@ -204,6 +204,29 @@
     </message>
 </context>
 <context>
+    <name>FormulaExpander</name>
+    <message>
+        <source>应用拓展公式</source>
+        <translation>应用拓展公式</translation>
+    </message>
+    <message>
+        <source>基准单元格:</source>
+        <translation>基准单元格:</translation>
+    </message>
+    <message>
+        <source>基准公式:</source>
+        <translation>基准公式:</translation>
+    </message>
+    <message>
+        <source>范围:</source>
+        <translation>范围:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+</context>
+<context>
     <name>TestUsingSheetGrid</name>
     <message>
         <source>Test Using CleverTableWidget</source>
