@@ -36,7 +36,7 @@ clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_numberextract.cpp" "$SRC/sheetgr
 echo "built in $OUT"
 # The .xls reader: the codec files of sheetgrid, with libgsf for the container.
 mkdir -p "$OUT/obj-xls"
-for f in "$SRC"/sheetgrid/xls*.cpp; do
+for f in "$SRC"/sheetgrid/xls[!x]*.cpp; do  # not the xlsx* files
   clang++ $CXXFLAGS $(pkg-config --cflags libgsf-1) -fsanitize=fuzzer-no-link -c "$f" \
     -o "$OUT/obj-xls/$(basename "$f" .cpp).o" &
 done
@@ -44,3 +44,15 @@ wait
 clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_xlsreader.cpp" "$OUT"/obj-xls/*.o "$OUT"/obj/*.o $LIBS \
   $(pkg-config --libs Qt6Widgets libgsf-1) -o "$OUT/fuzz_xlsreader"
 echo "built fuzz_xlsreader in $OUT"
+# The CSV and .xlsx readers: their codec files of sheetgrid, with minizip for the zip package.
+mkdir -p "$OUT/obj-files"
+for f in csvcodec tablesizecheck xlsxpackage xlsxreader xlsxvalues; do
+  clang++ $CXXFLAGS $(pkg-config --cflags minizip) -fsanitize=fuzzer-no-link -c "$SRC/sheetgrid/$f.cpp" \
+    -o "$OUT/obj-files/$f.o" &
+done
+wait
+for h in csv xlsx; do
+  clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_$h.cpp" "$OUT"/obj-files/*.o "$OUT"/obj/fitcore_*.o $LIBS \
+    $(pkg-config --libs Qt6Widgets minizip) -o "$OUT/fuzz_$h"
+done
+echo "built fuzz_csv and fuzz_xlsx in $OUT"
