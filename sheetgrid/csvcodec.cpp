@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace csvfile {
@@ -21,6 +22,12 @@ qsizetype firstInvalidUtf8(const unsigned char *s, qsizetype n)
 {
     qsizetype i = 0;
     while (i < n) {
+        // Eight ASCII bytes at a time.
+        std::uint64_t word = 0;
+        if (i + 8 <= n && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080u) == 0)) {
+            i += 8;
+            continue;
+        }
         const unsigned char c = s[i];
         if (c < 0x80) {
             ++i;
@@ -64,36 +71,43 @@ qsizetype firstInvalidUtf8(const unsigned char *s, qsizetype n)
 class RowBuilder
 {
 public:
-    void addField(const std::string &field)
+    void addField(const char *text, qsizetype size)
     {
         if (m_row.size() >= sheetgrid::kMaxTableColumns)
             tablefile::requireTableSize(m_rows.size() + 1, m_row.size() + 1);
-        m_row.append(m_decode(QByteArrayView(field.data(), qsizetype(field.size()))));
-        m_inRecord = true;
+        if (size == 0)
+            m_row.append(QString());
+        else if (size >= 3 && text[0] == '\xEF' && text[1] == '\xBB' && text[2] == '\xBF')
+            m_row.append(m_keepMark(QByteArrayView(text, size))); // fromUtf8 would drop the mark
+        else
+            m_row.append(QString::fromUtf8(text, size));
     }
-    // Ends the current record; a record without fields is dropped.
     void endRecord()
     {
-        if (!m_inRecord)
-            return;
         m_widest = std::max(m_widest, m_row.size());
         if (!sheetgrid::fitsTableLimits(m_rows.size() + 1, m_widest))
             tablefile::requireTableSize(m_rows.size() + 1, m_widest);
         m_rows.append(std::move(m_row));
         m_row = QStringList();
-        m_inRecord = false;
+        m_row.reserve(m_widest);
     }
-    bool inRecord() const { return m_inRecord; }
     tablefile::Rows take() { return std::move(m_rows); }
 
 private:
-    // QString::fromUtf8 would drop a byte-order mark that begins a field.
-    QStringDecoder m_decode{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    QStringDecoder m_keepMark{QStringDecoder::Utf8,
+                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     tablefile::Rows m_rows;
     QStringList m_row;
     qsizetype m_widest = 0;
-    bool m_inRecord = false;
 };
+
+// The end of an unquoted stretch: the next comma or line break.
+const char *stretchEnd(const char *p, const char *end)
+{
+    while (p < end && *p != ',' && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
 
 bool needsQuotes(const QString &text)
 {
@@ -120,79 +134,56 @@ tablefile::Rows readCsv(const QByteArray &bytes)
                                    + fitcore::numberText(std::int64_t(bad + (bytes.size() - n))) + ")");
     }
 
-    enum class State { StartRecord, StartField, InField, InQuoted, QuoteInQuoted };
-    State state = State::StartRecord;
+    const char *p = reinterpret_cast<const char *>(data);
+    const char *const end = p + n;
     RowBuilder rows;
-    std::string field;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = char(data[i]);
-        const bool lineBreak = c == '\r' || c == '\n';
-        switch (state) {
-        case State::StartRecord:
-            if (lineBreak)
-                break; // an empty line, or the LF of CR LF
-            [[fallthrough]];
-        case State::StartField:
-            if (lineBreak) {
-                rows.addField(field);
-                rows.endRecord();
-                state = State::StartRecord;
-            } else if (c == '"') {
-                state = State::InQuoted;
-            } else if (c == ',') {
-                rows.addField(field);
-                state = State::StartField;
-            } else {
-                field.push_back(c);
-                state = State::InField;
-            }
-            break;
-        case State::InField:
-            if (lineBreak) {
-                rows.addField(field);
-                field.clear();
-                rows.endRecord();
-                state = State::StartRecord;
-            } else if (c == ',') {
-                rows.addField(field);
-                field.clear();
-                state = State::StartField;
-            } else {
-                field.push_back(c);
-            }
-            break;
-        case State::InQuoted:
-            if (c == '"')
-                state = State::QuoteInQuoted;
-            else
-                field.push_back(c);
-            break;
-        case State::QuoteInQuoted:
-            if (c == '"') {
-                field.push_back(c);
-                state = State::InQuoted;
-            } else if (c == ',') {
-                rows.addField(field);
-                field.clear();
-                state = State::StartField;
-            } else if (lineBreak) {
-                rows.addField(field);
-                field.clear();
-                rows.endRecord();
-                state = State::StartRecord;
-            } else {
-                field.push_back(c); // text after the closing quote joins the field
-                state = State::InField;
-            }
-            break;
+    std::string quoted;
+    while (p < end) {
+        // A line break at the start of a record ends an empty line (or is the LF of CR LF).
+        if (*p == '\r' || *p == '\n') {
+            ++p;
+            continue;
         }
+        for (;;) {
+            if (p < end && *p == '"') {
+                // A quoted field: "" stands for one quote; a quote left open ends at the end of the file.
+                quoted.clear();
+                ++p;
+                for (;;) {
+                    const char *q = static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
+                    if (q == nullptr) {
+                        quoted.append(p, size_t(end - p));
+                        p = end;
+                        break;
+                    }
+                    quoted.append(p, size_t(q - p));
+                    if (q + 1 < end && q[1] == '"') {
+                        quoted.push_back('"');
+                        p = q + 2;
+                        continue;
+                    }
+                    p = q + 1;
+                    break;
+                }
+                // Text after the closing quote joins the field; quotes there are ordinary.
+                const char *q = stretchEnd(p, end);
+                quoted.append(p, size_t(q - p));
+                p = q;
+                rows.addField(quoted.data(), qsizetype(quoted.size()));
+            } else {
+                // An unquoted field: a quote inside it is an ordinary character.
+                const char *q = stretchEnd(p, end);
+                rows.addField(p, q - p);
+                p = q;
+            }
+            if (p < end && *p == ',') {
+                ++p;
+                continue;
+            }
+            break; // a line break (consumed above on the next round) or the end
+        }
+        rows.endRecord();
     }
-    // The last record needs no line break; an open quoted field ends here.
-    if (state == State::StartField || state == State::InField || state == State::InQuoted
-        || state == State::QuoteInQuoted) {
-        rows.addField(field);
-    }
-    rows.endRecord();
     return rows.take();
 }
 

@@ -6,6 +6,9 @@
 #include "sheetgrid/dialogseam.h"
 #include "sheetgrid/tabletext.h"
 
+#include <QAbstractItemModel>
+#include <QSignalBlocker>
+
 #include <exception>
 
 using sheetgrid::intText;
@@ -49,13 +52,25 @@ struct Headers
 // header items that are missing.
 void renumber(const Headers &headers, QString (*label)(std::int64_t))
 {
-    for (int index = 0; index < headers.count(); ++index) {
+    QAbstractItemModel *model = headers.table->model();
+    const int count = headers.count();
+    // One announcement for all sections afterwards: the header view would
+    // otherwise redo its work for each of the thousands of rows a file adds.
+    QSignalBlocker quiet(model);
+    for (int index = 0; index < count; ++index) {
         QTableWidgetItem *header = headers.get(index);
         if (header == nullptr) {
-            headers.set(index, new CleverTableWidgetItem(QString()));
-            header = headers.get(index);
+            // Made with its label: Qt looks a header item up by a linear search
+            // whenever its text changes, so labelling it afterwards would take
+            // quadratic time over the rows a long file adds.
+            headers.set(index, new CleverTableWidgetItem(label(std::int64_t{index} + 1)));
+            continue;
         }
         CleverTableWidgetItem::setItemText(header, label(std::int64_t{index} + 1));
+    }
+    if (count > 0) {
+        quiet.unblock();
+        emit model->headerDataChanged(headers.orientation, 0, count - 1);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -88,6 +89,7 @@ QByteArray readWholeFile(const QString &path, std::int64_t maxBytes)
                  + QStringLiteral(" bytes"));
     // Read in pieces: the size of a device file or pipe is not known beforehand.
     QByteArray bytes;
+    bytes.reserve(qsizetype(std::max<qint64>(file.size(), 0)) + 1);
     QByteArray chunk;
     for (;;) {
         chunk = file.read(std::int64_t{1} << 20);

@@ -174,7 +174,9 @@ bool XmlPart::next()
 
 std::optional<QString> XmlPart::attribute(QStringView localName, bool namespaced) const
 {
-    for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
+    // A const copy: iterating a non-const one would make a deep copy of every attribute.
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    for (const QXmlStreamAttribute &attribute : attributes) {
         if (attribute.name() == localName && attribute.namespaceUri().isEmpty() != namespaced)
             return attribute.value().toString();
     }

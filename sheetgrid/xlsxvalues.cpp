@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace xlsxfile {
 
@@ -70,9 +71,9 @@ QString dateText(std::chrono::year_month_day day)
 
 } // namespace
 
-std::optional<QString> numberValueText(QStringView stored)
+std::optional<QString> numberValueText(const QString &stored)
 {
-    const QStringView text = stored.trimmed();
+    const QStringView text = QStringView(stored).trimmed();
     if (text.isEmpty())
         return std::nullopt;
     const bool integerForm = !text.contains(u'.') && !text.contains(u'e') && !text.contains(u'E');
@@ -94,10 +95,20 @@ std::optional<QString> numberValueText(QStringView stored)
         const QStringView digits = text.mid(at);
         if (digits == u"0")
             return QStringLiteral("0");
+        if (digits.size() == stored.size())
+            return stored; // already plain digits: shared, not copied
         // Kept as digits, however many: the stored text is the value.
         return negative ? QStringLiteral("-") + digits.toString() : digits.toString();
     }
-    const std::string latin = text.toString().toStdString();
+    if (text.size() > 400)
+        return std::nullopt; // no number text is this long
+    char buffer[401];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() > 0x7F)
+            return std::nullopt;
+        buffer[i] = char(text[i].unicode());
+    }
+    const std::string_view latin(buffer, size_t(text.size()));
     const char *begin = latin.data();
     const char *end = begin + latin.size();
     if (begin != end && *begin == '+')
@@ -111,15 +122,18 @@ std::optional<QString> numberValueText(QStringView stored)
         // from_chars leaves the value alone here: beyond the range reads as
         // an infinity of its sign, below it as a zero of its sign.
         const bool negative = *begin == '-';
-        const bool tiny = latin.find_first_of("eE") != std::string::npos
-                          && latin.find('-', latin.find_first_of("eE")) != std::string::npos;
+        const size_t exponent = latin.find_first_of("eE");
+        const bool tiny = exponent != std::string_view::npos && latin.find('-', exponent) != std::string_view::npos;
         value = tiny ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
     } else if (result.ec != std::errc()) {
         return std::nullopt;
     }
     if (!std::isfinite(value) && result.ec == std::errc())
         return std::nullopt; // "inf" and "nan" are no stored numbers
-    return QString::fromStdString(fitcore::numberText(value));
+    const std::string canonical = fitcore::numberText(value);
+    if (stored.size() == qsizetype(canonical.size()) && latin == canonical)
+        return stored; // already the number text: shared, not copied
+    return QString::fromLatin1(canonical.data(), qsizetype(canonical.size()));
 }
 
 NumberKind builtinFormatKind(int id)

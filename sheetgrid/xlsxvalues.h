@@ -13,7 +13,7 @@ namespace xlsxfile {
 // The text of a stored number: an integer lexical form (no ".", "e" or "E")
 // as its decimal digits (leading zeros and "+" dropped, "-0" as 0), any other
 // number as its shortest round-trip number text. No value when `stored` is no number.
-std::optional<QString> numberValueText(QStringView stored);
+std::optional<QString> numberValueText(const QString &stored);
 
 // What a number format shows a number as.
 enum class NumberKind { Number, DateTime };
