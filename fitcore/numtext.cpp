@@ -1,5 +1,6 @@
 #include "numtext.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -20,7 +21,7 @@ template <typename... Args>
 std::string toChars(double value, Args... args)
 {
     // Large enough for any double in fixed form with up to 340 decimals.
-    std::array<char, 700> buf{};
+    std::array<char, 700> buf; // to_chars fills what is read back
     auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value, args...);
     if (ec != std::errc())
         return nonFiniteText(value);
@@ -46,16 +47,25 @@ std::string numberText(double value)
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    const std::string sci = toChars(value, std::chars_format::scientific);
-    const auto epos = sci.find('e');
+    // Shortest digits fit 32 characters in scientific form, and in fixed form
+    // for the exponents that use it; readers of whole files call this per cell,
+    // so no large buffer is cleared and no temporary string is built.
+    char buf[32];
+    const auto sci = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    if (sci.ec != std::errc())
+        return toChars(value, std::chars_format::scientific);
+    const char *e = std::find(buf, sci.ptr, 'e');
     int exponent = 0;
-    std::from_chars(sci.data() + epos + 1 + (sci[epos + 1] == '+'), sci.data() + sci.size(), exponent);
+    std::from_chars(e + 1 + (e[1] == '+'), sci.ptr, exponent);
     if (exponent < -4 || exponent > 15)
-        return sci;
-    std::string fixed = toChars(value, std::chars_format::fixed);
-    if (fixed.find('.') == std::string::npos)
-        fixed += ".0";
-    return fixed;
+        return std::string(buf, sci.ptr);
+    const auto fixed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (fixed.ec != std::errc())
+        return toChars(value, std::chars_format::fixed);
+    std::string text(buf, fixed.ptr);
+    if (std::find(buf, fixed.ptr, '.') == fixed.ptr)
+        text += ".0";
+    return text;
 }
 
 std::string numberText(std::int64_t value)
