@@ -20,14 +20,19 @@ std::string hexId(std::uint16_t id)
 {
     char digits[8];
     const auto end = std::to_chars(digits, digits + sizeof digits, id, 16).ptr;
-    std::string text(digits, end);
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
-    return "0x" + std::string(4 - text.size(), '0') + text;
+    std::string text("0x");
+    text.append(4 - static_cast<std::size_t>(end - digits), '0');
+    for (const char *p = digits; p != end; ++p)
+        text += *p >= 'a' ? static_cast<char>(*p - 'a' + 'A') : *p;
+    return text;
 }
 
 std::string quoted(const QString &name)
 {
-    return "\"" + name.toStdString() + "\"";
+    std::string text(1, '"');
+    text += name.toStdString();
+    text += '"';
+    return text;
 }
 
 struct Record
@@ -61,10 +66,10 @@ public:
         m_pos += 4 + r.size;
         return r;
     }
-    // The record and the CONTINUE records right after it: one logical body.
-    std::vector<Record> nextContinued()
+    // `first` and the CONTINUE records right after it: one logical body.
+    std::vector<Record> continued(const Record &first)
     {
-        std::vector<Record> parts{next()};
+        std::vector<Record> parts{first};
         while (nextIs(kContinue))
             parts.push_back(next());
         return parts;
@@ -89,24 +94,9 @@ public:
         settle();
         return m_part >= m_parts.size();
     }
-    std::uint8_t u8()
-    {
-        char b;
-        read(&b, 1);
-        return static_cast<std::uint8_t>(b);
-    }
-    std::uint16_t u16()
-    {
-        char b[2];
-        read(b, 2);
-        return u16At(b);
-    }
-    std::uint32_t u32()
-    {
-        char b[4];
-        read(b, 4);
-        return u32At(b);
-    }
+    std::uint8_t u8() { return u8At(bytes<1>()); }
+    std::uint16_t u16() { return u16At(bytes<2>()); }
+    std::uint32_t u32() { return u32At(bytes<4>()); }
     void skip(std::uint64_t n)
     {
         while (n > 0) {
@@ -122,6 +112,18 @@ public:
     // while the flag's low bit is clear, two bytes each while it is set.
     QString chars(int count, bool wide)
     {
+        // Most strings lie within one part: one conversion, no flag to re-read.
+        if (m_part < m_parts.size() && left() >= count * (wide ? 2 : 1) && count > 0) {
+            const char *p = m_parts[m_part].data + m_pos;
+            m_pos += count * (wide ? 2 : 1);
+            if (!wide)
+                return QString::fromLatin1(p, count);
+            QString out(count, Qt::Uninitialized);
+            QChar *dst = out.data();
+            for (int i = 0; i < count; ++i)
+                dst[i] = QChar(u16At(p + 2 * i));
+            return out;
+        }
         QString out;
         out.reserve(count);
         while (count > 0) {
@@ -182,6 +184,18 @@ private:
             m_pos = 0;
         }
     }
+    // `N` bytes in place when the current part holds them, else gathered across parts.
+    template <qsizetype N>
+    const char *bytes()
+    {
+        if (m_part < m_parts.size() && left() >= N) {
+            const char *p = m_parts[m_part].data + m_pos;
+            m_pos += N;
+            return p;
+        }
+        read(m_gathered, N);
+        return m_gathered;
+    }
     void read(char *out, qsizetype n)
     {
         while (n > 0) {
@@ -204,6 +218,7 @@ private:
     std::vector<Record> m_parts;
     std::size_t m_part = 0;
     qsizetype m_pos;
+    char m_gathered[4];
 };
 
 QStringList readSharedStrings(std::vector<Record> parts)
@@ -255,21 +270,42 @@ Book::SheetEntry readBoundSheet(const Record &r, qsizetype streamSize)
 
 // ---- Cells of one sheet ----------------------------------------------------------
 
+// One cell value as stored; its text is made only when the rows are built.
 struct Cell
 {
+    enum class Kind : std::uint8_t { Number, Code, Shared, Own };
     std::uint16_t row;
     std::uint16_t col;
-    QString text;
+    Kind kind;
+    union {
+        double number;       // Number
+        std::uint32_t index; // Code: the boolean or error code; Shared: SST index; Own: index into own texts
+    };
 };
 
-QString numberCell(double value)
+struct SheetCells
 {
-    return QString::fromStdString(fitcore::numberText(value));
+    std::vector<Cell> cells;
+    QStringList ownTexts; // texts of LABEL, RSTRING and formula STRING records
+};
+
+QString latin1(const std::string &text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString intCell(std::int64_t value)
+QString cellText(const Cell &cell, const Book &book, const QStringList &ownTexts)
 {
-    return QString::fromStdString(fitcore::numberText(value));
+    switch (cell.kind) {
+    case Cell::Kind::Number:
+        return latin1(fitcore::numberText(cell.number));
+    case Cell::Kind::Code:
+        return latin1(fitcore::numberText(static_cast<std::int64_t>(cell.index)));
+    case Cell::Kind::Shared:
+        return book.sharedStrings.at(cell.index);
+    default:
+        return ownTexts.at(cell.index);
+    }
 }
 
 // An RK value: a 30-bit integer or the high 30 bits of a double, optionally divided by 100.
@@ -312,8 +348,11 @@ class SheetReader
 public:
     SheetReader(const Book &book, const Book::SheetEntry &sheet) : m_book(book), m_sheet(sheet) {}
 
-    std::vector<Cell> cells()
+    SheetCells cells()
     {
+        // The smallest single-cell record takes 14 bytes.
+        const auto estimate = static_cast<std::int64_t>(m_book.stream.size() - m_sheet.offset) / 14;
+        m_out.cells.reserve(static_cast<std::size_t>(std::min(estimate, sheetgrid::kMaxTableCells)));
         Records records(m_book.stream, static_cast<qsizetype>(m_sheet.offset));
         if (!records.nextIs(kBof))
             fail("sheet " + quoted(m_sheet.name) + " does not start with a BOF record (damaged workbook)");
@@ -323,38 +362,29 @@ public:
         while (depth > 0) {
             if (records.atEnd())
                 fail("sheet " + quoted(m_sheet.name) + " ends without an EOF record (damaged or cut-off workbook)");
-            if (records.nextIs(kBof)) {
-                records.next();
+            const Record r = records.next();
+            if (r.id == kBof)
                 ++depth;
-                continue;
-            }
-            if (records.nextIs(kEof)) {
-                records.next();
+            else if (r.id == kEof)
                 --depth;
-                continue;
-            }
-            if (depth == 1)
-                cellRecord(records);
-            else
-                records.next();
+            else if (depth == 1)
+                cellRecord(r, records);
         }
-        return std::move(m_cells);
+        return std::move(m_out);
     }
 
 private:
-    void cellRecord(Records &records)
+    // One record of the sheet; texts may go on in CONTINUE records taken from `records`.
+    void cellRecord(const Record &r, Records &records)
     {
-        const bool texty = records.nextIs(kLabel) || records.nextIs(kRString) || records.nextIs(kString);
-        const std::vector<Record> parts = texty ? records.nextContinued() : std::vector<Record>{records.next()};
-        const Record &r = parts.front();
         switch (r.id) {
         case kNumber:
             need(r, 14);
-            add(r, numberCell(f64At(r.data + 6)));
+            addNumber(r, f64At(r.data + 6));
             break;
         case kRk:
             need(r, 10);
-            add(r, numberCell(rkValue(u32At(r.data + 6))));
+            addNumber(r, rkValue(u32At(r.data + 6)));
             break;
         case kMulRk:
             mulRk(r);
@@ -366,31 +396,31 @@ private:
                 fail("cell " + label(r) + " of sheet " + quoted(m_sheet.name) + " refers to shared string " +
                      num(index) + ", but the workbook has " + num(m_book.sharedStrings.size()) +
                      " (damaged workbook)");
-            add(r, m_book.sharedStrings.at(index));
+            add(r, Cell::Kind::Shared, index);
             break;
         }
         case kLabel:
         case kRString: {
             need(r, 9);
-            Continued in(parts, 6);
-            add(r, in.unicodeString(false));
+            Continued in(records.continued(r), 6);
+            addOwn(r, in.unicodeString(false));
             break;
         }
         case kBoolErr:
             need(r, 8);
             // An error gives its code, a boolean 1 or 0.
             if (u8At(r.data + 7) != 0)
-                add(r, intCell(u8At(r.data + 6)));
+                add(r, Cell::Kind::Code, u8At(r.data + 6));
             else
-                add(r, intCell(u8At(r.data + 6) != 0 ? 1 : 0));
+                add(r, Cell::Kind::Code, u8At(r.data + 6) != 0 ? 1 : 0);
             break;
         case kFormula:
             formula(r);
             break;
         case kString:
             if (m_pendingString) {
-                Continued in(parts, 0);
-                m_cells[*m_pendingString].text = in.unicodeString(false);
+                Continued in(records.continued(r), 0);
+                m_out.ownTexts[*m_pendingString] = in.unicodeString(false);
                 m_pendingString.reset();
             }
             break;
@@ -405,22 +435,22 @@ private:
         need(r, 14);
         const char *result = r.data + 6;
         if (u16At(result + 6) != 0xFFFF) {
-            add(r, numberCell(f64At(result)));
+            addNumber(r, f64At(result));
             return;
         }
         switch (u8At(result)) {
         case 0x00: // a text, in the STRING record that follows
-            add(r, QString());
-            m_pendingString = m_cells.size() - 1;
+            addOwn(r, QString());
+            m_pendingString = m_out.ownTexts.size() - 1;
             break;
         case 0x01:
-            add(r, intCell(u8At(result + 2) != 0 ? 1 : 0));
+            add(r, Cell::Kind::Code, u8At(result + 2) != 0 ? 1 : 0);
             break;
         case 0x02:
-            add(r, intCell(u8At(result + 2)));
+            add(r, Cell::Kind::Code, u8At(result + 2));
             break;
         default: // 0x03: the empty text
-            add(r, QString());
+            addOwn(r, QString());
             break;
         }
     }
@@ -435,7 +465,8 @@ private:
         if (first + count - 1 > 0xFFFF)
             fail("the MULRK record at offset " + num(r.offset) + " runs past the last column (damaged workbook)");
         for (qsizetype i = 0; i < count; ++i)
-            add(row, static_cast<std::uint16_t>(first + i), numberCell(rkValue(u32At(r.data + 4 + 6 * i + 2))));
+            push(row, static_cast<std::uint16_t>(first + i), Cell::Kind::Number).number =
+                rkValue(u32At(r.data + 4 + 6 * i + 2));
     }
 
     void need(const Record &r, qsizetype size) const
@@ -450,21 +481,37 @@ private:
         return CleverTableWidgetItem::index2label(u16At(r.data), u16At(r.data + 2)).value_or(QString()).toStdString();
     }
 
-    void add(const Record &r, QString text) { add(u16At(r.data), u16At(r.data + 2), std::move(text)); }
-    void add(std::uint16_t row, std::uint16_t col, QString text)
+    void addNumber(const Record &r, double value)
+    {
+        push(u16At(r.data), u16At(r.data + 2), Cell::Kind::Number).number = value;
+    }
+    void add(const Record &r, Cell::Kind kind, std::uint32_t index)
+    {
+        push(u16At(r.data), u16At(r.data + 2), kind).index = index;
+    }
+    void addOwn(const Record &r, QString text)
+    {
+        add(r, Cell::Kind::Own, static_cast<std::uint32_t>(m_out.ownTexts.size()));
+        m_out.ownTexts.append(std::move(text));
+    }
+    Cell &push(std::uint16_t row, std::uint16_t col, Cell::Kind kind)
     {
         m_pendingString.reset();
         // More cell records than a table may hold cells: refused before they pile up.
-        if (static_cast<std::int64_t>(m_cells.size()) >= sheetgrid::kMaxTableCells)
+        if (static_cast<std::int64_t>(m_out.cells.size()) >= sheetgrid::kMaxTableCells)
             fail("sheet " + quoted(m_sheet.name) + " holds more than " + num(sheetgrid::kMaxTableCells) +
                  " cells, more than a table holds");
-        m_cells.push_back(Cell{row, col, std::move(text)});
+        Cell &cell = m_out.cells.emplace_back();
+        cell.row = row;
+        cell.col = col;
+        cell.kind = kind;
+        return cell;
     }
 
     const Book &m_book;
     const Book::SheetEntry &m_sheet;
-    std::vector<Cell> m_cells;
-    std::optional<std::size_t> m_pendingString;
+    SheetCells m_out;
+    std::optional<qsizetype> m_pendingString;
 };
 
 } // namespace
@@ -504,11 +551,9 @@ Book readBookStream(const QByteArray &stream)
     for (;;) {
         if (records.atEnd())
             fail("the workbook globals end without an EOF record (damaged or cut-off workbook)");
-        if (records.nextIs(kSst)) {
-            book.sharedStrings = readSharedStrings(records.nextContinued());
-            continue;
-        }
         const Record r = records.next();
+        if (r.id == kSst)
+            book.sharedStrings = readSharedStrings(records.continued(r));
         if (r.id == kEof)
             break;
         if (r.id == kFilePass)
@@ -526,7 +571,8 @@ tablefile::Rows sheetRows(const Book &book, int index)
     const Book::SheetEntry &sheet = book.sheets.at(index);
     if (!sheet.hasCells)
         return {};
-    const std::vector<Cell> cells = SheetReader(book, sheet).cells();
+    const SheetCells read = SheetReader(book, sheet).cells();
+    const std::vector<Cell> &cells = read.cells;
 
     std::int64_t rowCount = 0;
     std::int64_t colCount = 0;
@@ -538,9 +584,8 @@ tablefile::Rows sheetRows(const Book &book, int index)
         fail("sheet " + quoted(sheet.name) + " spans " + num(rowCount) + " rows and " + num(colCount) +
              " columns, more than a table holds (" + num(sheetgrid::kMaxTableCells) + " cells)");
     // No value at all, or only an empty text at A1: nothing to load.
-    if (rowCount == 0 || (rowCount == 1 && colCount == 1 && std::all_of(cells.begin(), cells.end(), [](const Cell &c) {
-                              return c.text.isEmpty();
-                          })))
+    const auto emptyText = [&](const Cell &c) { return cellText(c, book, read.ownTexts).isEmpty(); };
+    if (rowCount == 0 || (rowCount == 1 && colCount == 1 && std::all_of(cells.begin(), cells.end(), emptyText)))
         return {};
 
     std::vector<int> rowLength(static_cast<std::size_t>(rowCount), 0);
@@ -550,7 +595,7 @@ tablefile::Rows sheetRows(const Book &book, int index)
     for (qsizetype r = 0; r < rows.size(); ++r)
         rows[r].resize(rowLength[static_cast<std::size_t>(r)]);
     for (const Cell &cell : cells)
-        rows[cell.row][cell.col] = cell.text;
+        rows[cell.row][cell.col] = cellText(cell, book, read.ownTexts);
     return rows;
 }
 

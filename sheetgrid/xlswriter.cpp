@@ -156,11 +156,15 @@ public:
                 putU8(current(), 1);
                 continue;
             }
-            for (qsizetype j = i; j < i + k; ++j) {
+            QByteArray &body = current();
+            const qsizetype at = body.size();
+            body.resize(at + k * unit);
+            char *dst = body.data() + at;
+            for (qsizetype j = 0; j < k; ++j) {
+                const char16_t c = text[i + j].unicode();
+                dst[j * unit] = static_cast<char>(c & 0xFF);
                 if (wide)
-                    putU16(current(), text[j].unicode());
-                else
-                    putU8(current(), static_cast<std::uint8_t>(text[j].unicode()));
+                    dst[j * unit + 1] = static_cast<char>(c >> 8);
             }
             i += k;
         }
@@ -213,6 +217,8 @@ std::vector<TextCell> textCells(const tablefile::Rows &rows, QStringList &unique
 {
     std::vector<TextCell> cells;
     QHash<QString, std::uint32_t> index;
+    if (!rows.isEmpty())
+        index.reserve(rows.size() * rows.front().size());
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QStringList &row = rows[r];
         for (qsizetype c = 0; c < row.size(); ++c) {
@@ -311,14 +317,22 @@ QByteArray writeBookStream(const tablefile::Rows &rows)
 
     putRecord(out, kBof, bof(kBofWorksheet));
     putRecord(out, kDimensions, dimensions(cells));
-    QByteArray label;
+    out.reserve(out.size() + static_cast<qsizetype>(cells.size()) * 14 + 256);
     for (const TextCell &cell : cells) {
-        label.clear();
-        putU16(label, cell.row);
-        putU16(label, cell.col);
-        putU16(label, 15); // the cell XF
-        putU32(label, cell.sst);
-        putRecord(out, kLabelSst, label);
+        // LABELSST: header, row, column, the cell XF (15), shared-string index.
+        char record[14];
+        const auto put16 = [&record](int at, std::uint32_t v) {
+            record[at] = static_cast<char>(v & 0xFF);
+            record[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+        };
+        put16(0, kLabelSst);
+        put16(2, 10);
+        put16(4, cell.row);
+        put16(6, cell.col);
+        put16(8, 15);
+        put16(10, cell.sst & 0xFFFF);
+        put16(12, cell.sst >> 16);
+        out.append(record, 14);
     }
     putRecord(out, kWindow2, window2());
     putRecord(out, kEof, {});
