@@ -66,7 +66,10 @@ void renumber(const Headers &headers, QString (*label)(std::int64_t))
             headers.set(index, new CleverTableWidgetItem(label(std::int64_t{index} + 1)));
             continue;
         }
-        CleverTableWidgetItem::setItemText(header, label(std::int64_t{index} + 1));
+        // A label already right is left alone: the same search, for nothing.
+        const QString text = label(std::int64_t{index} + 1);
+        if (CleverTableWidgetItem::itemText(header) != text)
+            CleverTableWidgetItem::setItemText(header, text);
     }
     if (count > 0) {
         quiet.unblock();
