@@ -14,9 +14,8 @@
 #include "sheetgrid/xlsreader.h"
 #include "sheetgrid/xlswriter.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/qtbench.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <cmath>
@@ -166,10 +165,5 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qtbench::runBenchmarks(argc, argv);
 }

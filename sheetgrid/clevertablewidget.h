@@ -18,7 +18,7 @@
 //   table_files_chooser.cpp the sheet chooser of the workbook loaders
 //   table_files_csv.cpp     CSV files (codec: csvcodec.cpp)
 //   table_files_xlsx.cpp    .xlsx workbooks
-//   table_files_stub.cpp    .xls workbooks (not available yet)
+//   table_files_xls.cpp     .xls workbooks (codec: xlsreader.cpp, xlswriter.cpp, xlscontainer.cpp)
 //   table_column_commands.cpp column sort (ascending, descending) and reverse
 //   table_paste_float.cpp   column paste-replace from the clipboard, float-up of numbers
 //   table_row_filter.cpp    hiding rows by a list of texts

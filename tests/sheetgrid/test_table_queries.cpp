@@ -1,9 +1,8 @@
 // Label and content queries, the bulk fill from a two-level list, removal of
-// all-blank rows and columns, the stand-in file operations, and the demo window.
+// all-blank rows and columns, and the demo window.
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/demo/testusingsheetgrid.h"
-#include "sheetgrid/dialogseam.h"
 #include "tablefixture.h"
 
 #include <QApplication>
@@ -11,7 +10,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -236,37 +234,6 @@ private slots:
         t.clear_empty_space();
         QCOMPARE(t.rowCount(), 2);
         QCOMPARE(t.columnCount(), 2);
-    }
-
-    // ---- .xls files not available yet: they say so ----
-
-    void xlsOperationsReportFailure()
-    {
-        QList<dialogseam::MessageRequest> boxes;
-        dialogseam::setMessageHandler([&](QWidget *, const dialogseam::MessageRequest &r) {
-            boxes << r;
-            return QMessageBox::Ok;
-        });
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        CleverTableWidget t(nullptr, 2, 2);
-        put(t, 0, 0, "kept");
-        t.get_max_content_pos();
-        t.load_excel03(QString());
-        t.save_excel03(QString());
-        QVERIFY(boxes.isEmpty());
-        t.load_excel03(dir.filePath(QStringLiteral("x.xls")));
-        t.save_excel03(dir.filePath(QStringLiteral("x.xls")));
-        dialogseam::setMessageHandler({});
-        QCOMPARE(boxes.size(), 2);
-        for (int i = 0; i < 2; ++i)
-            QCOMPARE(boxes[i].icon, QMessageBox::Critical);
-        QCOMPARE(boxes[0].title, QStringLiteral("加载错误"));
-        QCOMPARE(boxes[1].title, QStringLiteral("保存错误"));
-        QVERIFY(boxes[0].text.startsWith(QStringLiteral("加载文件失败\n\n")));
-        QVERIFY(boxes[1].text.startsWith(QStringLiteral("保存文件时出现错误\n\n")));
-        QCOMPARE(t.read_table_context(), QList<QStringList>({{"kept", ""}, {"", ""}}));
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.xls"))));
     }
 
     // ---- demo window ----

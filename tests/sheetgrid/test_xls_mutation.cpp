@@ -113,7 +113,7 @@ QList<QByteArray> seedFiles()
     tablefile::Rows rows;
     for (int r = 0; r < 30; ++r)
         rows.append({QStringLiteral("r%1").arg(r), QStringLiteral("数据").repeated(r * 60), QStringLiteral("x").repeated(r * 90)});
-    return {xlstest::readFile(xlstest::fixturePath(QStringLiteral("formulas.xls"))),
+    return {xlstest::fixture(QStringLiteral("formulas.xls")),
             xls::writeBook({{QStringLiteral("a"), QStringLiteral("b")}, {QString(), QStringLiteral("c")}}),
             xls::writeBook(rows)};
 }

@@ -125,9 +125,9 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        const xlstest::PythonRun run =
-            xlstest::runPython(QStringLiteral("make_xlwt_fixtures.py"), {m_dir->path()});
-        QVERIFY2(run.ok, qPrintable(run.err));
+        QString error;
+        xlstest::runScript(QStringLiteral("make_xlwt_fixtures.py"), {m_dir->path()}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void valueTexts_data()
@@ -186,7 +186,7 @@ private slots:
         QFETCH(int, sheet);
         QFETCH(QStringList, names);
         QFETCH(QStringList, rows);
-        const xls::Book book = xls::readBook(xlstest::readFile(file));
+        const xls::Book book = xls::readBook(filetest::readFile(file));
         QCOMPARE(book.sheetNames(), names);
         const QStringList actual = xlstest::rowLines(xls::sheetRows(book, sheet));
         QCOMPARE(actual.size(), rows.size());
@@ -206,9 +206,9 @@ private slots:
     {
         QFETCH(QString, file);
         QString error;
-        const QJsonObject theirs = xlstest::xlrdRead(xlstest::readFile(file), &error);
+        const QJsonObject theirs = xlstest::xlrdRead(filetest::readFile(file), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        const xls::Book book = xls::readBook(xlstest::readFile(file));
+        const xls::Book book = xls::readBook(filetest::readFile(file));
         const QJsonArray sheets = theirs.value(QStringLiteral("sheets")).toArray();
         QCOMPARE(book.sheets.size(), sheets.size());
         for (int i = 0; i < sheets.size(); ++i) {
@@ -256,9 +256,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("named");
-        QTest::newRow("Excel 5.0/95") << xlstest::readFile(xlstest::fixturePath(QStringLiteral("biff5.xls")))
+        QTest::newRow("Excel 5.0/95") << xlstest::fixture(QStringLiteral("biff5.xls"))
                                       << QStringLiteral("BIFF5");
-        QTest::newRow("encrypted") << xlstest::readFile(xlstest::fixturePath(QStringLiteral("encrypted.xls")))
+        QTest::newRow("encrypted") << xlstest::fixture(QStringLiteral("encrypted.xls"))
                                    << QStringLiteral("encrypted");
         QTest::newRow("empty file") << QByteArray() << QStringLiteral("empty");
         QTest::newRow("zip package") << QByteArray("PK\x03\x04\x14\0\0\0", 8) << QStringLiteral("zip");

@@ -127,6 +127,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("csv") << "sample.csv";
         QTest::newRow("xlsx") << "sample.xlsx";
+        QTest::newRow("xls") << "sample.xls";
     }
 
     void savedFilesLoadBack()
