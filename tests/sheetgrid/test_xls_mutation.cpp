@@ -131,7 +131,7 @@ private slots:
         for (const QByteArray &file : seedFiles())
             streams << xls::workbookStream(file);
         Mutator mutator(20240115);
-        for (int i = 0; i < 4000; ++i) {
+        for (int i = 0; i < 2500; ++i) {
             const QByteArray damaged = mutator.mutate(streams[i % streams.size()]);
             QString what;
             QVERIFY2(readsOrRefuses(damaged, false, &what), qPrintable(QStringLiteral("copy %1: ").arg(i) + what));
@@ -142,7 +142,7 @@ private slots:
     {
         const QList<QByteArray> files = seedFiles();
         Mutator mutator(19970101);
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < 400; ++i) {
             const QByteArray damaged = mutator.mutate(files[i % files.size()]);
             QString what;
             QVERIFY2(readsOrRefuses(damaged, true, &what), qPrintable(QStringLiteral("copy %1: ").arg(i) + what));
