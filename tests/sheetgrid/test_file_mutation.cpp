@@ -1,12 +1,17 @@
 // The readers of outside files against damaged input: a fixed-seed run of
-// mutated CSV files and .xlsx packages (damaged as zip bytes, and as XML inside
-// an intact zip) under the sanitizers. Every input is either read or refused
+// mutated CSV files, .xlsx packages (damaged as zip bytes, and as XML inside
+// an intact zip) and .xls workbooks (damaged as BIFF8 streams, and as whole
+// compound files) under the sanitizers. Every input is either read or refused
 // with a FileError; nothing else may escape, crash or hang.
 
 #include "sheetgrid/csvcodec.h"
+#include "sheetgrid/xlscontainer.h"
+#include "sheetgrid/xlsreader.h"
+#include "sheetgrid/xlswriter.h"
 #include "sheetgrid/xlsxreader.h"
 
 #include "filefixture.h"
+#include "xlsfixture.h"
 #include "zipfixture.h"
 
 #include <xlsxwriter.h>
@@ -111,6 +116,115 @@ QList<QList<Entry>> xlsxSeeds()
     };
 }
 
+// Damage for BIFF8 streams: record lengths, identifiers and body words as well as blind bytes.
+class BiffMutator
+{
+public:
+    explicit BiffMutator(std::uint32_t seed) : m_random(seed) {}
+
+    QByteArray mutate(QByteArray bytes)
+    {
+        const int changes = 1 + pick(3);
+        for (int i = 0; i < changes && !bytes.isEmpty(); ++i)
+            mutateOnce(bytes);
+        return bytes;
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+    qsizetype anywhere(const QByteArray &b) { return std::uniform_int_distribution<qsizetype>(0, b.size() - 1)(m_random); }
+
+    // The offset of a random record header, walking the stream from the start.
+    qsizetype recordHeader(const QByteArray &b)
+    {
+        QList<qsizetype> headers;
+        for (qsizetype pos = 0; pos + 4 <= b.size() && headers.size() < 4096;) {
+            headers << pos;
+            pos += 4 + (static_cast<unsigned char>(b[pos + 2]) | (static_cast<unsigned char>(b[pos + 3]) << 8));
+        }
+        return headers.isEmpty() ? 0 : headers[pick(int(headers.size()))];
+    }
+
+    void putU16(QByteArray &b, qsizetype at, int value)
+    {
+        if (at + 2 <= b.size()) {
+            b[at] = char(value & 0xFF);
+            b[at + 1] = char((value >> 8) & 0xFF);
+        }
+    }
+
+    void mutateOnce(QByteArray &b)
+    {
+        static const int interesting[] = {0, 1, 2, 3, 0x7F, 0x80, 0xFF, 0x100, 0x2020, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+        switch (pick(8)) {
+        case 0: // random bytes
+            for (int i = 1 + pick(8); i > 0; --i)
+                b[anywhere(b)] = char(pick(256));
+            break;
+        case 1: // an interesting 16-bit value anywhere
+            putU16(b, anywhere(b), interesting[pick(std::size(interesting))]);
+            break;
+        case 2: // a record's length
+            putU16(b, recordHeader(b) + 2, interesting[pick(std::size(interesting))]);
+            break;
+        case 3: // a record's body word
+            putU16(b, recordHeader(b) + 4 + 2 * pick(8), interesting[pick(std::size(interesting))]);
+            break;
+        case 4: // cut off
+            b.truncate(anywhere(b));
+            break;
+        case 5: { // a chunk repeated elsewhere
+            const qsizetype from = anywhere(b);
+            const QByteArray chunk = b.mid(from, 1 + pick(64));
+            b.insert(anywhere(b), chunk);
+            break;
+        }
+        case 6: // a chunk removed
+            b.remove(anywhere(b), 1 + pick(64));
+            break;
+        default: { // one record's identifier swapped for another's
+            const qsizetype to = recordHeader(b);
+            const qsizetype from = recordHeader(b);
+            if (to + 2 <= b.size() && from + 2 <= b.size()) {
+                b[to] = b[from];
+                b[to + 1] = b[from + 1];
+            }
+            break;
+        }
+        }
+    }
+
+    std::mt19937 m_random;
+};
+
+// Reads every sheet of an .xls workbook (whole file or bare stream) and counts
+// the outcome; false when an exception other than FileError came.
+bool readsOrRefusesXls(const QByteArray &bytes, bool whole, int &read, int &refused, QString *what)
+{
+    try {
+        const xls::Book book = whole ? xls::readBook(bytes) : xls::readBookStream(bytes);
+        for (int i = 0; i < book.sheets.size(); ++i)
+            xls::sheetRows(book, i);
+        ++read;
+    } catch (const tablefile::FileError &) {
+        ++refused;
+    } catch (const std::exception &e) {
+        *what = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+QList<QByteArray> xlsSeeds()
+{
+    tablefile::Rows rows;
+    for (int r = 0; r < 30; ++r)
+        rows.append({QStringLiteral("r%1").arg(r), QStringLiteral("数据").repeated(r * 60), QStringLiteral("x").repeated(r * 90)});
+    return {xlstest::fixture(QStringLiteral("formulas.xls")),
+            xls::writeBook({{QStringLiteral("a"), QStringLiteral("b")}, {QString(), QStringLiteral("c")}}),
+            xls::writeBook(rows)};
+}
+
 } // namespace
 
 class TestFileMutation : public QObject
@@ -188,6 +302,40 @@ private slots:
             (readsXlsx(ziptest::zip(entries)) ? read : refused)++;
         }
         qInfo(".xlsx: %d read, %d refused", read, refused);
+        QVERIFY(read > 0 && refused > 0);
+    }
+
+    void xlsStreams()
+    {
+        QList<QByteArray> streams;
+        for (const QByteArray &file : xlsSeeds())
+            streams << xls::workbookStream(file);
+        BiffMutator mutator(20240115);
+        int read = 0;
+        int refused = 0;
+        for (int i = 0; i < 2500; ++i) {
+            const QByteArray damaged = mutator.mutate(streams[i % streams.size()]);
+            QString what;
+            QVERIFY2(readsOrRefusesXls(damaged, false, read, refused, &what),
+                     qPrintable(QStringLiteral("copy %1: ").arg(i) + what));
+        }
+        qInfo(".xls streams: %d read, %d refused", read, refused);
+        QVERIFY(read > 0 && refused > 0);
+    }
+
+    void xlsFiles()
+    {
+        const QList<QByteArray> files = xlsSeeds();
+        BiffMutator mutator(19970101);
+        int read = 0;
+        int refused = 0;
+        for (int i = 0; i < 400; ++i) {
+            const QByteArray damaged = mutator.mutate(files[i % files.size()]);
+            QString what;
+            QVERIFY2(readsOrRefusesXls(damaged, true, read, refused, &what),
+                     qPrintable(QStringLiteral("copy %1: ").arg(i) + what));
+        }
+        qInfo(".xls files: %d read, %d refused", read, refused);
         QVERIFY(read > 0 && refused > 0);
     }
 };
