@@ -160,6 +160,9 @@ void CleverTableWidget::expand_formula()
         const QTableWidgetSelectionRange block = ranges.first();
         if (block.rowCount() <= 1 && block.columnCount() <= 1)
             return;
+        // The dialog already places items (the corners, base cells typed):
+        // the whole command is announced once, when it ends.
+        const auto bulk = bulk_change();
         FormulaExpander dialog(this, block);
         if (dialog.exec() != QDialog::Accepted)
             return;
