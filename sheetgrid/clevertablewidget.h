@@ -14,6 +14,8 @@
 //   table_inplace_edit.cpp  double-click editing, editor relays, committing edits
 //   table_queries.cpp       cell labels and content queries, bulk fill
 //   table_blank_removal.cpp removal of all-blank rows and columns
+//   table_clipboard.cpp     copy, paste and clear (text format in clipboardtext.h)
+//   table_growth_limits.cpp the refusal of commands that would outgrow the table limits
 //   table_files_frame.cpp   the load and save procedure shared by all file formats
 //   table_files_chooser.cpp the sheet chooser of the workbook loaders
 //   table_files_csv.cpp     CSV files (codec: csvcodec.cpp)
@@ -24,7 +26,7 @@
 //   table_row_filter.cpp    hiding rows by a list of texts
 //   table_number_format.cpp number formats through FormatDialog (formatdialog.h)
 //   table_formula_fill.cpp  formula fill through FormulaExpander (formulaexpander.h)
-//   table_commands_stub.cpp structural, column, format and formula commands (not available yet)
+//   table_commands_stub.cpp the commands not available yet (empty slots)
 
 #include "sheetgriditem/clevertablewidgetitem.h"
 
@@ -193,6 +195,9 @@ public:
     void save_excel03(const QString &path);
 
     // ---- Structural editing -----------------------------------------------------
+    // True when the table may grow to `rows` x `columns`; otherwise the warning
+    // about the table limits is shown and the caller changes nothing.
+    bool _may_grow_to(std::int64_t rows, std::int64_t columns);
     void clear_empty_row();
     void clear_empty_col();
     void clear_empty_space();

@@ -1,5 +1,4 @@
-// Structural editing and the column, format and formula commands of
-// CleverTableWidget: not available in this build yet. The actions and
+// Commands of CleverTableWidget that are not available in this build yet. The actions and
 // shortcuts are already wired to these slots; until the commands exist they
 // leave the table unchanged and report nothing.
 
@@ -13,9 +12,6 @@ void CleverTableWidget::move_down() {}
 void CleverTableWidget::move_left() {}
 void CleverTableWidget::move_right() {}
 void CleverTableWidget::transpose_table() {}
-void CleverTableWidget::copy_selection() {}
-void CleverTableWidget::paste_selection() {}
-void CleverTableWidget::clear_selection() {}
 void CleverTableWidget::delete_selection() {}
 void CleverTableWidget::_delete_operations(const QString &) {}
 void CleverTableWidget::insert_base_on_selection() {}

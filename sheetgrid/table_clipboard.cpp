@@ -1,0 +1,115 @@
+// Copy, paste and clear of CleverTableWidget: cell texts to and from the
+// system clipboard as tab and newline text (clipboardtext.h), and emptying the
+// selected cells.
+
+#include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/clipboardtext.h"
+#include "sheetgrid/tablecommand.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+using sheetgrid::runCommand;
+
+namespace {
+
+bool isFormulaText(const QString &text)
+{
+    return text.trimmed().startsWith(u'=');
+}
+
+} // namespace
+
+void CleverTableWidget::copy_selection()
+{
+    // Copying changes nothing, so it works with editing off as well.
+    runCommand("copy", [this] {
+        if (!_judge_rectangular_selected())
+            return;
+        const QTableWidgetSelectionRange range = selectedRanges().constFirst();
+        QList<QStringList> rows;
+        rows.reserve(range.rowCount());
+        for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
+            QStringList fields;
+            fields.reserve(range.columnCount());
+            for (int col = range.leftColumn(); col <= range.rightColumn(); ++col)
+                fields.append(CleverTableWidgetItem::itemText(item(row, col)));
+            rows.append(fields);
+        }
+        QApplication::clipboard()->setText(sheetgrid::clipboardText(rows));
+    });
+}
+
+void CleverTableWidget::paste_selection()
+{
+    runCommand("paste", [this] {
+        if (!editable)
+            return;
+        if (!_judge_rectangular_selected())
+            return;
+        // Only the anchor counts: the pasted block may be smaller or larger than the selection.
+        const QTableWidgetSelectionRange range = selectedRanges().constFirst();
+        const int top = range.topRow();
+        const int left = range.leftColumn();
+        const QList<QStringList> rows = sheetgrid::clipboardRows(QApplication::clipboard()->text());
+
+        qsizetype widest = 0;
+        for (const QStringList &fields : rows)
+            widest = std::max(widest, fields.size());
+        const std::int64_t needRows = std::max<std::int64_t>(rowCount(), top + std::int64_t{rows.size()});
+        const std::int64_t needCols = std::max<std::int64_t>(columnCount(), left + std::int64_t{widest});
+        if (!_may_grow_to(needRows, needCols))
+            return;
+
+        const BulkChange bulk = bulk_change();
+        // The table grows at its end only, by whole rows and columns, at once.
+        if (needRows > rowCount())
+            setRowCount(static_cast<int>(needRows));
+        if (needCols > columnCount())
+            setColumnCount(static_cast<int>(needCols));
+
+        // A formula is evaluated once every pasted cell stands in the table, so
+        // it reads the pasted neighbours it refers to, not what was there before.
+        std::vector<std::pair<CleverTableWidgetItem *, QString>> formulas;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const QStringList &fields = rows[r];
+            const int row = top + static_cast<int>(r);
+            for (qsizetype c = 0; c < fields.size(); ++c) {
+                const int col = left + static_cast<int>(c);
+                const QString &piece = fields[c];
+                if (isFormulaText(piece)) {
+                    auto *cell = new CleverTableWidgetItem(QString());
+                    setItem(row, col, cell);
+                    formulas.emplace_back(cell, piece);
+                } else {
+                    setItem(row, col, new CleverTableWidgetItem(piece));
+                }
+            }
+        }
+        for (const auto &[cell, text] : formulas)
+            cell->setText(text);
+        _max_content_pos();
+    });
+}
+
+void CleverTableWidget::clear_selection()
+{
+    runCommand("clear", [this] {
+        if (!editable)
+            return;
+        // Positions first: each setItem deletes the item it replaces.
+        std::vector<std::pair<int, int>> cells;
+        const QList<QTableWidgetItem *> items = selectedItems();
+        cells.reserve(static_cast<std::size_t>(items.size()));
+        for (const QTableWidgetItem *each : items)
+            cells.emplace_back(each->row(), each->column());
+        const BulkChange bulk = bulk_change();
+        for (const auto &[row, col] : cells)
+            setItem(row, col, new CleverTableWidgetItem(QString()));
+        _max_content_pos();
+    });
+}
