@@ -7,16 +7,11 @@
 // ---- Structural editing --------------------------------------------------------
 
 void CleverTableWidget::showContextMenu(const QPoint &) {}
-void CleverTableWidget::move_up() {}
-void CleverTableWidget::move_down() {}
-void CleverTableWidget::move_left() {}
-void CleverTableWidget::move_right() {}
 void CleverTableWidget::transpose_table() {}
 void CleverTableWidget::delete_selection() {}
 void CleverTableWidget::_delete_operations(const QString &) {}
 void CleverTableWidget::insert_base_on_selection() {}
 void CleverTableWidget::_insert_operations(const QString &) {}
-void CleverTableWidget::_set_null_item() {}
 
 int CleverTableWidget::_insert_add_row_helper(int, int)
 {

@@ -1,0 +1,104 @@
+// Moving the selected block of CleverTableWidget by one row or column: the
+// block takes the place of the strip of cells next to it, that strip goes to
+// the block's far side, and the selection follows the block. The items
+// themselves move, formats and formulas (unevaluated) included.
+
+#include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tablecommand.h"
+#include "sheetgrid/dialogseam.h"
+#include "sheetgrid/tablelines.h"
+
+using sheetgrid::CellLine;
+using sheetgrid::runCommand;
+
+namespace {
+
+enum class Direction { Up, Down, Left, Right };
+
+void moveBlock(CleverTableWidget &table, Direction direction)
+{
+    if (!table.editable)
+        return;
+    const QList<QTableWidgetSelectionRange> ranges = table.selectedRanges();
+    if (ranges.size() != 1)
+        return;
+    const QTableWidgetSelectionRange block = ranges.constFirst();
+    const int top = block.topRow();
+    const int bottom = block.bottomRow();
+    const int left = block.leftColumn();
+    const int right = block.rightColumn();
+
+    // The top and left edges refuse; the bottom and right edges grow the table.
+    if (direction == Direction::Up && top == 0) {
+        dialogseam::warning(&table, CleverTableWidget::tr("警告"), CleverTableWidget::tr("已到达顶部，无法向上移动"));
+        return;
+    }
+    if (direction == Direction::Left && left == 0) {
+        dialogseam::warning(&table, CleverTableWidget::tr("警告"),
+                            CleverTableWidget::tr("已到达最左侧，无法向左移动"));
+        return;
+    }
+    const bool growRow = direction == Direction::Down && bottom == table.rowCount() - 1;
+    const bool growCol = direction == Direction::Right && right == table.columnCount() - 1;
+    if ((growRow || growCol)
+        && !table._may_grow_to(std::int64_t{table.rowCount()} + (growRow ? 1 : 0),
+                               std::int64_t{table.columnCount()} + (growCol ? 1 : 0)))
+        return;
+
+    const CleverTableWidget::BulkChange bulk = table.bulk_change();
+    if (growRow)
+        table.insertRow(table.rowCount());
+    if (growCol)
+        table.insertColumn(table.columnCount());
+
+    QTableWidgetSelectionRange moved = block;
+    switch (direction) {
+    case Direction::Up:
+        for (int col = left; col <= right; ++col)
+            sheetgrid::rotateCells(CellLine{&table, Qt::Vertical, col}, top - 1, bottom, -1);
+        moved = QTableWidgetSelectionRange(top - 1, left, bottom - 1, right);
+        break;
+    case Direction::Down:
+        for (int col = left; col <= right; ++col)
+            sheetgrid::rotateCells(CellLine{&table, Qt::Vertical, col}, top, bottom + 1, 1);
+        moved = QTableWidgetSelectionRange(top + 1, left, bottom + 1, right);
+        break;
+    case Direction::Left:
+        for (int row = top; row <= bottom; ++row)
+            sheetgrid::rotateCells(CellLine{&table, Qt::Horizontal, row}, left - 1, right, -1);
+        moved = QTableWidgetSelectionRange(top, left - 1, bottom, right - 1);
+        break;
+    case Direction::Right:
+        for (int row = top; row <= bottom; ++row)
+            sheetgrid::rotateCells(CellLine{&table, Qt::Horizontal, row}, left, right + 1, 1);
+        moved = QTableWidgetSelectionRange(top, left + 1, bottom, right + 1);
+        break;
+    }
+    // The selection follows the block, so the same keys move it on; the
+    // current cell stays where it was.
+    table.clearSelection();
+    table.setRangeSelected(moved, true);
+    table._max_content_pos();
+}
+
+} // namespace
+
+void CleverTableWidget::move_up()
+{
+    runCommand("move up", [this] { moveBlock(*this, Direction::Up); });
+}
+
+void CleverTableWidget::move_down()
+{
+    runCommand("move down", [this] { moveBlock(*this, Direction::Down); });
+}
+
+void CleverTableWidget::move_left()
+{
+    runCommand("move left", [this] { moveBlock(*this, Direction::Left); });
+}
+
+void CleverTableWidget::move_right()
+{
+    runCommand("move right", [this] { moveBlock(*this, Direction::Right); });
+}
