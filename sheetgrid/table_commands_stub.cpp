@@ -8,25 +8,6 @@
 
 void CleverTableWidget::showContextMenu(const QPoint &) {}
 void CleverTableWidget::transpose_table() {}
-void CleverTableWidget::delete_selection() {}
-void CleverTableWidget::_delete_operations(const QString &) {}
-void CleverTableWidget::insert_base_on_selection() {}
-void CleverTableWidget::_insert_operations(const QString &) {}
-
-int CleverTableWidget::_insert_add_row_helper(int, int)
-{
-    return 0;
-}
-
-int CleverTableWidget::_insert_add_col_helper(int, int)
-{
-    return 0;
-}
-
-CleverTableWidget::BoundSlot CleverTableWidget::insert_whole_base_on_selection(const QString &)
-{
-    return [] {};
-}
 
 // ---- Column, format and formula commands -------------------------------------
 
