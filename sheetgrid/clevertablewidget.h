@@ -14,6 +14,7 @@
 //   table_inplace_edit.cpp  double-click editing, editor relays, committing edits
 //   table_queries.cpp       cell labels and content queries, bulk fill
 //   table_blank_removal.cpp removal of all-blank rows and columns
+//   table_context_menu.cpp  the right-click menu: header hit test, construction, display
 //   table_clipboard.cpp     copy, paste and clear (text format in clipboardtext.h)
 //   table_block_moves.cpp   moving the selected block by one row or column (tablelines.h)
 //   table_empty_fill.cpp    empty cell items for the item-less cells of the selection
@@ -41,6 +42,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -48,6 +50,7 @@
 class QAction;
 class QLineEdit;
 class QHeaderView;
+class QMenu;
 class QResizeEvent;
 class QShortcut;
 
@@ -196,6 +199,15 @@ public:
     void save_csv(const QString &path);
     void save_excel(const QString &path);
     void save_excel03(const QString &path);
+
+    // ---- Context menu -------------------------------------------------------------
+    // The header hit test of a right-click that `source` (the table, hh or vh)
+    // reported at `pos`, in the coordinates of that widget's viewport.
+    void _context_menu_hit_test(const QWidget *source, const QPoint &pos);
+    // A new menu for the current editing state, selection and header choice,
+    // owned by the caller; null when editing is on and the selection is not
+    // exactly one range (no menu is shown then).
+    std::unique_ptr<QMenu> _build_context_menu();
 
     // ---- Structural editing -----------------------------------------------------
     // True when the table may grow to `rows` x `columns`; otherwise the warning

@@ -6,7 +6,6 @@
 
 // ---- Structural editing --------------------------------------------------------
 
-void CleverTableWidget::showContextMenu(const QPoint &) {}
 void CleverTableWidget::transpose_table() {}
 
 // ---- Column, format and formula commands -------------------------------------

@@ -53,7 +53,7 @@ inline CleverTableWidgetItem *cellAt(const QTableWidget &table, int row, int col
     return dynamic_cast<CleverTableWidgetItem *>(table.item(row, col));
 }
 
-// Runs `act` on the dialog of type T once its modal loop runs. The watchdog
+// Runs `act` on the dialog (or popup menu) of type T once its modal loop runs. The watchdog
 // fails the running test and rejects every open modal dialog when no dialog
 // came up or `act` left it open for `limitMs`, so a broken test ends instead
 // of hanging. Create the driver just before the command that opens the dialog.
@@ -81,7 +81,9 @@ public:
 private:
     void poll()
     {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<T *>(QApplication::activePopupWidget());
+        if (dialog == nullptr)
+            dialog = qobject_cast<T *>(QApplication::activeModalWidget());
         if (dialog == nullptr || !dialog->isVisible())
             return;
         m_poll.stop();
@@ -92,6 +94,13 @@ private:
     {
         m_poll.stop();
         bool open = false;
+        while (QWidget *popup = QApplication::activePopupWidget()) {
+            open = true;
+            popup->close();
+            QApplication::processEvents();
+            if (QApplication::activePopupWidget() == popup)
+                break;
+        }
         while (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
             open = true;
             modal->done(QDialog::Rejected);
@@ -101,7 +110,7 @@ private:
         }
         if (open || !ran) {
             expired = true;
-            QTest::qFail(open ? "a modal dialog stayed open" : "the dialog never came up", __FILE__, __LINE__);
+            QTest::qFail(open ? "a modal dialog or menu stayed open" : "the dialog never came up", __FILE__, __LINE__);
         }
     }
 
