@@ -175,6 +175,73 @@
         <source>粘贴的数字太多：表格最多 1048576 行、10000000 个单元格</source>
         <translation>Too many numbers to paste: a table holds at most 1048576 rows and 10000000 cells</translation>
     </message>
+    <message>
+        <source>已到达顶部，无法向上移动</source>
+        <translation>Already at the top, cannot move up</translation>
+    </message>
+    <message>
+        <source>已到达最左侧，无法向左移动</source>
+        <translation>Already at the left edge, cannot move left</translation>
+    </message>
+    <message>
+        <source>对齐方式</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>移动单元格</source>
+        <translation>Move cells</translation>
+    </message>
+    <message>
+        <source>表格将超出大小上限（%1 行、%2 列、%3 个单元格），操作已取消</source>
+        <translation>The table would exceed its size limit (%1 rows, %2 columns, %3 cells); nothing was changed</translation>
+    </message>
+</context>
+<context>
+    <name>DeleteInsertDialog</name>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>右侧单元格左移(L)</source>
+        <translation>Shift cells left (L)</translation>
+    </message>
+    <message>
+        <source>下方单元格上移(U)</source>
+        <translation>Shift cells up (U)</translation>
+    </message>
+    <message>
+        <source>整行(R)</source>
+        <translation>Entire row (R)</translation>
+    </message>
+    <message>
+        <source>整列(C)</source>
+        <translation>Entire column (C)</translation>
+    </message>
+    <message>
+        <source>活动单元格右移(R)</source>
+        <translation>Shift cells right (R)</translation>
+    </message>
+    <message>
+        <source>活动单元格下移(D)</source>
+        <translation>Shift cells down (D)</translation>
+    </message>
 </context>
 <context>
     <name>FormatDialog</name>

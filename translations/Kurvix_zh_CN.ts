@@ -175,6 +175,73 @@
         <source>粘贴的数字太多：表格最多 1048576 行、10000000 个单元格</source>
         <translation>粘贴的数字太多：表格最多 1048576 行、10000000 个单元格</translation>
     </message>
+    <message>
+        <source>已到达顶部，无法向上移动</source>
+        <translation>已到达顶部，无法向上移动</translation>
+    </message>
+    <message>
+        <source>已到达最左侧，无法向左移动</source>
+        <translation>已到达最左侧，无法向左移动</translation>
+    </message>
+    <message>
+        <source>对齐方式</source>
+        <translation>对齐方式</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>插入</translation>
+    </message>
+    <message>
+        <source>移动单元格</source>
+        <translation>移动单元格</translation>
+    </message>
+    <message>
+        <source>表格将超出大小上限（%1 行、%2 列、%3 个单元格），操作已取消</source>
+        <translation>表格将超出大小上限（%1 行、%2 列、%3 个单元格），操作已取消</translation>
+    </message>
+</context>
+<context>
+    <name>DeleteInsertDialog</name>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished">删除</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>插入</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>右侧单元格左移(L)</source>
+        <translation>右侧单元格左移(L)</translation>
+    </message>
+    <message>
+        <source>下方单元格上移(U)</source>
+        <translation>下方单元格上移(U)</translation>
+    </message>
+    <message>
+        <source>整行(R)</source>
+        <translation>整行(R)</translation>
+    </message>
+    <message>
+        <source>整列(C)</source>
+        <translation>整列(C)</translation>
+    </message>
+    <message>
+        <source>活动单元格右移(R)</source>
+        <translation>活动单元格右移(R)</translation>
+    </message>
+    <message>
+        <source>活动单元格下移(D)</source>
+        <translation>活动单元格下移(D)</translation>
+    </message>
 </context>
 <context>
     <name>FormatDialog</name>
