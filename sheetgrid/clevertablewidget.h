@@ -19,6 +19,7 @@
 //   table_block_moves.cpp   moving the selected block by one row or column (tablelines.h)
 //   table_empty_fill.cpp    empty cell items for the item-less cells of the selection
 //   table_delete_insert.cpp deleting and inserting cells, rows and columns (chooser: deleteinsertdialog.h)
+//   table_transpose.cpp     transposition
 //   table_growth_limits.cpp the refusal of commands that would outgrow the table limits
 //   table_files_frame.cpp   the load and save procedure shared by all file formats
 //   table_files_chooser.cpp the sheet chooser of the workbook loaders

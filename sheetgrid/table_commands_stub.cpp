@@ -1,12 +1,8 @@
-// Commands of CleverTableWidget that are not available in this build yet. The actions and
-// shortcuts are already wired to these slots; until the commands exist they
-// leave the table unchanged and report nothing.
+// Commands of CleverTableWidget that are not available in this build yet.
+// The actions and shortcuts are already wired to these slots; until the
+// commands exist they leave the table unchanged and report nothing.
 
 #include "sheetgrid/clevertablewidget.h"
-
-// ---- Structural editing --------------------------------------------------------
-
-void CleverTableWidget::transpose_table() {}
 
 // ---- Column, format and formula commands -------------------------------------
 
