@@ -201,6 +201,13 @@ private:
     // Delayed part of onCellTextFinished.
     void relayFinishedEdit(int row, int col, const QString &text);
     void unlink();
+    // Unlinks the input line and empties it.
+    void showNoCell();
+    // After a change of the table, the input line shows what now stands in the
+    // linked position, or unlinks when that position left the table.
+    void followLinkedCell();
+    // Set while the input line writes into its cell.
+    bool m_writingCell = false;
     // Routes the input line's key presses to onInputEditKeyPressEvent.
     QObject *m_inputKeyFilter = nullptr;
 };

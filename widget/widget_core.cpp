@@ -96,6 +96,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Widge
 
     connect(ui->inputTable, &CleverTableWidget::ContentsChangeSignal, this, [this](int max_row, int max_col) {
         runGuarded("inputTableChanged", [&] { inputTableChanged(max_row, max_col); });
+        runGuarded("followLinkedCell", [this] { followLinkedCell(); });
     });
     connect(ui->inputTable, &CleverTableWidget::ItemSelectionSignal, this,
             guarded(this, "onItemSelected", &Widget::onItemSelected));

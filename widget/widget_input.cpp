@@ -12,6 +12,7 @@
 
 #include <QDebug>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTimer>
@@ -41,6 +42,14 @@ QString cellLabel(const QTableWidget &table, int row, int col)
     return CleverTableWidgetItem::index2label(row, col).value_or(QString());
 }
 
+// What the input line shows for a cell: a formula's raw text, else its text.
+QString lineText(const QTableWidgetItem *item)
+{
+    if (const auto *cell = dynamic_cast<const CleverTableWidgetItem *>(item))
+        return cell->is_formula() ? cell->rawText() : cell->text();
+    return item != nullptr ? item->text() : QString();
+}
+
 } // namespace
 
 // ---- Cell input line --------------------------------------------------------
@@ -50,11 +59,7 @@ void Widget::onItemSelected()
     CleverTableWidget *table = ui->inputTable;
     const auto ranges = table->selectedRanges();
     if (ranges.isEmpty()) {
-        // Unlink first: the emptied line must not empty the cell it showed.
-        unlink();
-        ui->inputLabel->setText(QString());
-        ui->inputEdit->setPlainText(QString());
-        ui->inputEdit->setReadOnly(true);
+        showNoCell();
         return;
     }
 
@@ -71,11 +76,7 @@ void Widget::onItemSelected()
 
     ui->inputLabel->setText(label + QStringLiteral(" : "));
 
-    QString text;
-    if (const auto *cell = dynamic_cast<const CleverTableWidgetItem *>(item))
-        text = cell->is_formula() ? cell->rawText() : cell->text();
-    else if (item != nullptr)
-        text = item->text();
+    const QString text = lineText(item);
 
     // Plain text only: a cell holding "<b>1</b>" must come back unchanged.
     // The change handler writes the text back into the cell, which evaluates a
@@ -86,6 +87,39 @@ void Widget::onItemSelected()
     // Every keystroke is written at once: typing must replace the cell's
     // content, not slip in before it. Arrows, Home/End or a click edit inside.
     ui->inputEdit->selectAll();
+}
+
+void Widget::showNoCell()
+{
+    // Unlink first: the emptied line must not empty the cell it showed.
+    unlink();
+    ui->inputLabel->setText(QString());
+    ui->inputEdit->setPlainText(QString());
+    ui->inputEdit->setReadOnly(true);
+}
+
+void Widget::followLinkedCell()
+{
+    // The line's own write is being announced: the line already shows it.
+    if (m_writingCell || !link_row || !link_col)
+        return;
+    CleverTableWidget *table = ui->inputTable;
+    if (*link_row >= table->rowCount() || *link_col >= table->columnCount()) {
+        showNoCell(); // the cell went away with its row or column
+        return;
+    }
+    // Moves, deletes, inserts and transpositions put other content into the
+    // linked position: the line shows it, selected as after a selection,
+    // without writing it back.
+    const QString label = cellLabel(*table, *link_row, *link_col) + QStringLiteral(" : ");
+    if (ui->inputLabel->text() != label)
+        ui->inputLabel->setText(label);
+    const QString text = lineText(link_item());
+    if (ui->inputEdit->toPlainText() != text) {
+        const QSignalBlocker blocker(ui->inputEdit);
+        ui->inputEdit->setPlainText(text);
+        ui->inputEdit->selectAll();
+    }
 }
 
 void Widget::onInputEditTextChanged()
@@ -100,6 +134,7 @@ void Widget::writeCellText(int row, int col, const QString &text)
     CleverTableWidget *table = ui->inputTable;
     if (row < 0 || col < 0 || row >= table->rowCount() || col >= table->columnCount())
         return; // the cell went away (rows or columns removed since it was linked)
+    const QScopedValueRollback<bool> writing(m_writingCell, true);
 
     const QString position = QStringLiteral("Row: ") + intText(std::int64_t(row) + 1) + QStringLiteral(", Column: ")
                              + intText(std::int64_t(col) + 1) + QStringLiteral(", Text: ") + text;
