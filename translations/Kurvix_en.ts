@@ -199,6 +199,10 @@
         <source>表格将超出大小上限（%1 行、%2 列、%3 个单元格），操作已取消</source>
         <translation>The table would exceed its size limit (%1 rows, %2 columns, %3 cells); nothing was changed</translation>
     </message>
+    <message>
+        <source>表格为空，无法进行转置操作</source>
+        <translation>The table is empty and cannot be transposed</translation>
+    </message>
 </context>
 <context>
     <name>DeleteInsertDialog</name>

@@ -199,6 +199,10 @@
         <source>表格将超出大小上限（%1 行、%2 列、%3 个单元格），操作已取消</source>
         <translation>表格将超出大小上限（%1 行、%2 列、%3 个单元格），操作已取消</translation>
     </message>
+    <message>
+        <source>表格为空，无法进行转置操作</source>
+        <translation>表格为空，无法进行转置操作</translation>
+    </message>
 </context>
 <context>
     <name>DeleteInsertDialog</name>
