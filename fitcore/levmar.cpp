@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "numtext.h"
@@ -106,13 +107,18 @@ std::vector<double> minimizeLeastSquares(const ResidualFunction &residuals, std:
 
     int m = static_cast<int>(count);
     int n = static_cast<int>(start.size());
-    std::vector<double> fvec(count);
+    // The arrays of one value per data point are written before they are read
+    // (the residuals here, the rest by lmdif): they are not cleared first,
+    // which for large data costs a pass over megabytes.
+    const std::unique_ptr<double[]> fvecStore(new double[count]);
+    const std::span<double> fvec(fvecStore.get(), count);
     residuals(start, fvec);
     if (!allFinite(fvec))
         throw InvalidArgument("The model's residuals are not finite numbers at the starting values.");
 
-    std::vector<double> diag(start.size()), fjac(count * start.size()), qtf(start.size());
-    std::vector<double> wa1(start.size()), wa2(start.size()), wa3(start.size()), wa4(count);
+    const std::unique_ptr<double[]> fjac(new double[count * start.size()]), wa4(new double[count]);
+    std::vector<double> diag(start.size()), qtf(start.size());
+    std::vector<double> wa1(start.size()), wa2(start.size()), wa3(start.size());
     std::vector<int> ipvt(start.size());
     double ftol = settings.ftol, xtol = settings.xtol, gtol = settings.gtol;
     double epsfcn = settings.epsfcn, factor = settings.factor;
@@ -123,8 +129,8 @@ std::vector<double> minimizeLeastSquares(const ResidualFunction &residuals, std:
     {
         ContextGuard guard(&ctx);
         lmdif_(residualCallback, &m, &n, start.data(), fvec.data(), &ftol, &xtol, &gtol, &maxfev, &epsfcn,
-               diag.data(), &mode, &factor, &nprint, &info, &nfev, fjac.data(), &ldfjac, ipvt.data(), qtf.data(),
-               wa1.data(), wa2.data(), wa3.data(), wa4.data());
+               diag.data(), &mode, &factor, &nprint, &info, &nfev, fjac.get(), &ldfjac, ipvt.data(), qtf.data(),
+               wa1.data(), wa2.data(), wa3.data(), wa4.get());
     }
     if (ctx.error)
         std::rethrow_exception(ctx.error);
