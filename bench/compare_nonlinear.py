@@ -8,6 +8,7 @@ each side and the engine/peer ratio: the median of the per-round ratios, with
 their range. It also checks that both fits found the same parameters.
 
     /usr/bin/python3 bench/compare_nonlinear.py [--build build-bench] [--rounds 5] [--min-time 0.5]
+                                               [--threads N] [--filter TEXT]
 
 The peer runs without the machine's OPENBLAS_* settings; the engine keeps them.
 """
@@ -23,8 +24,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
-def run_engine(binary, min_time, name_filter):
+def run_engine(binary, min_time, name_filter, threads):
     command = [binary, "--benchmark_format=json", "--benchmark_min_time=%g" % min_time]
+    if threads:
+        command.append("--threads=%d" % threads)
     if name_filter:
         command.append("--benchmark_filter=" + name_filter)
     report = json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)
@@ -56,17 +59,22 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--min-time", type=float, default=0.5, help="seconds of timing per case and side")
     parser.add_argument("--filter", default="", help="only the cases whose name contains this text")
+    parser.add_argument("--threads", type=int, default=0,
+                        help="threads of the engine whatever the load (default: as many as are idle)")
     args = parser.parse_args()
     binary = os.path.join(args.build, "bin", "bench_fitcore_nonlinear")
 
     engine, peer = {}, {}
+    load_before = os.getloadavg()[0]
     for round_ in range(args.rounds):
-        for name, entry in run_engine(binary, args.min_time, args.filter).items():
+        for name, entry in run_engine(binary, args.min_time, args.filter, args.threads).items():
             engine.setdefault(name, []).append(entry)
         for name, entry in run_peer(args.min_time, args.filter).items():
             peer.setdefault(name, []).append(entry)
         print("round %d of %d done" % (round_ + 1, args.rounds), file=sys.stderr)
 
+    print("load average %.1f before, %.1f after, on %d processors" % (load_before, os.getloadavg()[0],
+                                                                     os.cpu_count()))
     print("%-36s %12s %12s %8s %17s" % ("case", "engine ms", "peer ms", "ratio", "range"))
     for name in engine:
         if name not in peer:
