@@ -5,7 +5,9 @@ Alternates bench_fitcore_nonlinear (the engine) and peer_nonlinear.py (scipy's
 leastsq and numpy on the same data) for a number of rounds, so that both see
 the same load on the machine, and prints for every case the median time of
 each side and the engine/peer ratio: the median of the per-round ratios, with
-their range. It also checks that both fits found the same parameters.
+their range, and the ratio of the two sides' best rounds (the least disturbed
+by other work on the machine). It also checks that both fits found the same
+parameters.
 
     /usr/bin/python3 bench/compare_nonlinear.py [--build build-bench] [--rounds 5] [--min-time 0.5]
                                                [--threads N] [--filter TEXT]
@@ -75,16 +77,16 @@ def main():
 
     print("load average %.1f before, %.1f after, on %d processors" % (load_before, os.getloadavg()[0],
                                                                      os.cpu_count()))
-    print("%-36s %12s %12s %8s %17s" % ("case", "engine ms", "peer ms", "ratio", "range"))
+    print("%-36s %12s %12s %8s %17s %6s" % ("case", "engine ms", "peer ms", "ratio", "range", "best"))
     for name in engine:
         if name not in peer:
             continue
         e = [r["seconds"] for r in engine[name]]
         p = [r["seconds"] for r in peer[name]]
         ratios = [a / b for a, b in zip(e, p)]
-        print("%-36s %12.4f %12.4f %8.3f %8.3f..%-8.3f" % (name, statistics.median(e) * 1e3,
-                                                           statistics.median(p) * 1e3, statistics.median(ratios),
-                                                           min(ratios), max(ratios)))
+        print("%-36s %12.4f %12.4f %8.3f %8.3f..%-8.3f %6.3f" % (
+            name, statistics.median(e) * 1e3, statistics.median(p) * 1e3, statistics.median(ratios), min(ratios),
+            max(ratios), min(e) / min(p)))
         if "params" in engine[name][-1] and "params" in peer[name][-1]:
             mine, theirs = engine[name][-1]["params"], peer[name][-1]["params"]
             worst = max(abs(a - b) / max(abs(b), 1e-300) for a, b in zip(mine, theirs))

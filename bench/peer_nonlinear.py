@@ -100,6 +100,11 @@ def main():
     parser.add_argument("--min-time", type=float, default=0.5, help="seconds of timing per case")
     parser.add_argument("--filter", default="", help="only the cases whose name contains this text")
     args = parser.parse_args()
+    # numpy's temporaries come from the C allocator. Once a large block has been
+    # freed, glibc keeps blocks up to that size for reuse, as in any longer
+    # session; before that, every temporary of a case costs fresh pages.
+    block = np.ones(4 * 10**6)
+    del block
     for case, model, n in CASES:
         name = "%s/%s/%d" % ("BM_NonLinearFit" if case is fit_case else "BM_ModelEvaluation", model, n)
         if args.filter in name:
