@@ -253,7 +253,7 @@ void runBlocks(const std::vector<Step> &steps, std::size_t depth, std::span<cons
     const std::size_t pieceSize = n >= kSpreadFrom ? kPiece : n;
     const std::size_t pieces = n == 0 ? 0 : (n + pieceSize - 1) / pieceSize;
     const vecmath::BothKernel subtract = kernels.both[static_cast<std::size_t>(Binary::Sub)];
-    workers::forEach(pieces, [&](std::size_t piece) {
+    const auto runPiece = [&](std::size_t piece) {
         BlockRunner runner(depth, sequence);
         const std::size_t end = std::min(n, (piece + 1) * pieceSize);
         for (std::size_t offset = piece * pieceSize; offset < end; offset += kBlock) {
@@ -265,7 +265,11 @@ void runBlocks(const std::vector<Step> &steps, std::size_t depth, std::span<cons
             if (minus)
                 subtract(out, minus + offset, out, count);
         }
-    });
+    };
+    if (pieces == 1)
+        runPiece(0); // short sequences: nothing to share
+    else
+        workers::forEach(pieces, runPiece);
 }
 
 } // namespace

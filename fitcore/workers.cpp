@@ -180,6 +180,11 @@ void setThreadLimit(unsigned threads)
 
 void forEach(std::size_t count, const std::function<void(std::size_t)> &piece)
 {
+    if (count <= 1) {
+        if (count == 1)
+            piece(0);
+        return;
+    }
     const unsigned setting = limitSetting.load();
     const unsigned wanted = setting ? setting - 1 : idleHelpers();
     const std::size_t helpers = std::min<std::size_t>(wanted, count > 0 ? count - 1 : 0);
