@@ -9,8 +9,9 @@ PACKAGES=(
   # Qt6Charts' CMake package needs Qt6OpenGL, but qt6-charts-dev does not depend on it.
   libqt6opengl6-dev
   libgl-dev liblapack-dev minpack-dev libpcre2-dev libsleef-dev
-  libxlsxwriter-dev libquazip1-qt6-dev libgsf-1-dev
-  # .xlsx reading: the zip library libxlsxwriter itself links (QuaZip's copy of it clashes).
+  libxlsxwriter-dev libgsf-1-dev
+  # .xlsx reading: the zip library libxlsxwriter itself links (QuaZip exports its own copy
+  # of the same symbols, so the two cannot share a process).
   libminizip-dev
   libbenchmark-dev
   # Independent readers and writers of workbooks for the tests; scipy/numpy are the benchmarks' peers.
