@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <cmath>
@@ -97,9 +96,7 @@ private slots:
     // reader nobody here wrote; repr() is the shortest round-trip text.
     void agreesWithPython()
     {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
-            QSKIP("python3 is not installed");
+        const QString python = QStringLiteral(KURVIX_PYTHON3);
         QRandomGenerator random(1616);
         QStringList inputs;
         for (int i = 0; i < 400; ++i)
