@@ -31,7 +31,7 @@
 //   table_row_filter.cpp    hiding rows by a list of texts
 //   table_number_format.cpp number formats through FormatDialog (formatdialog.h)
 //   table_formula_fill.cpp  formula fill through FormulaExpander (formulaexpander.h)
-//   table_commands_stub.cpp the commands not available yet (empty slots)
+//   table_alignment_style.cpp alignment, highlight and bold of the selected cells
 
 #include "sheetgriditem/clevertablewidgetitem.h"
 

@@ -30,7 +30,7 @@ private slots:
     void oneAnnouncementPerCommand_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *name : {"sort", "descending", "reverse", "paste", "float", "format", "fill"})
+        for (const char *name : {"sort", "descending", "reverse", "paste", "float", "format", "fill", "align", "bold"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void oneAnnouncementPerCommand()
