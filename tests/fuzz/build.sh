@@ -56,3 +56,7 @@ for h in csv xlsx; do
     $(pkg-config --libs Qt6Widgets minizip) -o "$OUT/fuzz_$h"
 done
 echo "built fuzz_csv and fuzz_xlsx in $OUT"
+# The clipboard text of table cells: one plain file of sheetgrid.
+clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_clipboard.cpp" "$SRC/sheetgrid/clipboardtext.cpp" \
+  $(pkg-config --libs Qt6Core) -o "$OUT/fuzz_clipboard"
+echo "built fuzz_clipboard in $OUT"

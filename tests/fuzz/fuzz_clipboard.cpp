@@ -1,0 +1,33 @@
+// libFuzzer harness: the clipboard text of table cells as another program
+// may leave it. The rows read from a text write back to the text with its
+// CR LF line breaks made LF and one final line break dropped, and no field
+// holds a tab or a line break.
+#include "sheetgrid/clipboardtext.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QList<QStringList> rows = sheetgrid::clipboardRows(text);
+    for (const QStringList &fields : rows) {
+        if (fields.isEmpty())
+            std::abort();
+        for (const QString &field : fields) {
+            if (field.contains(u'\t') || field.contains(u'\n'))
+                std::abort();
+        }
+    }
+    QString expected = text;
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (expected.endsWith(u'\n'))
+        expected.chop(1);
+    if (sheetgrid::clipboardText(rows) != expected)
+        std::abort();
+    // An empty text and a lone line break both read as "": the one text with no rows is the empty one.
+    if (rows.isEmpty() != text.isEmpty())
+        std::abort();
+    return 0;
+}
