@@ -186,7 +186,9 @@ def report(ts_path):
         kind = TYPE_RE.search(trans.group("attrs") or "") if trans else None
         if kind and kind.group(1) in ("vanished", "obsolete"):
             continue
-        if trans and trans.group("text"):
+        # A text lupdate carried over but left unfinished counts as missing too:
+        # the catalogue should say plainly which texts nobody has checked.
+        if trans and trans.group("text") and not (kind and kind.group(1) == "unfinished"):
             continue
         fields = [context, source, ""] + ([comment] if comment else [])
         print("\t".join(escape_field(f) for f in fields))

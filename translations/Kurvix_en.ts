@@ -149,7 +149,7 @@
     </message>
     <message>
         <source>保存成功</source>
-        <translation type="unfinished">Saved</translation>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>文件已保存至：</source>
