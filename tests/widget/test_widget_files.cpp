@@ -4,7 +4,7 @@
 #include "widget/widget.h"
 #include "widget/widget_form.h"
 
-#include "windowtestsupport.h"
+#include "windowfixture.h"
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
@@ -57,18 +57,9 @@ private slots:
     void init()
     {
         QVERIFY(dir.isValid());
-        seam = std::make_unique<SeamRecorder>();
-        w = std::make_unique<Widget>();
-        // Room beyond the sample data, as the self-growing grid gives a shown window.
-        table()->setRowCount(20);
-        table()->setColumnCount(8);
-        table()->renumber_header_col();
+        windowtest::openWindow(seam, w);
     }
-    void cleanup()
-    {
-        w.reset();
-        seam.reset();
-    }
+    void cleanup() { windowtest::closeWindow(seam, w); }
 
     void loadWhileLinkedAndEditing()
     {

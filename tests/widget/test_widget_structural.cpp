@@ -4,7 +4,7 @@
 #include "widget/widget.h"
 #include "widget/widget_form.h"
 
-#include "windowtestsupport.h"
+#include "windowfixture.h"
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
@@ -36,19 +36,8 @@ class TestWidgetStructural : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        seam = std::make_unique<SeamRecorder>();
-        w = std::make_unique<Widget>();
-        table()->setRowCount(20);
-        table()->setColumnCount(8);
-        table()->renumber_header_col();
-    }
-    void cleanup()
-    {
-        w.reset();
-        seam.reset();
-    }
+    void init() { windowtest::openWindow(seam, w); }
+    void cleanup() { windowtest::closeWindow(seam, w); }
 
     // Sample data: A1:A5 = 2, 4, 6, 8, 10 and B1:B5 = 0.1, 0.3, 0.6, 1.1, 1.7.
 

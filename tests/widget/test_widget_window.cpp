@@ -4,7 +4,7 @@
 #include "widget/widget_form.h"
 #include "widget/widget_logic.h"
 
-#include "windowtestsupport.h"
+#include "windowfixture.h"
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
@@ -128,18 +128,12 @@ private:
 
 void TestWidgetWindow::init()
 {
-    seam = std::make_unique<SeamRecorder>();
-    w = std::make_unique<Widget>();
-    // Room beyond the sample data, as the self-growing grid gives a shown window.
-    table()->setRowCount(20);
-    table()->setColumnCount(8);
-    table()->renumber_header_col();
+    windowtest::openWindow(seam, w);
 }
 
 void TestWidgetWindow::cleanup()
 {
-    w.reset();
-    seam.reset();
+    windowtest::closeWindow(seam, w);
 }
 
 // ---- Construction -------------------------------------------------------------
