@@ -34,11 +34,12 @@ CleverTableWidgetItem::_calc_formula(const QString &text)
 {
     if (!m_is_formula)
         return std::nullopt;
+    FormulaState &state = formulaState();
 
-    auto fail = [this](const QString &message) {
-        m_result = QStringLiteral("#ERR: ") + message;
-        m_value.reset();
-        return std::pair{*m_result, std::optional<fitcore::Number>{}};
+    auto fail = [&state](const QString &message) {
+        state.result = QStringLiteral("#ERR: ") + message;
+        state.value.reset();
+        return std::pair{*state.result, std::optional<fitcore::Number>{}};
     };
 
     // Nothing may escape from here: setText runs inside slots and editors.
@@ -50,13 +51,13 @@ CleverTableWidgetItem::_calc_formula(const QString &text)
             return fail(fromStd(error.what()));
         }
 
-        m_formula = fromStd(parsed.function_text);
+        state.formula = fromStd(parsed.function_text);
         QStringList args;
         args.reserve(static_cast<qsizetype>(parsed.variables.size()));
         for (const std::string &name : parsed.variables)
             args.append(fromStd(name));
-        m_args = args;
-        qDebug().noquote() << QStringLiteral("Parsed formula: ") + *m_formula + QStringLiteral(", args: ")
+        state.args = args;
+        qDebug().noquote() << QStringLiteral("Parsed formula: ") + *state.formula + QStringLiteral(", args: ")
                                   + fromStd(fitcore::sequenceText(parsed.variables));
 
         // Each reference is bound to its cell's number as a value rather than
@@ -88,9 +89,9 @@ CleverTableWidgetItem::_calc_formula(const QString &text)
         try {
             const fitcore::ExpressionEvaluator evaluator(parsed.function_text);
             const fitcore::Number value = evaluator.evaluate(bindings);
-            m_value = value;
-            m_result = fromStd(value.text());
-            return std::pair{*m_result, m_value};
+            state.value = value;
+            state.result = fromStd(value.text());
+            return std::pair{*state.result, state.value};
         } catch (const fitcore::Error &error) {
             return fail(fromStd(error.what()));
         }

@@ -26,6 +26,46 @@ CleverTableWidgetItem::CleverTableWidgetItem(const QString &text)
         setText(text);
 }
 
+CleverTableWidgetItem::CleverTableWidgetItem(const CleverTableWidgetItem &other)
+    : QTableWidgetItem(other)
+    , m_raw_data(other.m_raw_data)
+    , m_formula_state(other.m_formula_state ? std::make_unique<FormulaState>(*other.m_formula_state) : nullptr)
+    , m_is_formula(other.m_is_formula)
+    , m_format(other.m_format)
+    , m_sci(other.m_sci)
+    , m_dec(other.m_dec)
+{
+}
+
+CleverTableWidgetItem &CleverTableWidgetItem::operator=(const CleverTableWidgetItem &other)
+{
+    if (this == &other)
+        return *this;
+    QTableWidgetItem::operator=(other);
+    m_raw_data = other.m_raw_data;
+    m_formula_state = other.m_formula_state ? std::make_unique<FormulaState>(*other.m_formula_state) : nullptr;
+    m_is_formula = other.m_is_formula;
+    m_format = other.m_format;
+    m_sci = other.m_sci;
+    m_dec = other.m_dec;
+    return *this;
+}
+
+CleverTableWidgetItem::~CleverTableWidgetItem() = default;
+
+CleverTableWidgetItem::FormulaState &CleverTableWidgetItem::formulaState()
+{
+    if (!m_formula_state)
+        m_formula_state = std::make_unique<FormulaState>();
+    return *m_formula_state;
+}
+
+const std::optional<QStringList> &CleverTableWidgetItem::args() const
+{
+    static const std::optional<QStringList> none;
+    return m_formula_state ? m_formula_state->args : none;
+}
+
 void CleverTableWidgetItem::setFormat(int dec, bool sci)
 {
     m_format = true;
@@ -34,9 +74,9 @@ void CleverTableWidgetItem::setFormat(int dec, bool sci)
 
     double number = 0.0;
     if (m_is_formula) {
-        if (!m_value)
+        if (!m_formula_state || !m_formula_state->value)
             return;
-        number = m_value->toDouble();
+        number = m_formula_state->value->toDouble();
     } else {
         const std::optional<double> parsed = parseNumber(m_raw_data);
         if (!parsed)
@@ -64,10 +104,7 @@ void CleverTableWidgetItem::setText(const QString &text)
         setDisplayText(calculated ? calculated->first : QString());
     } else {
         m_is_formula = false;
-        m_formula.reset();
-        m_args.reset();
-        m_result.reset();
-        m_value.reset();
+        m_formula_state.reset();
         setEditText(text);
         setDisplayText(text);
     }
@@ -93,7 +130,7 @@ void CleverTableWidgetItem::setEditText(const QString &edit_text)
 QString CleverTableWidgetItem::text() const
 {
     if (m_is_formula)
-        return m_result.value_or(QString());
+        return m_formula_state ? m_formula_state->result.value_or(QString()) : QString();
     return m_raw_data;
 }
 
@@ -114,16 +151,18 @@ QString CleverTableWidgetItem::displayText() const
 
 std::optional<QString> CleverTableWidgetItem::formulaText() const
 {
-    if (!m_is_formula)
+    if (!m_is_formula || !m_formula_state)
         return std::nullopt;
-    return m_formula;
+    return m_formula_state->formula;
 }
 
 std::optional<std::pair<QString, std::optional<fitcore::Number>>> CleverTableWidgetItem::formulaResult() const
 {
     if (!m_is_formula)
         return std::nullopt;
-    return std::pair{m_result.value_or(QString()), m_value};
+    if (!m_formula_state)
+        return std::pair{QString(), std::optional<fitcore::Number>()};
+    return std::pair{m_formula_state->result.value_or(QString()), m_formula_state->value};
 }
 
 QString CleverTableWidgetItem::itemText(const QTableWidgetItem *item)

@@ -115,7 +115,8 @@ std::optional<QString> CleverTableWidgetItem::index2label(int row, int col)
 
 std::optional<QString> CleverTableWidgetItem::formulaOffset(int row, int col) const
 {
-    if (!m_is_formula || !m_args)
+    const std::optional<QStringList> &formulaArgs = args();
+    if (!m_is_formula || !formulaArgs)
         return std::nullopt;
     if (row == 0 && col == 0)
         return m_raw_data;
@@ -125,7 +126,7 @@ std::optional<QString> CleverTableWidgetItem::formulaOffset(int row, int col) co
         QString name;
         QString replacement;
     };
-    QStringList names = *m_args;
+    QStringList names = *formulaArgs;
     std::sort(names.begin(), names.end());
     std::vector<Entry> entries;
     for (const QString &name : names) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTableWidgetItem>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -24,6 +25,9 @@ class CleverTableWidgetItem : public QTableWidgetItem
 {
 public:
     explicit CleverTableWidgetItem(const QString &text = QString());
+    CleverTableWidgetItem(const CleverTableWidgetItem &other);
+    CleverTableWidgetItem &operator=(const CleverTableWidgetItem &other);
+    ~CleverTableWidgetItem() override;
 
     // Number format: `dec` decimals, exponent notation when `sci`. Changes only
     // what the cell shows; survives every setText until clearFormat().
@@ -71,7 +75,7 @@ public:
     bool sci() const { return m_sci; }
     std::optional<int> dec() const { return m_dec; }
     // Cell references of the last formula that passed the check, ascending.
-    const std::optional<QStringList> &args() const { return m_args; }
+    const std::optional<QStringList> &args() const;
 
     // Reading and writing any table cell: a cell item's own text()/setText()
     // when `item` is one, else Qt's plain text()/setText(). A null item reads
@@ -84,14 +88,23 @@ public:
     static constexpr int LabelBeyond = 2147483647;
 
 private:
+    // What a formula cell keeps beside its text. Plain cells, nearly every
+    // cell of a loaded file, carry none of it: a table of 10^5 rows holds
+    // hundreds of thousands of items.
+    struct FormulaState
+    {
+        std::optional<QString> formula;
+        std::optional<QStringList> args;
+        std::optional<QString> result;
+        std::optional<fitcore::Number> value;
+    };
+
     std::optional<std::pair<QString, std::optional<fitcore::Number>>> _calc_formula(const QString &text);
+    FormulaState &formulaState();
 
     QString m_raw_data;
+    std::unique_ptr<FormulaState> m_formula_state; // none for a plain cell
     bool m_is_formula = false;
-    std::optional<QString> m_formula;
-    std::optional<QStringList> m_args;
-    std::optional<QString> m_result;
-    std::optional<fitcore::Number> m_value;
     bool m_format = false;
     bool m_sci = false;
     std::optional<int> m_dec;

@@ -181,6 +181,39 @@ private slots:
         QVERIFY(!fresh.formulaText());
     }
 
+    // A copy carries the formula, its result, format and roles, and lives on its
+    // own: changing either item leaves the other as it was.
+    void copies()
+    {
+        QTableWidget table(3, 3);
+        putCell(table, "A1", "4");
+        auto *formula = putCell(table, "B1", "=A1*2");
+        formula->setFormat(2);
+        Item copy(*formula);
+        QCOMPARE(copy.text(), "8.0");
+        QCOMPARE(copy.rawText(), "=A1*2");
+        QCOMPARE(copy.displayText(), "8.00");
+        QCOMPARE(copy.formulaText(), std::optional<QString>("A1*2"));
+        QCOMPARE(copy.args(), std::optional<QStringList>(QStringList{"A1"}));
+        QCOMPARE(copy.dec(), std::optional<int>(2));
+        QVERIFY(copy.tableWidget() == nullptr);
+
+        formula->setText("plain");
+        QVERIFY(!formula->args());
+        QCOMPARE(copy.formulaResult()->first, "8.0");
+
+        Item assigned("x");
+        assigned = copy;
+        copy.setText("=1+1");
+        QCOMPARE(assigned.text(), "8.0");
+        QCOMPARE(assigned.formulaText(), std::optional<QString>("A1*2"));
+        QCOMPARE(copy.formulaText(), std::optional<QString>("1+1"));
+        assigned = Item("y");
+        QVERIFY(!assigned.is_formula());
+        QVERIFY(!assigned.args());
+        QCOMPARE(assigned.displayText(), "y");
+    }
+
     // Evaluated once: later changes of the referenced cells are not seen until
     // the formula's own setText or clearFormat.
     void noAutomaticRecalculation()
