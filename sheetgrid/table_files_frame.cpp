@@ -8,7 +8,9 @@
 #include "sheetgrid/tablesizecheck.h"
 #include "sheetgrid/tabletext.h"
 
+#include <QAbstractItemModel>
 #include <QHash>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <exception>
@@ -144,20 +146,34 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
     table.clearContents();
 
     std::vector<PendingFormula> formulas;
-    for (qsizetype i = 0; i < rowNum; ++i) {
-        const QStringList &row = rows[i];
-        for (qsizetype j = 0; j < row.size(); ++j) {
-            const QString &text = row[j];
-            if (isBlankText(text))
-                continue;
-            if (CleverTableWidgetItem::isFormulaText(text)) {
-                // Placed empty; evaluated once the cells it reads are all in place.
-                table.setItem(int(i), int(j), std::make_unique<CleverTableWidgetItem>().release());
-                formulas.push_back({int(i), int(j), text});
-            } else {
-                table.setItem(int(i), int(j), std::make_unique<CleverTableWidgetItem>(text).release());
+    bool placed = false;
+    {
+        // Every setItem makes the model announce its cell, answered by the view,
+        // both headers and the table's cell-change handler: most of the time of a
+        // large load. The filled block is announced once instead. (A sorting
+        // table moves items as they arrive and must announce each move.)
+        const QSignalBlocker quiet(table.isSortingEnabled() ? nullptr : table.model());
+        for (qsizetype i = 0; i < rowNum; ++i) {
+            const QStringList &row = rows[i];
+            for (qsizetype j = 0; j < row.size(); ++j) {
+                const QString &text = row[j];
+                if (isBlankText(text))
+                    continue;
+                placed = true;
+                if (CleverTableWidgetItem::isFormulaText(text)) {
+                    // Placed empty; evaluated once the cells it reads are all in place.
+                    table.setItem(int(i), int(j), std::make_unique<CleverTableWidgetItem>().release());
+                    formulas.push_back({int(i), int(j), text});
+                } else {
+                    table.setItem(int(i), int(j), std::make_unique<CleverTableWidgetItem>(text).release());
+                }
             }
         }
+    }
+    if (placed && !table.isSortingEnabled()) {
+        table._max_content_pos(); // inside the bulk change: announced once when it ends
+        QAbstractItemModel *model = table.model();
+        emit model->dataChanged(model->index(0, 0), model->index(int(rowNum) - 1, int(colNum) - 1));
     }
     evaluateFormulas(table, formulas);
 }

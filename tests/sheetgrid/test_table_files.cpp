@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -288,6 +289,45 @@ private slots:
             editorOpen = editorOpen || editor->isVisible();
         QVERIFY(!editorOpen);
         QCOMPARE(cell(table, 0, 0), QStringLiteral("1"));
+    }
+
+    // Whoever watches the table's model (the view, a proxy) learns of every
+    // loaded cell, and the extent is announced also when A1 stays empty.
+    void loadReachesTheModelsObservers_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QString>("contents");
+        QTest::newRow("A1 filled") << Rows{{"1", "2"}, {"3"}} << QStringLiteral("contents(1,1)");
+        QTest::newRow("A1 empty") << Rows{{"", " "}, {"", "", "x"}, {"", "y"}} << QStringLiteral("contents(2,2)");
+        QTest::newRow("formula") << Rows{{"", "=1+1"}, {"1"}} << QStringLiteral("contents(1,1)");
+        QTest::newRow("blanks only") << Rows{{"", " "}} << QString();
+    }
+
+    void loadReachesTheModelsObservers()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(QString, contents);
+        BoxLog boxes;
+        CleverTableWidget table(nullptr, 2, 2);
+        QSignalSpy changed(table.model(), &QAbstractItemModel::dataChanged);
+        SignalLog signal(&table);
+        tablefile::loadIntoTable(table, QStringLiteral("f"), QStringLiteral("empty"), giving(rows));
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(signal.entries, contents.isEmpty() ? QStringList() : QStringList{contents});
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < rows[r].size(); ++c) {
+                if (table.item(r, c) == nullptr)
+                    continue;
+                bool announced = false;
+                for (const QList<QVariant> &args : changed) {
+                    const auto from = args.at(0).toModelIndex();
+                    const auto to = args.at(1).toModelIndex();
+                    announced = announced
+                                || (from.row() <= r && r <= to.row() && from.column() <= c && c <= to.column());
+                }
+                QVERIFY2(announced, qPrintable(QStringLiteral("cell %1,%2").arg(r).arg(c)));
+            }
+        }
     }
 
     void formulasSeeTheLoadedCells_data()
