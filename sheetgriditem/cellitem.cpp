@@ -4,6 +4,8 @@
 #include "fitcore/numtext.h"
 #include "sheetgriditem/numparse.h"
 
+#include <QDataStream>
+
 // Scans instead of trimming so that plain cells cost no extra string.
 bool CleverTableWidgetItem::isFormulaText(const QString &text)
 {
@@ -16,12 +18,11 @@ bool CleverTableWidgetItem::isFormulaText(const QString &text)
 }
 
 CleverTableWidgetItem::CleverTableWidgetItem(const QString &text)
-    : QTableWidgetItem(text)
-    , m_raw_data(text)
+    : m_raw_data(text)
 {
-    // The base item already shows `text`, and writing an equal value is a
-    // no-op for Qt; a new plain cell therefore skips setText's role writes.
-    // This keeps filling large tables nearly as cheap as with Qt's own items.
+    // The item already shows `text` (m_shows_raw), and writing an equal value
+    // is a no-op for Qt; a new plain cell therefore skips setText's role
+    // writes. This keeps filling large tables cheap.
     if (isFormulaText(text))
         setText(text);
 }
@@ -30,6 +31,7 @@ CleverTableWidgetItem::CleverTableWidgetItem(const CleverTableWidgetItem &other)
     : QTableWidgetItem(other)
     , m_raw_data(other.m_raw_data)
     , m_formula_state(other.m_formula_state ? std::make_unique<FormulaState>(*other.m_formula_state) : nullptr)
+    , m_shows_raw(other.m_shows_raw)
     , m_is_formula(other.m_is_formula)
     , m_format(other.m_format)
     , m_sci(other.m_sci)
@@ -44,6 +46,7 @@ CleverTableWidgetItem &CleverTableWidgetItem::operator=(const CleverTableWidgetI
     QTableWidgetItem::operator=(other);
     m_raw_data = other.m_raw_data;
     m_formula_state = other.m_formula_state ? std::make_unique<FormulaState>(*other.m_formula_state) : nullptr;
+    m_shows_raw = other.m_shows_raw;
     m_is_formula = other.m_is_formula;
     m_format = other.m_format;
     m_sci = other.m_sci;
@@ -64,6 +67,70 @@ const std::optional<QStringList> &CleverTableWidgetItem::args() const
 {
     static const std::optional<QStringList> none;
     return m_formula_state ? m_formula_state->args : none;
+}
+
+namespace {
+
+bool isTextRole(int role)
+{
+    return role == Qt::DisplayRole || role == Qt::EditRole; // one value in Qt's table item
+}
+
+// Texts a role could not tell apart, down to a null text versus an empty one.
+bool readsAlike(const QString &a, const QString &b)
+{
+    return a == b && a.isNull() == b.isNull();
+}
+
+} // namespace
+
+QVariant CleverTableWidgetItem::data(int role) const
+{
+    if (m_shows_raw && isTextRole(role))
+        return m_raw_data;
+    return QTableWidgetItem::data(role);
+}
+
+void CleverTableWidgetItem::setData(int role, const QVariant &value)
+{
+    if (m_shows_raw && isTextRole(role)) {
+        if (value == QVariant(m_raw_data))
+            return; // Qt ignores a write of the value a role already has
+        // Qt's role list takes the new value and announces it as for any change.
+        m_shows_raw = false;
+    }
+    QTableWidgetItem::setData(role, value);
+}
+
+void CleverTableWidgetItem::read(QDataStream &in)
+{
+    QTableWidgetItem::read(in); // replaces every role
+    m_shows_raw = false;
+}
+
+void CleverTableWidgetItem::write(QDataStream &out) const
+{
+    if (!m_shows_raw) {
+        QTableWidgetItem::write(out);
+        return;
+    }
+    QTableWidgetItem roles(*this);
+    roles.setData(Qt::DisplayRole, m_raw_data);
+    roles.write(out);
+}
+
+// Before the raw text changes, the shown text moves into Qt's role list.
+// Nothing shown changes, so nothing is announced: the text goes in through a
+// copy of the roles outside any table, and assigning a copy (values and
+// flags) reaches no model.
+void CleverTableWidgetItem::keepShownTextInRoles()
+{
+    if (!m_shows_raw)
+        return;
+    QTableWidgetItem roles(*this);
+    roles.setData(Qt::DisplayRole, m_raw_data);
+    QTableWidgetItem::operator=(roles);
+    m_shows_raw = false;
 }
 
 void CleverTableWidgetItem::setFormat(int dec, bool sci)
@@ -96,6 +163,8 @@ void CleverTableWidgetItem::clearFormat()
 
 void CleverTableWidgetItem::setText(const QString &text)
 {
+    if (!readsAlike(text, m_raw_data))
+        keepShownTextInRoles();
     m_raw_data = text;
     if (isFormulaText(text)) {
         m_is_formula = true;
@@ -114,6 +183,8 @@ void CleverTableWidgetItem::setText(const QString &text)
 
 void CleverTableWidgetItem::setRawText(const QString &raw_text)
 {
+    if (!readsAlike(raw_text, m_raw_data))
+        keepShownTextInRoles();
     m_raw_data = raw_text;
 }
 

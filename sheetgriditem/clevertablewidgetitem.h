@@ -77,6 +77,16 @@ public:
     // Cell references of the last formula that passed the check, ascending.
     const std::optional<QStringList> &args() const;
 
+    // Qt's table and views read and write the cell's roles through these.
+    // Until what the cell shows first differs from its raw text, the shown
+    // text is the raw text itself rather than a second entry in Qt's role
+    // list: an item of a loaded file then costs one allocation less, and the
+    // roles read exactly as they would from that entry.
+    QVariant data(int role) const override;
+    void setData(int role, const QVariant &value) override;
+    void read(QDataStream &in) override;
+    void write(QDataStream &out) const override;
+
     // Reading and writing any table cell: a cell item's own text()/setText()
     // when `item` is one, else Qt's plain text()/setText(). A null item reads
     // as "" and ignores writes.
@@ -101,9 +111,11 @@ private:
 
     std::optional<std::pair<QString, std::optional<fitcore::Number>>> _calc_formula(const QString &text);
     FormulaState &formulaState();
+    void keepShownTextInRoles();
 
     QString m_raw_data;
     std::unique_ptr<FormulaState> m_formula_state; // none for a plain cell
+    bool m_shows_raw = true; // the display and edit roles read as m_raw_data
     bool m_is_formula = false;
     bool m_format = false;
     bool m_sci = false;

@@ -1,3 +1,4 @@
+#include <QDataStream>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -136,6 +137,68 @@ private slots:
         QCOMPARE(item.text(), "abc");
         QCOMPARE(item.displayText(), "5.0");
         QVERIFY(!item.is_formula());
+    }
+
+    // A new item's roles read as its text wherever Qt looks (item, model,
+    // stream); a raw text alone changes nothing shown and announces nothing,
+    // and a role write is announced exactly when it changes the value.
+    void rolesOfANewItem()
+    {
+        QTableWidget table(2, 2);
+        auto *item = new Item("12");
+        table.setItem(0, 1, item);
+        QCOMPARE(item->data(Qt::DisplayRole), QVariant(QStringLiteral("12")));
+        QCOMPARE(item->data(Qt::EditRole).typeId(), QMetaType::QString);
+        QCOMPARE(table.model()->data(table.model()->index(0, 1)), QVariant(QStringLiteral("12")));
+        QCOMPARE(item->QTableWidgetItem::text(), "12");
+
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << *item;
+        }
+        QTableWidgetItem streamed;
+        QDataStream in(bytes);
+        in >> streamed;
+        QCOMPARE(streamed.text(), "12");
+
+        QSignalSpy spy(&table, &QTableWidget::cellChanged);
+        item->setData(Qt::EditRole, QStringLiteral("12"));
+        item->setText("12");
+        QCOMPARE(spy.count(), 0);
+        item->setRawText("abc");
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(item->displayText(), "12");
+        QCOMPARE(item->editText(), "12");
+        QCOMPARE(item->text(), "abc");
+        item->setText("abc");
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(item->displayText(), "abc");
+
+        auto *typed = new Item("5");
+        table.setItem(1, 0, typed);
+        spy.clear();
+        typed->setData(Qt::EditRole, QStringLiteral("6"));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(typed->displayText(), "6");
+        QCOMPARE(typed->text(), "5");
+        typed->setText("5");
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(typed->displayText(), "5");
+
+        // A null text stays null when an empty one is written, as in Qt's own items.
+        Item empty;
+        QVERIFY(empty.data(Qt::DisplayRole).toString().isNull());
+        empty.setText(QStringLiteral(""));
+        QVERIFY(empty.data(Qt::DisplayRole).toString().isNull());
+        QVERIFY(!empty.rawText().isNull());
+        QTableWidgetItem plain{QString()};
+        plain.setText(QStringLiteral(""));
+        QVERIFY(plain.data(Qt::DisplayRole).toString().isNull());
+
+        // Comparisons for sorting read the shown texts.
+        QVERIFY(Item("a") < Item("b"));
+        QVERIFY(!(Item("b") < Item("a")));
     }
 
     // The edit and display roles share one value; an outside write (such as an
