@@ -43,29 +43,55 @@ std::string joinSequence(const std::vector<T> &values, F &&item)
 
 } // namespace
 
+std::size_t numberChars(double value, char (&out)[kNumberCharsMax])
+{
+    if (!std::isfinite(value)) {
+        const std::string text = nonFiniteText(value);
+        std::copy(text.begin(), text.end(), out);
+        return text.size();
+    }
+    // The shortest digits once, in exponent form; the fixed form of the
+    // exponents -4..15 is the same digits moved around the point (below 10^16
+    // every padded digit string is the exact value, so nothing rounds apart).
+    char sci[kNumberCharsMax];
+    const auto end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char *e = std::find(sci, end, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    if (exponent < -4 || exponent > 15)
+        return std::size_t(std::copy(sci, end, out) - out);
+
+    const bool negative = sci[0] == '-';
+    char digits[kNumberCharsMax];
+    int count = 0;
+    for (const char *p = sci + (negative ? 1 : 0); p != e; ++p) {
+        if (*p != '.')
+            digits[count++] = *p;
+    }
+    char *p = out;
+    if (negative)
+        *p++ = '-';
+    if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            *p++ = i < count ? digits[i] : '0';
+        *p++ = '.';
+        if (count > exponent + 1)
+            p = std::copy(digits + exponent + 1, digits + count, p);
+        else
+            *p++ = '0';
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -exponent - 1, '0');
+        p = std::copy(digits, digits + count, p);
+    }
+    return std::size_t(p - out);
+}
+
 std::string numberText(double value)
 {
-    if (!std::isfinite(value))
-        return nonFiniteText(value);
-    // Shortest digits fit 32 characters in scientific form, and in fixed form
-    // for the exponents that use it; readers of whole files call this per cell,
-    // so no large buffer is cleared and no temporary string is built.
-    char buf[32];
-    const auto sci = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    if (sci.ec != std::errc())
-        return toChars(value, std::chars_format::scientific);
-    const char *e = std::find(buf, sci.ptr, 'e');
-    int exponent = 0;
-    std::from_chars(e + 1 + (e[1] == '+'), sci.ptr, exponent);
-    if (exponent < -4 || exponent > 15)
-        return std::string(buf, sci.ptr);
-    const auto fixed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (fixed.ec != std::errc())
-        return toChars(value, std::chars_format::fixed);
-    std::string text(buf, fixed.ptr);
-    if (std::find(buf, fixed.ptr, '.') == fixed.ptr)
-        text += ".0";
-    return text;
+    char buf[kNumberCharsMax];
+    return std::string(buf, numberChars(value, buf));
 }
 
 std::string numberText(std::int64_t value)

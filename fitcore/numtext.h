@@ -3,6 +3,7 @@
 // messages and cells, and how it is shown with a fixed count of decimals.
 // Locale-free: built on std::to_chars, never printf or QString::number.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ namespace fitcore {
 // exponents -4..15 (always with a fractional digit), exponent form otherwise.
 // -0.0, inf, -inf, nan.
 std::string numberText(double value);
+// The same text written into `out` without allocating, for readers that make
+// one per cell; returns its length. Every number text fits.
+inline constexpr std::size_t kNumberCharsMax = 32;
+std::size_t numberChars(double value, char (&out)[kNumberCharsMax]);
 // An integer in plain decimal digits.
 std::string numberText(std::int64_t value);
 

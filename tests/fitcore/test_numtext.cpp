@@ -1,6 +1,11 @@
 #include <QtTest>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 #include <limits>
 
 #include "fitcore/numtext.h"
@@ -39,6 +44,51 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(QString::fromStdString(numberText(value)), expected);
+    }
+
+    // The fixed form is the standard library's own fixed conversion (with
+    // ".0" when it has no point) for doubles across the fixed range, spread
+    // over every binade, at the range's edges and around 2^53; the buffer
+    // form gives the same text.
+    void fixedFormMatchesTheLibrary()
+    {
+        auto reference = [](double value) {
+            char sci[64];
+            const auto end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+            const std::string text(sci, end);
+            const int exponent = std::stoi(text.substr(text.find('e') + 1));
+            if (exponent < -4 || exponent > 15)
+                return text;
+            char fixed[400];
+            std::string out(fixed, std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed).ptr);
+            if (out.find('.') == std::string::npos)
+                out += ".0";
+            return out;
+        };
+        std::vector<double> values{1e-4, 9.999999999999999e-05, 1e15, 9.999999999999999e15, 1e16,
+                                   9007199254740992.0, 9007199254740994.0, 9007199254740993.0, 4503599627370497.5,
+                                   0.1, 0.2, 0.30000000000000004, 123456789012345.67, 5e-324, 1.7976931348623157e308};
+        std::uint64_t state = 0x9E3779B97F4A7C15u;
+        auto next = [&state] {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            return state;
+        };
+        for (int i = 0; i < 200000; ++i) {
+            // Exponents of 2 from -20 to 60 cover the fixed range and beyond its ends.
+            const std::uint64_t bits = next();
+            const std::uint64_t exponent = 1023 - 20 + (bits >> 52) % 81;
+            values.push_back(std::bit_cast<double>((bits & 0x800FFFFFFFFFFFFFu) | (exponent << 52)));
+            values.push_back(double(next() % 100000000) / std::pow(10.0, double(next() % 12)));
+        }
+        for (const double value : values) {
+            char buffer[fitcore::kNumberCharsMax];
+            const std::string text = numberText(value);
+            QCOMPARE(std::string(buffer, fitcore::numberChars(value, buffer)), text);
+            if (text != reference(value))
+                QFAIL(qPrintable(QString::fromStdString(text + " != " + reference(value))));
+        }
     }
 
     void integerText()
