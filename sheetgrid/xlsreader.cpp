@@ -297,8 +297,10 @@ QString latin1(const std::string &text)
 QString cellText(const Cell &cell, const Book &book, const QStringList &ownTexts)
 {
     switch (cell.kind) {
-    case Cell::Kind::Number:
-        return latin1(fitcore::numberText(cell.number));
+    case Cell::Kind::Number: {
+        char text[fitcore::kNumberCharsMax];
+        return QString::fromLatin1(text, static_cast<qsizetype>(fitcore::numberChars(cell.number, text)));
+    }
     case Cell::Kind::Code:
         return latin1(fitcore::numberText(static_cast<std::int64_t>(cell.index)));
     case Cell::Kind::Shared:

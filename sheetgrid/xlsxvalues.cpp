@@ -130,10 +130,11 @@ std::optional<QString> numberValueText(const QString &stored)
     }
     if (!std::isfinite(value) && result.ec == std::errc())
         return std::nullopt; // "inf" and "nan" are no stored numbers
-    const std::string canonical = fitcore::numberText(value);
-    if (stored.size() == qsizetype(canonical.size()) && latin == canonical)
+    char canonical[fitcore::kNumberCharsMax];
+    const std::string_view written(canonical, fitcore::numberChars(value, canonical));
+    if (stored.size() == qsizetype(written.size()) && latin == written)
         return stored; // already the number text: shared, not copied
-    return QString::fromLatin1(canonical.data(), qsizetype(canonical.size()));
+    return QString::fromLatin1(written.data(), qsizetype(written.size()));
 }
 
 NumberKind builtinFormatKind(int id)
