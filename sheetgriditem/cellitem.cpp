@@ -56,6 +56,11 @@ CleverTableWidgetItem &CleverTableWidgetItem::operator=(const CleverTableWidgetI
 
 CleverTableWidgetItem::~CleverTableWidgetItem() = default;
 
+QTableWidgetItem *CleverTableWidgetItem::clone() const
+{
+    return std::make_unique<CleverTableWidgetItem>(*this).release(); // owned by the caller, as Qt's clone
+}
+
 CleverTableWidgetItem::FormulaState &CleverTableWidgetItem::formulaState()
 {
     if (!m_formula_state)

@@ -28,6 +28,10 @@ public:
     CleverTableWidgetItem(const CleverTableWidgetItem &other);
     CleverTableWidgetItem &operator=(const CleverTableWidgetItem &other);
     ~CleverTableWidgetItem() override;
+    // A copy made through Qt's virtual (item prototypes) is a whole cell item:
+    // Qt's own copy would keep neither the raw text nor, for an unchanged
+    // cell, the text it shows.
+    QTableWidgetItem *clone() const override;
 
     // Number format: `dec` decimals, exponent notation when `sci`. Changes only
     // what the cell shows; survives every setText until clearFormat().

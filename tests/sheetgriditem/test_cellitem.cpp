@@ -2,6 +2,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 #include "cellfixture.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
 
@@ -199,6 +201,31 @@ private slots:
         // Comparisons for sorting read the shown texts.
         QVERIFY(Item("a") < Item("b"));
         QVERIFY(!(Item("b") < Item("a")));
+    }
+
+    // Qt's virtual copy gives a whole cell item: shown text, raw text, formula
+    // state and format, for an unchanged plain cell as for a formula cell.
+    void cloneKeepsTheCell_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("12");
+        QTest::newRow("formula") << QStringLiteral("=1+2");
+    }
+    void cloneKeepsTheCell()
+    {
+        QFETCH(QString, text);
+        Item item(text);
+        item.setFormat(2, false);
+        const std::unique_ptr<QTableWidgetItem> copy(item.clone());
+        auto *cell = dynamic_cast<Item *>(copy.get());
+        QVERIFY(cell);
+        QCOMPARE(cell->rawText(), item.rawText());
+        QCOMPARE(cell->text(), item.text());
+        QCOMPARE(cell->displayText(), item.displayText());
+        QCOMPARE(cell->data(Qt::DisplayRole), item.data(Qt::DisplayRole));
+        QCOMPARE(cell->is_formula(), item.is_formula());
+        QCOMPARE(cell->dec(), item.dec());
+        QCOMPARE(cell->formulaText(), item.formulaText());
     }
 
     // The edit and display roles share one value; an outside write (such as an
