@@ -37,10 +37,9 @@ for f in "$SRC"/fitcore/*.cpp "$SRC"/sheetgriditem/*.cpp; do
     -o "$OUT/obj/$(basename "$(dirname "$f")")_$(basename "$f" .cpp).o"
 done
 wait_all
-for h in expression evaluator nonlinearfit; do
+for h in expression evaluator nonlinearfit polyfit; do
   clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_$h.cpp" "$OUT"/obj/fitcore_*.o $LIBS -o "$OUT/fuzz_$h"
 done
-clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_polyfit.cpp" "$OUT"/obj/fitcore_*.o $LIBS -o "$OUT/fuzz_polyfit"
 for h in numparse cellitem; do
   clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_$h.cpp" "$OUT"/obj/*.o $LIBS $(pkg-config --libs Qt6Widgets) \
     -o "$OUT/fuzz_$h"
