@@ -258,6 +258,18 @@ std::vector<Wide> normalResidual(const Moments &m, int degree, Wide constant, co
     return g;
 }
 
+// Solves R·d = b in place by back substitution.
+void solveUpper(const TriangularFactor &f, std::vector<Wide> &b)
+{
+    const std::size_t n = f.n;
+    for (std::size_t j = n; j-- > 0;) {
+        Wide sum = b[j];
+        for (std::size_t c = j + 1; c < n; ++c)
+            sum -= f.r[j + c * n] * b[c];
+        b[j] = sum / f.r[j + j * n];
+    }
+}
+
 // Solves RᵀR·d = g in place (Rᵀ forward, then R backward).
 void solveSemiNormal(const TriangularFactor &f, std::vector<Wide> &g)
 {
@@ -268,12 +280,7 @@ void solveSemiNormal(const TriangularFactor &f, std::vector<Wide> &g)
             sum -= f.r[c + j * n] * g[c];
         g[j] = sum / f.r[j + j * n];
     }
-    for (std::size_t j = n; j-- > 0;) {
-        Wide sum = g[j];
-        for (std::size_t c = j + 1; c < n; ++c)
-            sum -= f.r[j + c * n] * g[c];
-        g[j] = sum / f.r[j + j * n];
-    }
+    solveUpper(f, g);
 }
 
 // Size of a normal residual for the column-scaled matrix.
@@ -339,13 +346,9 @@ std::optional<std::vector<double>> extendedQrLeastSquares(const std::vector<doub
     if (svd.rank < columns)
         return std::nullopt;
 
-    // Back substitution R·a = Qᵀy.
+    // R·a = Qᵀy.
     std::vector<Wide> a(f.qty);
-    for (std::size_t j = n; j-- > 0;) {
-        for (std::size_t c = j + 1; c < n; ++c)
-            a[j] -= f.r[j + c * n] * a[c];
-        a[j] /= f.r[j + j * n];
-    }
+    solveUpper(f, a);
 
     // The factorisation's own relative error grows like ε·κ(1 + κ·η) (ε
     // Wide's epsilon, κ the scaled condition number, η the residual relative
