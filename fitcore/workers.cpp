@@ -187,7 +187,7 @@ void forEach(std::size_t count, const std::function<void(std::size_t)> &piece)
     }
     const unsigned setting = limitSetting.load();
     const unsigned wanted = setting ? setting - 1 : idleHelpers();
-    const std::size_t helpers = std::min<std::size_t>(wanted, count > 0 ? count - 1 : 0);
+    const std::size_t helpers = std::min<std::size_t>(wanted, count - 1);
     if (helpers > 0 && pool().run(count, piece, static_cast<unsigned>(helpers)))
         return;
     for (std::size_t i = 0; i < count; ++i)
