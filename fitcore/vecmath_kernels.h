@@ -75,6 +75,20 @@ inline void mapTwo(const double *x, const double *y, double *out, std::size_t n,
 // the largest double), while genuine overflows and poles come out the same
 // either way. And those with a subnormal argument, where SLEEF's tan and
 // asinh lose digits.
+//
+// Stores `r` into q, with each lane whose bit is set in `redo` replaced by
+// `lane(k)`, the scalar rule on that lane's operands.
+template <typename Lane>
+inline void storeRedoing(double *q, Vec r, unsigned redo, Lane lane)
+{
+    Lanes::store(q, r);
+    if (!redo)
+        return;
+    for (std::size_t k = 0; k < W; ++k)
+        if (redo >> k & 1u)
+            q[k] = lane(k);
+}
+
 template <auto Sleef, Unary K>
 void sleefUnary(const double *in, double *out, std::size_t n)
 {
@@ -82,16 +96,7 @@ void sleefUnary(const double *in, double *out, std::size_t n)
         const Vec x = Lanes::load(p);
         const Vec r = Sleef(x);
         const unsigned redo = (Lanes::finite(x) & ~Lanes::finite(r)) | Lanes::subnormal(x);
-        if (redo) {
-            double args[W];
-            Lanes::store(args, x);
-            Lanes::store(q, r);
-            for (std::size_t k = 0; k < W; ++k)
-                if (redo >> k & 1u)
-                    q[k] = scalar(K, args[k]);
-            return;
-        }
-        Lanes::store(q, r);
+        storeRedoing(q, r, redo, [&x](std::size_t k) { return scalar(K, x[k]); });
     });
 }
 
@@ -103,17 +108,7 @@ inline void powerVec(const double *pa, const double *pb, double *q)
     const Vec b = Lanes::load(pb);
     const Vec r = (b == 2.0) ? a * a : VECMATH_SLEEF(pow)(a, b);
     const unsigned redo = Lanes::finite(a) & Lanes::finite(b) & ~Lanes::finite(r);
-    if (redo) {
-        double x[W], y[W];
-        Lanes::store(x, a);
-        Lanes::store(y, b);
-        Lanes::store(q, r);
-        for (std::size_t k = 0; k < W; ++k)
-            if (redo >> k & 1u)
-                q[k] = realPower(x[k], y[k]);
-        return;
-    }
-    Lanes::store(q, r);
+    storeRedoing(q, r, redo, [&a, &b](std::size_t k) { return realPower(a[k], b[k]); });
 }
 
 template <Binary B>
