@@ -19,10 +19,10 @@ void moveBlock(CleverTableWidget &table, Direction direction)
 {
     if (!table.editable)
         return;
-    const QList<QTableWidgetSelectionRange> ranges = table.selectedRanges();
-    if (ranges.size() != 1)
+    const std::optional<QTableWidgetSelectionRange> selected = sheetgrid::singleRange(table);
+    if (!selected)
         return;
-    const QTableWidgetSelectionRange block = ranges.constFirst();
+    const QTableWidgetSelectionRange block = *selected;
     const int top = block.topRow();
     const int bottom = block.bottomRow();
     const int left = block.leftColumn();

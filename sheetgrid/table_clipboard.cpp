@@ -15,31 +15,15 @@
 
 using sheetgrid::runCommand;
 
-namespace {
-
-bool isFormulaText(const QString &text)
-{
-    return text.trimmed().startsWith(u'=');
-}
-
-} // namespace
-
 void CleverTableWidget::copy_selection()
 {
     // Copying changes nothing, so it works with editing off as well.
     runCommand("copy", [this] {
-        if (!_judge_rectangular_selected())
+        const std::optional<QTableWidgetSelectionRange> range = sheetgrid::singleRange(*this);
+        if (!range)
             return;
-        const QTableWidgetSelectionRange range = selectedRanges().constFirst();
-        QList<QStringList> rows;
-        rows.reserve(range.rowCount());
-        for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
-            QStringList fields;
-            fields.reserve(range.columnCount());
-            for (int col = range.leftColumn(); col <= range.rightColumn(); ++col)
-                fields.append(CleverTableWidgetItem::itemText(item(row, col)));
-            rows.append(fields);
-        }
+        const QList<QStringList> rows =
+            sheetgrid::cellTexts(*this, range->topRow(), range->leftColumn(), range->bottomRow(), range->rightColumn());
         QApplication::clipboard()->setText(sheetgrid::clipboardText(rows));
     });
 }
@@ -49,12 +33,12 @@ void CleverTableWidget::paste_selection()
     runCommand("paste", [this] {
         if (!editable)
             return;
-        if (!_judge_rectangular_selected())
-            return;
         // Only the anchor counts: the pasted block may be smaller or larger than the selection.
-        const QTableWidgetSelectionRange range = selectedRanges().constFirst();
-        const int top = range.topRow();
-        const int left = range.leftColumn();
+        const std::optional<QTableWidgetSelectionRange> range = sheetgrid::singleRange(*this);
+        if (!range)
+            return;
+        const int top = range->topRow();
+        const int left = range->leftColumn();
         const QList<QStringList> rows = sheetgrid::clipboardRows(QApplication::clipboard()->text());
 
         qsizetype widest = 0;
@@ -81,7 +65,7 @@ void CleverTableWidget::paste_selection()
             for (qsizetype c = 0; c < fields.size(); ++c) {
                 const int col = left + static_cast<int>(c);
                 const QString &piece = fields[c];
-                if (isFormulaText(piece)) {
+                if (CleverTableWidgetItem::isFormulaText(piece)) {
                     auto *cell = new CleverTableWidgetItem(QString());
                     setItem(row, col, cell);
                     formulas.emplace_back(cell, piece);

@@ -83,10 +83,10 @@ std::unique_ptr<QMenu> CleverTableWidget::_build_context_menu()
         move_menu->addAction(move_left_action);
         move_menu->addAction(move_right_action);
 
-        const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
-        if (ranges.size() != 1)
+        const std::optional<QTableWidgetSelectionRange> selected = sheetgrid::singleRange(*this);
+        if (!selected)
             return nullptr;
-        const QTableWidgetSelectionRange range = ranges.constFirst();
+        const QTableWidgetSelectionRange range = *selected;
         // Whole columns are tested first, so the whole table inserts columns.
         if (range.rowCount() == rowCount() || range.columnCount() == columnCount()) {
             const QString type = range.rowCount() == rowCount() ? QStringLiteral("C") : QStringLiteral("R");

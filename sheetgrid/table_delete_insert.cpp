@@ -12,6 +12,7 @@
 
 using sheetgrid::CellLine;
 using sheetgrid::debugLine;
+using sheetgrid::firstRange;
 using sheetgrid::isBlankItem;
 using sheetgrid::runCommand;
 
@@ -29,15 +30,6 @@ void askWithChooser(CleverTableWidget *table, const QString &type, Signal signal
     QObject::connect(&dialog, signal, table, receiver);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.exec();
-}
-
-// The first selection range, which the operations work on; none without selection.
-std::optional<QTableWidgetSelectionRange> firstRange(const QTableWidget &table)
-{
-    const QList<QTableWidgetSelectionRange> ranges = table.selectedRanges();
-    if (ranges.isEmpty())
-        return std::nullopt;
-    return ranges.constFirst();
 }
 
 } // namespace

@@ -3,15 +3,16 @@
 // applies to the selected items reaches the empty cells too.
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tablecommand.h"
 
 void CleverTableWidget::_set_null_item()
 {
-    if (!_judge_rectangular_selected())
+    const std::optional<QTableWidgetSelectionRange> range = sheetgrid::singleRange(*this);
+    if (!range)
         return;
-    const QTableWidgetSelectionRange range = selectedRanges().constFirst();
     const BulkChange bulk = bulk_change();
-    for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
-        for (int col = range.leftColumn(); col <= range.rightColumn(); ++col) {
+    for (int row = range->topRow(); row <= range->bottomRow(); ++row) {
+        for (int col = range->leftColumn(); col <= range->rightColumn(); ++col) {
             if (item(row, col) == nullptr)
                 setItem(row, col, new CleverTableWidgetItem(QString()));
         }

@@ -154,10 +154,10 @@ void fillBlock(CleverTableWidget *table, const QTableWidgetSelectionRange &block
 void CleverTableWidget::expand_formula()
 {
     runCommand("expand_formula", [this] {
-        const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
-        if (ranges.size() != 1)
+        const std::optional<QTableWidgetSelectionRange> selected = sheetgrid::singleRange(*this);
+        if (!selected)
             return;
-        const QTableWidgetSelectionRange block = ranges.first();
+        const QTableWidgetSelectionRange block = *selected;
         if (block.rowCount() <= 1 && block.columnCount() <= 1)
             return;
         // The dialog already places items (the corners, base cells typed):

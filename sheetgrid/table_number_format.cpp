@@ -13,11 +13,10 @@ using sheetgrid::runCommand;
 void CleverTableWidget::digital_format()
 {
     runCommand("digital_format", [this] {
-        const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
-        if (ranges.isEmpty())
+        const std::optional<QTableWidgetSelectionRange> first = sheetgrid::firstRange(*this);
+        if (!first)
             return;
-        const QTableWidgetSelectionRange &first = ranges.first();
-        const auto *corner = dynamic_cast<const CleverTableWidgetItem *>(item(first.topRow(), first.leftColumn()));
+        const auto *corner = dynamic_cast<const CleverTableWidgetItem *>(item(first->topRow(), first->leftColumn()));
 
         FormatDialog dialog(this, corner != nullptr && corner->sci(),
                             corner != nullptr ? corner->dec() : std::nullopt);
@@ -27,13 +26,12 @@ void CleverTableWidget::digital_format()
         const int decimals = dialog.decimal_spin->value();
         const bool scientific = dialog.sci_checkbox->isChecked();
 
-        const QList<QTableWidgetSelectionRange> now = selectedRanges();
-        if (now.isEmpty())
+        const std::optional<QTableWidgetSelectionRange> range = sheetgrid::firstRange(*this);
+        if (!range)
             return;
-        const QTableWidgetSelectionRange &range = now.first();
         const auto bulk = bulk_change();
-        for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
-            for (int col = range.leftColumn(); col <= range.rightColumn(); ++col) {
+        for (int row = range->topRow(); row <= range->bottomRow(); ++row) {
+            for (int col = range->leftColumn(); col <= range->rightColumn(); ++col) {
                 // Empty cells stay without item and without format.
                 if (item(row, col) == nullptr)
                     continue;

@@ -7,8 +7,8 @@
 #include "sheetgrid/numberextract.h"
 #include "sheetgrid/tablecommand.h"
 #include "sheetgrid/tablelimits.h"
+#include "sheetgrid/tabletext.h"
 
-#include "fitcore/numtext.h"
 #include "sheetgriditem/numparse.h"
 
 #include <QApplication>
@@ -56,7 +56,7 @@ void CleverTableWidget::paste_col()
         QStringList texts;
         texts.reserve(numbers.size());
         for (const double number : numbers)
-            texts.append(QString::fromStdString(fitcore::numberText(number)));
+            texts.append(sheetgrid::numberText(number));
 
         const auto bulk = bulk_change();
         if (texts.size() > rowCount())

@@ -2,6 +2,7 @@
 // cell texts) and the static bulk fill from a two-level list of values.
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tablecommand.h"
 #include "sheetgrid/tabletext.h"
 
 #include <QStringView>
@@ -87,18 +88,7 @@ int CleverTableWidget::get_first_empty_row_id() const
 
 QList<QStringList> CleverTableWidget::read_table_context() const
 {
-    QList<QStringList> rows;
-    rows.reserve(rowCount());
-    for (int row = 0; row < rowCount(); ++row) {
-        QStringList texts;
-        texts.reserve(columnCount());
-        for (int col = 0; col < columnCount(); ++col) {
-            const QTableWidgetItem *cell = item(row, col);
-            texts.append(cell != nullptr ? CleverTableWidgetItem::itemText(cell) : QString());
-        }
-        rows.append(texts);
-    }
-    return rows;
+    return sheetgrid::cellTexts(*this, 0, 0, rowCount() - 1, columnCount() - 1);
 }
 
 namespace {

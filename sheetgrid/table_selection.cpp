@@ -3,6 +3,7 @@
 // and the queries the commands ask about the current selection.
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tablecommand.h"
 #include "sheetgrid/tabletext.h"
 
 #include <QItemSelectionModel>
@@ -99,7 +100,7 @@ void CleverTableWidget::_get_selected_items_right_down_corner()
 
 bool CleverTableWidget::_judge_rectangular_selected() const
 {
-    return selectedRanges().size() == 1;
+    return sheetgrid::singleRange(*this).has_value();
 }
 
 QList<int> CleverTableWidget::get_selected_columns_list() const

@@ -1,8 +1,41 @@
-// The cell item a table command works on (see tablecommand.h).
+// The selection range, cell item and cell texts a table command works on (see tablecommand.h).
 
 #include "sheetgrid/tablecommand.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace sheetgrid {
+
+std::optional<QTableWidgetSelectionRange> singleRange(const QTableWidget &table)
+{
+    const QList<QTableWidgetSelectionRange> ranges = table.selectedRanges();
+    if (ranges.size() != 1)
+        return std::nullopt;
+    return ranges.constFirst();
+}
+
+std::optional<QTableWidgetSelectionRange> firstRange(const QTableWidget &table)
+{
+    const QList<QTableWidgetSelectionRange> ranges = table.selectedRanges();
+    if (ranges.isEmpty())
+        return std::nullopt;
+    return ranges.constFirst();
+}
+
+QList<QStringList> cellTexts(const QTableWidget &table, int top, int left, int bottom, int right)
+{
+    QList<QStringList> rows;
+    rows.reserve(std::max(0, bottom - top + 1));
+    for (int row = top; row <= bottom; ++row) {
+        QStringList texts;
+        texts.reserve(std::max(0, right - left + 1));
+        for (int col = left; col <= right; ++col)
+            texts.append(CleverTableWidgetItem::itemText(table.item(row, col)));
+        rows.append(std::move(texts));
+    }
+    return rows;
+}
 
 CleverTableWidgetItem *cellItemAt(QTableWidget *table, int row, int col)
 {

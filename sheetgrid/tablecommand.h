@@ -1,12 +1,16 @@
 #pragma once
-// Helpers of the table's commands: the slot boundary no exception passes, and
-// the cell item a command may work on. Internal to the sheetgrid library.
+// Helpers of the table's commands: the slot boundary no exception passes, the
+// selection range a command works on, the cell item it may work on and the
+// texts of a block of cells. Internal to the sheetgrid library.
 
 #include "sheetgrid/clevertablewidget.h"
 
+#include <QList>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <exception>
+#include <optional>
 
 namespace sheetgrid {
 
@@ -24,6 +28,18 @@ void runCommand(const char *name, Body &&body) noexcept
         qWarning("CleverTableWidget: %s failed", name);
     }
 }
+
+// The selected range when exactly one is selected; none for no selection or
+// several ranges, which the block commands refuse.
+std::optional<QTableWidgetSelectionRange> singleRange(const QTableWidget &table);
+
+// The first selected range, which commands that accept several ranges work
+// on; none without selection.
+std::optional<QTableWidgetSelectionRange> firstRange(const QTableWidget &table);
+
+// The texts of the cells from (top, left) to (bottom, right), both inclusive,
+// one list per row; a cell without item reads "". No rows when bottom < top.
+QList<QStringList> cellTexts(const QTableWidget &table, int top, int left, int bottom, int right);
 
 // The cell item of (row, col), made when needed: an empty cell receives a new
 // empty cell item, a plain item is replaced by a cell item with its text. The

@@ -16,6 +16,7 @@ using celltext::indexListText;
 using celltext::intText;
 using celltext::isBlankItem;
 using celltext::isBlankText;
+using celltext::numberText;
 using celltext::pairText;
 
 // [0, 3], or None for no value
