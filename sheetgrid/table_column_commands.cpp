@@ -30,7 +30,7 @@ double get_numeric_value(const QTableWidgetItem *item)
     return *value;
 }
 
-enum class Arrange { Ascending, Reverse };
+enum class Arrange { Ascending, Descending, Reverse };
 
 // Takes every item of the column out, then puts them back from row 0 on in the
 // new order; no item is overwritten, so none is destroyed.
@@ -40,14 +40,16 @@ void rearrangeColumn(QTableWidget *table, int col, Arrange arrange)
     const int rows = table->rowCount();
     for (int row = 0; row < rows; ++row) {
         if (const QTableWidgetItem *present = table->item(row, col)) {
-            const double key = arrange == Arrange::Ascending ? get_numeric_value(present) : 0.0;
+            const double key = arrange != Arrange::Reverse ? get_numeric_value(present) : 0.0;
             cells.emplace_back(key, table->takeItem(row, col));
         }
     }
-    if (arrange == Arrange::Ascending)
+    if (arrange != Arrange::Reverse)
         std::stable_sort(cells.begin(), cells.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
-    else
+    // Descending is ascending reversed: non-numbers first (in reverse row
+    // order), then the numbers from the largest down.
+    if (arrange != Arrange::Ascending)
         std::reverse(cells.begin(), cells.end());
     for (std::size_t k = 0; k < cells.size(); ++k)
         table->setItem(static_cast<int>(k), col, cells[k].second);
@@ -82,13 +84,5 @@ void CleverTableWidget::reverse_col()
 
 void CleverTableWidget::sort_col_descending()
 {
-    runCommand("sort_col_descending", [this] {
-        if (!editable || get_selected_columns_list().isEmpty())
-            return;
-        // Ascending, then reversed: non-numbers first (in reverse row order),
-        // then the numbers from the largest down. One announcement for both.
-        const auto bulk = bulk_change();
-        sort_col_ascending();
-        reverse_col();
-    });
+    runCommand("sort_col_descending", [this] { arrangeSelectedColumns(this, Arrange::Descending); });
 }

@@ -123,14 +123,10 @@ QAction *CleverTableWidget::make_action(const QString &text, Command slot)
 QAction *CleverTableWidget::make_action(const QString &text, const BoundSlot &slot)
 {
     auto *action = new QAction(text, this);
+    // Every bound slot runs its body through runCommand, so nothing passes through here.
     connect(action, &QAction::triggered, this, [slot] {
-        // This lambda is the slot Qt calls: nothing may pass through it.
-        try {
-            if (slot)
-                slot();
-        } catch (const std::exception &e) {
-            qWarning("CleverTableWidget: command failed: %s", e.what());
-        }
+        if (slot)
+            slot();
     });
     return action;
 }

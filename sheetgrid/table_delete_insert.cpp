@@ -180,9 +180,17 @@ void CleverTableWidget::_insert_operations(const QString &message)
                 sheetgrid::shiftCells(CellLine{this, Qt::Vertical, col}, range.topRow(),
                                       static_cast<int>(final_row) - 1, n);
         } else if (message == QLatin1String("Insert Rows Above")) {
+            const int before = rowCount();
             insert_whole_base_on_selection(QStringLiteral("R"))();
+            // Once it inserted, the whole-line insert has renumbered and measured the
+            // table itself; a refused insert still gets both below.
+            if (rowCount() != before)
+                return;
         } else if (message == QLatin1String("Insert Cols Left")) {
+            const int before = columnCount();
             insert_whole_base_on_selection(QStringLiteral("C"))();
+            if (columnCount() != before)
+                return;
         } else {
             debugLine(QStringLiteral("Empty Message"));
         }
@@ -194,26 +202,23 @@ void CleverTableWidget::_insert_operations(const QString &message)
 int CleverTableWidget::_insert_add_col_helper(int selected_top, int selected_bottom)
 {
     // The right-most column with a non-blank cell in the given rows; 0 when none.
-    int finaly_unempty_col_id = columnCount();
     for (int col = columnCount() - 1; col >= 0; --col) {
-        --finaly_unempty_col_id;
         for (int row = selected_top; row <= selected_bottom; ++row) {
             if (!isBlankItem(item(row, col)))
-                return finaly_unempty_col_id;
+                return col;
         }
     }
-    return finaly_unempty_col_id;
+    return 0;
 }
 
 int CleverTableWidget::_insert_add_row_helper(int selected_left, int selected_right)
 {
-    int finaly_unempty_row_id = rowCount();
+    // The lowest row with a non-blank cell in the given columns; 0 when none.
     for (int row = rowCount() - 1; row >= 0; --row) {
-        --finaly_unempty_row_id;
         for (int col = selected_left; col <= selected_right; ++col) {
             if (!isBlankItem(item(row, col)))
-                return finaly_unempty_row_id;
+                return row;
         }
     }
-    return finaly_unempty_row_id;
+    return 0;
 }
