@@ -4,6 +4,7 @@
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/dialogseam.h"
+#include "sheetgrid/tablecommand.h"
 #include "sheetgrid/tablefileio.h"
 #include "sheetgrid/tablesizecheck.h"
 #include "sheetgrid/tabletext.h"
@@ -235,18 +236,7 @@ void saveFileFromTable(CleverTableWidget &table, const QString &path, const File
 
 Rows contentRows(const CleverTableWidget &table)
 {
-    Rows rows;
-    const int lastRow = table.max_content_row;
-    const int lastCol = table.max_content_col;
-    rows.reserve(std::max(0, lastRow + 1));
-    for (int r = 0; r <= lastRow; ++r) {
-        QStringList texts;
-        texts.reserve(std::max(0, lastCol + 1));
-        for (int c = 0; c <= lastCol; ++c)
-            texts.append(CleverTableWidgetItem::itemText(table.item(r, c))); // null (outside too): ""
-        rows.append(std::move(texts));
-    }
-    return rows;
+    return sheetgrid::cellTexts(table, 0, 0, table.max_content_row, table.max_content_col);
 }
 
 } // namespace tablefile
