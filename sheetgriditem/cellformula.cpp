@@ -32,9 +32,7 @@ QString expressionOf(const QString &text)
 std::optional<std::pair<QString, std::optional<fitcore::Number>>>
 CleverTableWidgetItem::_calc_formula(const QString &text)
 {
-    if (!m_is_formula)
-        return std::nullopt;
-    FormulaState &state = formulaState();
+    FormulaState &state = formulaState(); // from here on the cell is a formula cell
 
     auto fail = [&state](const QString &message) {
         state.result = QStringLiteral("#ERR: ") + message;

@@ -32,7 +32,6 @@ CleverTableWidgetItem::CleverTableWidgetItem(const CleverTableWidgetItem &other)
     , m_raw_data(other.m_raw_data)
     , m_formula_state(other.m_formula_state ? std::make_unique<FormulaState>(*other.m_formula_state) : nullptr)
     , m_shows_raw(other.m_shows_raw)
-    , m_is_formula(other.m_is_formula)
     , m_format(other.m_format)
     , m_sci(other.m_sci)
     , m_dec(other.m_dec)
@@ -47,7 +46,6 @@ CleverTableWidgetItem &CleverTableWidgetItem::operator=(const CleverTableWidgetI
     m_raw_data = other.m_raw_data;
     m_formula_state = other.m_formula_state ? std::make_unique<FormulaState>(*other.m_formula_state) : nullptr;
     m_shows_raw = other.m_shows_raw;
-    m_is_formula = other.m_is_formula;
     m_format = other.m_format;
     m_sci = other.m_sci;
     m_dec = other.m_dec;
@@ -113,15 +111,21 @@ void CleverTableWidgetItem::read(QDataStream &in)
     m_shows_raw = false;
 }
 
+// The roles as Qt's role list would hold them with the shown text in it.
+QTableWidgetItem CleverTableWidgetItem::rolesWithRawText() const
+{
+    QTableWidgetItem roles(*this);
+    roles.setData(Qt::DisplayRole, m_raw_data);
+    return roles;
+}
+
 void CleverTableWidgetItem::write(QDataStream &out) const
 {
     if (!m_shows_raw) {
         QTableWidgetItem::write(out);
         return;
     }
-    QTableWidgetItem roles(*this);
-    roles.setData(Qt::DisplayRole, m_raw_data);
-    roles.write(out);
+    rolesWithRawText().write(out);
 }
 
 // Before the raw text changes, the shown text moves into Qt's role list.
@@ -132,9 +136,7 @@ void CleverTableWidgetItem::keepShownTextInRoles()
 {
     if (!m_shows_raw)
         return;
-    QTableWidgetItem roles(*this);
-    roles.setData(Qt::DisplayRole, m_raw_data);
-    QTableWidgetItem::operator=(roles);
+    QTableWidgetItem::operator=(rolesWithRawText());
     m_shows_raw = false;
 }
 
@@ -145,8 +147,8 @@ void CleverTableWidgetItem::setFormat(int dec, bool sci)
     m_dec = dec < 0 ? 0 : dec;
 
     double number = 0.0;
-    if (m_is_formula) {
-        if (!m_formula_state || !m_formula_state->value)
+    if (m_formula_state) {
+        if (!m_formula_state->value)
             return;
         number = m_formula_state->value->toDouble();
     } else {
@@ -172,12 +174,12 @@ void CleverTableWidgetItem::setText(const QString &text)
         keepShownTextInRoles();
     m_raw_data = text;
     if (isFormulaText(text)) {
-        m_is_formula = true;
+        // _calc_formula first gives the cell its formula state, which is
+        // what makes it a formula cell, even when the formula then fails.
         const auto calculated = _calc_formula(text);
         setEditText(text);
         setDisplayText(calculated ? calculated->first : QString());
     } else {
-        m_is_formula = false;
         m_formula_state.reset();
         setEditText(text);
         setDisplayText(text);
@@ -205,8 +207,8 @@ void CleverTableWidgetItem::setEditText(const QString &edit_text)
 
 QString CleverTableWidgetItem::text() const
 {
-    if (m_is_formula)
-        return m_formula_state ? m_formula_state->result.value_or(QString()) : QString();
+    if (m_formula_state)
+        return m_formula_state->result.value_or(QString());
     return m_raw_data;
 }
 
@@ -227,17 +229,15 @@ QString CleverTableWidgetItem::displayText() const
 
 std::optional<QString> CleverTableWidgetItem::formulaText() const
 {
-    if (!m_is_formula || !m_formula_state)
+    if (!m_formula_state)
         return std::nullopt;
     return m_formula_state->formula;
 }
 
 std::optional<std::pair<QString, std::optional<fitcore::Number>>> CleverTableWidgetItem::formulaResult() const
 {
-    if (!m_is_formula)
-        return std::nullopt;
     if (!m_formula_state)
-        return std::pair{QString(), std::optional<fitcore::Number>()};
+        return std::nullopt;
     return std::pair{m_formula_state->result.value_or(QString()), m_formula_state->value};
 }
 

@@ -116,7 +116,7 @@ std::optional<QString> CleverTableWidgetItem::index2label(int row, int col)
 std::optional<QString> CleverTableWidgetItem::formulaOffset(int row, int col) const
 {
     const std::optional<QStringList> &formulaArgs = args();
-    if (!m_is_formula || !formulaArgs)
+    if (!formulaArgs) // a plain cell, or a formula that never passed the check
         return std::nullopt;
     if (row == 0 && col == 0)
         return m_raw_data;

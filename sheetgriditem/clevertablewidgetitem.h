@@ -74,7 +74,7 @@ public:
     // begins "#ERR: " after a failure. No value for a plain cell.
     std::optional<std::pair<QString, std::optional<fitcore::Number>>> formulaResult() const;
 
-    bool is_formula() const { return m_is_formula; }
+    bool is_formula() const { return m_formula_state != nullptr; }
     bool format() const { return m_format; }
     bool sci() const { return m_sci; }
     std::optional<int> dec() const { return m_dec; }
@@ -115,12 +115,13 @@ private:
 
     std::optional<std::pair<QString, std::optional<fitcore::Number>>> _calc_formula(const QString &text);
     FormulaState &formulaState();
+    QTableWidgetItem rolesWithRawText() const;
     void keepShownTextInRoles();
 
     QString m_raw_data;
-    std::unique_ptr<FormulaState> m_formula_state; // none for a plain cell
+    // Present exactly for a formula cell, even one whose formula failed.
+    std::unique_ptr<FormulaState> m_formula_state;
     bool m_shows_raw = true; // the display and edit roles read as m_raw_data
-    bool m_is_formula = false;
     bool m_format = false;
     bool m_sci = false;
     std::optional<int> m_dec;
