@@ -50,8 +50,9 @@ auto guarded(Widget *window, const char *where, Slot slot)
 
 Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Widget>())
 {
-    registerResourceBundle(); // the window icon
-    prepareThemeIcons();      // before setupUi makes the tool buttons' icons
+    // Registers the bundle with the window icon too; before setupUi makes the
+    // tool buttons' icons.
+    prepareThemeIcons();
     ui->setupUi(this);
     setWindowTitle(tr("拟合函数曲线"));
 

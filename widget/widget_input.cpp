@@ -42,11 +42,12 @@ QString cellLabel(const QTableWidget &table, int row, int col)
     return CleverTableWidgetItem::index2label(row, col).value_or(QString());
 }
 
-// What the input line shows for a cell: a formula's raw text, else its text.
+// What the input line shows for a cell: what was typed into it, a formula's
+// raw text rather than its result.
 QString lineText(const QTableWidgetItem *item)
 {
     if (const auto *cell = dynamic_cast<const CleverTableWidgetItem *>(item))
-        return cell->is_formula() ? cell->rawText() : cell->text();
+        return cell->rawText();
     return item != nullptr ? item->text() : QString();
 }
 
@@ -111,9 +112,7 @@ void Widget::followLinkedCell()
     // Moves, deletes, inserts and transpositions put other content into the
     // linked position: the line shows it, selected as after a selection,
     // without writing it back.
-    const QString label = cellLabel(*table, *link_row, *link_col) + QStringLiteral(" : ");
-    if (ui->inputLabel->text() != label)
-        ui->inputLabel->setText(label);
+    ui->inputLabel->setText(cellLabel(*table, *link_row, *link_col) + QStringLiteral(" : "));
     const QString text = lineText(link_item());
     if (ui->inputEdit->toPlainText() != text) {
         const QSignalBlocker blocker(ui->inputEdit);
