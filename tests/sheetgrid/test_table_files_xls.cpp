@@ -6,6 +6,7 @@
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/xlswriter.h"
 
+#include "commandfixture.h"
 #include "filefixture.h"
 #include "tablefixture.h"
 #include "xlsfixture.h"
@@ -13,23 +14,12 @@
 #include <QDir>
 #include <QTest>
 
+using commandtest::put; // placed first, then given its text, so a formula sees the table's cells
 using filetest::BoxLog;
+using filetest::cell;
 using filetest::ChooserDriver;
 
 namespace {
-
-// Placed first, then given its text, so a formula sees the table's cells.
-void put(CleverTableWidget &table, int row, int col, const QString &text)
-{
-    auto *item = new CleverTableWidgetItem();
-    table.setItem(row, col, item);
-    item->setText(text);
-}
-
-QString cell(const CleverTableWidget &table, int row, int col)
-{
-    return CleverTableWidgetItem::itemText(table.item(row, col));
-}
 
 // A small table with content, to see that a refused load leaves it alone.
 void fillOld(CleverTableWidget &table)

@@ -8,8 +8,8 @@
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
+#include "tests/sheetgrid/filefixture.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,21 +17,12 @@
 
 #include <memory>
 
+using filetest::cell;
+using filetest::writeFile;
 using windowtest::DebugLines;
 using windowtest::SeamRecorder;
 
 namespace {
-
-QString cellText(const CleverTableWidget *table, int row, int col)
-{
-    return CleverTableWidgetItem::itemText(table->item(row, col));
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QLineEdit *openEditor(CleverTableWidget *table)
 {
@@ -92,20 +83,20 @@ private slots:
         // The editor went without writing into the loaded table.
         QTRY_VERIFY(openEditor(table()) == nullptr);
         QTest::qWait(150); // past the relay delay of a finished edit
-        QCOMPARE(cellText(table(), 0, 0), QStringLiteral("x"));
+        QCOMPARE(cell(*table(), 0, 0), QStringLiteral("x"));
 
         // The load cleared the selection: the input line let go of the cell
         // without writing into it, and shows nothing.
         QVERIFY(!w->link_row.has_value());
         QVERIFY(w->link_item() == nullptr);
         QCOMPARE(w->ui->inputEdit->toPlainText(), QString());
-        QCOMPARE(cellText(table(), 0, 0), QStringLiteral("x"));
+        QCOMPARE(cell(*table(), 0, 0), QStringLiteral("x"));
         // Selecting a cell links the loaded item; typing writes into it.
         table()->setCurrentCell(2, 1);
         QCOMPARE(w->link_item(), table()->item(2, 1));
         QCOMPARE(w->ui->inputEdit->toPlainText(), QStringLiteral("20"));
         w->ui->inputEdit->setPlainText(QStringLiteral("21"));
-        QCOMPARE(cellText(table(), 2, 1), QStringLiteral("21"));
+        QCOMPARE(cell(*table(), 2, 1), QStringLiteral("21"));
 
         // The data lists are taken again only on request.
         w->onRefreshBtnClicked();

@@ -8,12 +8,14 @@
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
+#include "tests/sheetgrid/structfixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 
+using structtest::selectBlock;
 using windowtest::SeamRecorder;
 
 namespace {
@@ -21,12 +23,6 @@ namespace {
 QString cellText(const CleverTableWidget *table, int row, int col)
 {
     return CleverTableWidgetItem::itemText(table->item(row, col));
-}
-
-void selectBlock(CleverTableWidget *table, int top, int left, int bottom, int right)
-{
-    table->clearSelection();
-    table->setRangeSelected(QTableWidgetSelectionRange(top, left, bottom, right), true);
 }
 
 } // namespace
@@ -43,7 +39,7 @@ private slots:
 
     void deleteMoveUpShowsTheCellThatMovedIn()
     {
-        selectBlock(table(), 1, 0, 2, 0);
+        selectBlock(*table(), 1, 0, 2, 0);
         QCOMPARE(line(), QStringLiteral("4"));
         table()->_delete_operations("Move Up");
         QCOMPARE(cellText(table(), 1, 0), QStringLiteral("8"));
@@ -59,7 +55,7 @@ private slots:
 
     void insertMoveDownShowsTheOpenedCell()
     {
-        selectBlock(table(), 1, 1, 2, 1);
+        selectBlock(*table(), 1, 1, 2, 1);
         QCOMPARE(line(), QStringLiteral("0.3"));
         table()->_insert_operations("Move Down");
         QCOMPARE(cellText(table(), 3, 1), QStringLiteral("0.3"));
@@ -74,7 +70,7 @@ private slots:
         auto *formula = new CleverTableWidgetItem();
         table()->setItem(0, 3, formula);
         formula->setText("=A1*3");
-        selectBlock(table(), 0, 2, 0, 2);
+        selectBlock(*table(), 0, 2, 0, 2);
         QCOMPARE(line(), QString());
         table()->_delete_operations("Move Left");
         QCOMPARE(table()->item(0, 2), formula);
@@ -83,7 +79,7 @@ private slots:
 
     void transpositionShowsTheNewContent()
     {
-        selectBlock(table(), 0, 1, 0, 1);
+        selectBlock(*table(), 0, 1, 0, 1);
         QCOMPARE(line(), QStringLiteral("0.1"));
         QSignalSpy extent(table(), &CleverTableWidget::ContentsChangeSignal);
         table()->transpose_table();
@@ -97,7 +93,7 @@ private slots:
 
     void cellThatLeftTheTableIsNeverWritten()
     {
-        selectBlock(table(), 17, 0, 17, 0);
+        selectBlock(*table(), 17, 0, 17, 0);
         QVERIFY(w->link_row.has_value());
         // 20 x 8 becomes 8 x 20, grown to fill the view: row 18 is gone.
         table()->transpose_table();
@@ -116,7 +112,7 @@ private slots:
     void ownTypingIsNotDisturbed()
     {
         // The line's own writes announce the extent too; the line keeps what is typed.
-        selectBlock(table(), 6, 2, 6, 2);
+        selectBlock(*table(), 6, 2, 6, 2);
         QTest::keyClicks(w->ui->inputEdit, " =A1+1");
         QCOMPARE(line(), QStringLiteral(" =A1+1"));
         QCOMPARE(cellText(table(), 6, 2), QStringLiteral("3.0"));
