@@ -85,8 +85,7 @@ public:
     void endRecord()
     {
         m_widest = std::max(m_widest, m_row.size());
-        if (!sheetgrid::fitsTableLimits(m_rows.size() + 1, m_widest))
-            tablefile::requireTableSize(m_rows.size() + 1, m_widest);
+        tablefile::requireTableSize(m_rows.size() + 1, m_widest);
         m_rows.append(std::move(m_row));
         m_row = QStringList();
         m_row.reserve(m_widest);

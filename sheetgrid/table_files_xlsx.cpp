@@ -19,7 +19,7 @@ void CleverTableWidget::load_excel(const QString &path)
                                      const auto choice = _dialog_choose_sheet(names, names.at(index));
                                      if (!choice)
                                          return std::nullopt;
-                                     index = int(names.indexOf(choice->sheet_name));
+                                     index = choice->sheet_number; // the first sheet of the chosen name
                                  }
                                  return tablefile::LoadedSheet{book.readSheet(index), names.at(index)};
                              });

@@ -3,6 +3,8 @@
 // code (bytes in, value texts out and back), so tests and fuzzers call it
 // without a table; the table's load and save methods are a thin frame over it.
 
+#include "sheetgriditem/clevertablewidgetitem.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -21,5 +23,12 @@ class FileError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// "B12" for (11, 1): a zero-based cell position as the table labels it, for
+// the codecs' messages.
+inline QString cellLabel(int row, int col)
+{
+    return CleverTableWidgetItem::index2label(row, col).value_or(QString());
+}
 
 } // namespace tablefile

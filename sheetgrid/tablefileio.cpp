@@ -1,8 +1,7 @@
 #include "sheetgrid/tablefileio.h"
 
 #include "sheetgrid/tablefile.h"
-
-#include "fitcore/numtext.h"
+#include "sheetgrid/tabletext.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +25,13 @@ std::string utf8(const QString &text)
 [[noreturn]] void fail(const QString &what, const QString &path, const QString &why)
 {
     throw FileError(utf8(what + QStringLiteral(" ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + why));
+}
+
+// A file beyond the read limit, whether its size tells or the reading finds out.
+[[noreturn]] void failLargerThan(const QString &path, std::int64_t maxBytes)
+{
+    fail(QStringLiteral("cannot read"), path,
+         QStringLiteral("the file is larger than ") + sheetgrid::intText(maxBytes) + QStringLiteral(" bytes"));
 }
 
 std::filesystem::path fsPath(const QString &path)
@@ -62,8 +68,7 @@ QString createTemporaryBeside(const QString &target)
     QString lastError;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = QStringLiteral(".") + info.fileName() + QStringLiteral(".")
-                             + QString::fromStdString(fitcore::numberText(
-                                 std::int64_t{QRandomGenerator::global()->bounded(1 << 30)}))
+                             + sheetgrid::intText(QRandomGenerator::global()->bounded(1 << 30))
                              + QStringLiteral(".part");
         QFile file(folder.filePath(name));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -84,9 +89,7 @@ QByteArray readWholeFile(const QString &path, std::int64_t maxBytes)
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot open"), path, file.errorString());
     if (file.size() > maxBytes)
-        fail(QStringLiteral("cannot read"), path,
-             QStringLiteral("the file is larger than ") + QString::fromStdString(fitcore::numberText(maxBytes))
-                 + QStringLiteral(" bytes"));
+        failLargerThan(path, maxBytes);
     // Read in pieces: the size of a device file or pipe is not known beforehand.
     QByteArray bytes;
     bytes.reserve(qsizetype(std::max<qint64>(file.size(), 0)) + 1);
@@ -99,9 +102,7 @@ QByteArray readWholeFile(const QString &path, std::int64_t maxBytes)
             break;
         }
         if (bytes.size() + chunk.size() > maxBytes)
-            fail(QStringLiteral("cannot read"), path,
-                 QStringLiteral("the file is larger than ") + QString::fromStdString(fitcore::numberText(maxBytes))
-                     + QStringLiteral(" bytes"));
+            failLargerThan(path, maxBytes);
         bytes.append(chunk);
     }
     return bytes;

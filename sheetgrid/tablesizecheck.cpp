@@ -9,13 +9,11 @@
 
 namespace tablefile {
 
-void requireTableSize(std::int64_t rows, std::int64_t columns)
+void refuseTableSize(std::int64_t rows, std::int64_t columns)
 {
     using sheetgrid::kMaxTableCells;
     using sheetgrid::kMaxTableColumns;
     using sheetgrid::kMaxTableRows;
-    if (sheetgrid::fitsTableLimits(rows, columns))
-        return;
     using fitcore::numberText;
     throw FileError("the data need a table of " + numberText(rows) + " rows and " + numberText(columns)
                     + " columns; a table holds at most " + numberText(kMaxTableRows) + " rows, "

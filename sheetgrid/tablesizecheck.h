@@ -3,12 +3,21 @@
 // user can read. Shared by the file readers (which stop reading early) and
 // the load procedure (which also counts the rows and columns already there).
 
+#include "sheetgrid/tablelimits.h"
+
 #include <cstdint>
 
 namespace tablefile {
 
+// The throwing half of requireTableSize, kept out of line.
+[[noreturn]] void refuseTableSize(std::int64_t rows, std::int64_t columns);
+
 // Throws FileError naming the limits when a table of `rows` x `columns` would
-// exceed any of them.
-void requireTableSize(std::int64_t rows, std::int64_t columns);
+// exceed any of them. Inline: the readers ask once per row or cell.
+inline void requireTableSize(std::int64_t rows, std::int64_t columns)
+{
+    if (!sheetgrid::fitsTableLimits(rows, columns))
+        refuseTableSize(rows, columns);
+}
 
 } // namespace tablefile

@@ -2,9 +2,9 @@
 
 #include "fitcore/numtext.h"
 #include "sheetgrid/tablelimits.h"
+#include "sheetgrid/tabletext.h"
 #include "sheetgrid/xlsbiff.h"
 #include "sheetgrid/xlscontainer.h"
-#include "sheetgriditem/clevertablewidgetitem.h"
 
 #include <algorithm>
 #include <charconv>
@@ -289,11 +289,6 @@ struct SheetCells
     QStringList ownTexts; // texts of LABEL, RSTRING and formula STRING records
 };
 
-QString latin1(const std::string &text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString cellText(const Cell &cell, const Book &book, const QStringList &ownTexts)
 {
     switch (cell.kind) {
@@ -302,7 +297,7 @@ QString cellText(const Cell &cell, const Book &book, const QStringList &ownTexts
         return QString::fromLatin1(text, static_cast<qsizetype>(fitcore::numberChars(cell.number, text)));
     }
     case Cell::Kind::Code:
-        return latin1(fitcore::numberText(static_cast<std::int64_t>(cell.index)));
+        return sheetgrid::intText(static_cast<std::int64_t>(cell.index));
     case Cell::Kind::Shared:
         return book.sharedStrings.at(cell.index);
     default:
@@ -480,7 +475,7 @@ private:
 
     static std::string label(const Record &r)
     {
-        return CleverTableWidgetItem::index2label(u16At(r.data), u16At(r.data + 2)).value_or(QString()).toStdString();
+        return tablefile::cellLabel(u16At(r.data), u16At(r.data + 2)).toStdString();
     }
 
     void addNumber(const Record &r, double value)

@@ -1,10 +1,8 @@
 #include "sheetgrid/xlswriter.h"
 
-#include "fitcore/numtext.h"
 #include "sheetgrid/xlsbiff.h"
 #include "sheetgrid/xlscontainer.h"
 #include "sheetgriditem/celltext.h"
-#include "sheetgriditem/clevertablewidgetitem.h"
 
 #include <QHash>
 
@@ -15,13 +13,6 @@
 namespace xls {
 
 namespace {
-
-std::string cellLabel(qsizetype row, qsizetype col)
-{
-    return CleverTableWidgetItem::index2label(static_cast<int>(row), static_cast<int>(col))
-        .value_or(QString())
-        .toStdString();
-}
 
 void putRecord(QByteArray &out, std::uint16_t id, const QByteArray &body)
 {
@@ -225,14 +216,17 @@ std::vector<TextCell> textCells(const tablefile::Rows &rows, QStringList &unique
             const QString &text = row[c];
             if (celltext::isBlankText(text))
                 continue;
+            const auto label = [r, c] {
+                return tablefile::cellLabel(static_cast<int>(r), static_cast<int>(c)).toStdString();
+            };
             if (r >= kMaxRows)
-                fail("cell " + cellLabel(r, c) + " lies below row " + num(kMaxRows) +
+                fail("cell " + label() + " lies below row " + num(kMaxRows) +
                      ", the last row of an .xls sheet");
             if (c >= kMaxColumns)
-                fail("cell " + cellLabel(r, c) + " lies right of column IV (" + num(kMaxColumns) +
+                fail("cell " + label() + " lies right of column IV (" + num(kMaxColumns) +
                      "), the last column of an .xls sheet");
             if (text.size() > kMaxTextUnits)
-                fail("the text of cell " + cellLabel(r, c) + " has " + num(text.size()) +
+                fail("the text of cell " + label() + " has " + num(text.size()) +
                      " characters (UTF-16 units); an .xls cell holds at most " + num(kMaxTextUnits));
             const auto found = index.constFind(text);
             std::uint32_t sst = 0;

@@ -1,6 +1,6 @@
 #include "sheetgrid/xlsxpackage.h"
 
-#include "fitcore/numtext.h"
+#include "sheetgrid/tabletext.h"
 
 #include <unzip.h>
 
@@ -13,11 +13,6 @@ namespace {
 
 using tablefile::FileError;
 
-QString decimal(std::int64_t value)
-{
-    return QString::fromStdString(fitcore::numberText(value));
-}
-
 [[noreturn]] void failWith(const QString &text)
 {
     throw FileError(text.toStdString());
@@ -25,7 +20,7 @@ QString decimal(std::int64_t value)
 
 QString bombText(const QString &part, std::int64_t cap)
 {
-    return part + QStringLiteral(": unpacks to more than ") + decimal(cap)
+    return part + QStringLiteral(": unpacks to more than ") + sheetgrid::intText(cap)
            + QStringLiteral(" bytes, more than any workbook the table could hold");
 }
 
@@ -144,7 +139,8 @@ void XmlPart::check()
     if (m_checkDevice)
         m_checkDevice();
     if (m_xml.hasError())
-        fail(m_xml.errorString() + QStringLiteral(" (line ") + decimal(m_xml.lineNumber()) + QStringLiteral(")"));
+        fail(m_xml.errorString() + QStringLiteral(" (line ") + sheetgrid::intText(m_xml.lineNumber())
+             + QStringLiteral(")"));
 }
 
 bool XmlPart::next()

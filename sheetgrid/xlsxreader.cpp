@@ -2,6 +2,7 @@
 
 #include "sheetgrid/tablelimits.h"
 #include "sheetgrid/tablesizecheck.h"
+#include "sheetgrid/tabletext.h"
 #include "sheetgrid/xlsxpackage.h"
 #include "sheetgrid/xlsxvalues.h"
 
@@ -20,11 +21,6 @@ namespace xlsxfile {
 namespace {
 
 using tablefile::FileError;
-
-QString decimal(std::int64_t value)
-{
-    return QString::fromStdString(fitcore::numberText(value));
-}
 
 // A non-negative decimal integer attribute; no value when it is none.
 std::optional<std::int64_t> wholeNumber(QStringView text)
@@ -107,7 +103,8 @@ std::pair<int, int> cellPosition(const XmlPart &xml, const QString &ref)
         xml.fail(QStringLiteral("invalid cell reference \"") + ref.left(40) + QStringLiteral("\""));
     if (*row > sheetgrid::kMaxTableRows || col > sheetgrid::kMaxTableColumns)
         xml.fail(QStringLiteral("cell reference ") + ref + QStringLiteral(" lies beyond the last row (")
-                 + decimal(sheetgrid::kMaxTableRows) + QStringLiteral(") or column (XFD) of a sheet"));
+                 + sheetgrid::intText(sheetgrid::kMaxTableRows)
+                 + QStringLiteral(") or column (XFD) of a sheet"));
     return {int(*row - 1), int(col - 1)};
 }
 
@@ -146,15 +143,6 @@ QString isoDateText(const QString &stored)
     if (!zone.isEmpty() && zone != u"Z")
         return stored;
     return result;
-}
-
-// "B12" for (11, 1).
-QString cellLabel(int row, int col)
-{
-    QString letters;
-    for (int n = col + 1; n > 0; n = (n - 1) / 26)
-        letters.prepend(QChar(u'A' + (n - 1) % 26));
-    return letters + decimal(std::int64_t(row) + 1);
 }
 
 struct Cell
@@ -243,7 +231,7 @@ QStringList Workbook::Impl::readSharedStrings()
             if (!xml.isStart() || xml.name() != u"si")
                 continue;
             if (strings.size() >= sheetgrid::kMaxTableCells)
-                xml.fail(QStringLiteral("more than ") + decimal(sheetgrid::kMaxTableCells)
+                xml.fail(QStringLiteral("more than ") + sheetgrid::intText(sheetgrid::kMaxTableCells)
                          + QStringLiteral(" shared strings"));
             strings.append(richText(xml));
         }
@@ -348,7 +336,8 @@ tablefile::Rows Workbook::readSheet(int index)
                         xml.fail(QStringLiteral("invalid row number \"") + r->left(40) + QStringLiteral("\""));
                     if (*number > sheetgrid::kMaxTableRows)
                         xml.fail(QStringLiteral("row ") + *r + QStringLiteral(" lies beyond the last row (")
-                                 + decimal(sheetgrid::kMaxTableRows) + QStringLiteral(") of a sheet"));
+                                 + sheetgrid::intText(sheetgrid::kMaxTableRows)
+                                 + QStringLiteral(") of a sheet"));
                     row = int(*number - 1);
                 } else {
                     if (row + 1 >= sheetgrid::kMaxTableRows)
@@ -391,7 +380,7 @@ tablefile::Rows Workbook::readSheet(int index)
             // except for a text, where it is the empty text.
             if (stored && type != u"str" && type != u"inlineStr" && stored->trimmed().isEmpty())
                 stored.reset();
-            const QString where = QStringLiteral("cell ") + cellLabel(cellRow, cellCol);
+            const QString where = QStringLiteral("cell ") + tablefile::cellLabel(cellRow, cellCol);
             std::optional<QString> value;
             if (type == u"s") {
                 if (stored) {
@@ -438,10 +427,10 @@ tablefile::Rows Workbook::readSheet(int index)
             lastRow = std::max(lastRow, cellRow);
             lastCol = std::max(lastCol, cellCol);
             // Refused as soon as the used range outgrows the table, before it fills memory.
-            if (!sheetgrid::fitsTableLimits(std::int64_t(lastRow) + 1, std::int64_t(lastCol) + 1))
-                tablefile::requireTableSize(std::int64_t(lastRow) + 1, std::int64_t(lastCol) + 1);
+            tablefile::requireTableSize(std::int64_t(lastRow) + 1, std::int64_t(lastCol) + 1);
             if (std::int64_t(cells.size()) >= sheetgrid::kMaxTableCells)
-                xml.fail(QStringLiteral("more than ") + decimal(sheetgrid::kMaxTableCells) + QStringLiteral(" values"));
+                xml.fail(QStringLiteral("more than ") + sheetgrid::intText(sheetgrid::kMaxTableCells)
+                         + QStringLiteral(" values"));
             cells.push_back({cellRow, cellCol, std::move(*value)});
         }
     });

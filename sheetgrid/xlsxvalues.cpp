@@ -1,6 +1,7 @@
 #include "sheetgrid/xlsxvalues.h"
 
 #include "fitcore/numtext.h"
+#include "sheetgriditem/numparse.h"
 
 #include <algorithm>
 #include <array>
@@ -119,12 +120,12 @@ std::optional<QString> numberValueText(const QString &stored)
         return std::nullopt;
     }
     if (result.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone here: beyond the range reads as
-        // an infinity of its sign, below it as a zero of its sign.
-        const bool negative = *begin == '-';
-        const size_t exponent = latin.find_first_of("eE");
-        const bool tiny = exponent != std::string_view::npos && latin.find('-', exponent) != std::string_view::npos;
-        value = tiny ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
+        // from_chars leaves the value alone here. The table's own number rule
+        // tells an infinity from a zero by the text's magnitude, as a cell does.
+        const std::optional<double> parsed = parseNumber(text.mid(begin - latin.data()));
+        if (!parsed)
+            return std::nullopt; // cannot happen: that rule reads every text from_chars reads
+        value = *parsed;
     } else if (result.ec != std::errc()) {
         return std::nullopt;
     }

@@ -2,13 +2,10 @@
 
 #include "sheetgrid/tabletext.h"
 
-#include "fitcore/numtext.h"
-
 #include <xlsxwriter.h>
 
 #include <QFile>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,14 +20,6 @@ struct WorkbookFree
 {
     void operator()(lxw_workbook *workbook) const { lxw_workbook_free(workbook); }
 };
-
-std::string cellName(qsizetype row, qsizetype col)
-{
-    std::string letters;
-    for (qsizetype n = col + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), char('A' + (n - 1) % 26));
-    return letters + fitcore::numberText(std::int64_t(row) + 1);
-}
 
 } // namespace
 
@@ -54,16 +43,17 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path)
             const QString &text = row[c];
             if (sheetgrid::isBlankText(text))
                 continue;
+            const auto label = [r, c] { return tablefile::cellLabel(int(r), int(c)).toStdString(); };
             // The library takes C strings: a NUL would silently cut the text.
             if (text.contains(QChar(u'\0')))
-                throw FileError("cell " + cellName(r, c) + " holds a NUL character, which a workbook cannot store");
+                throw FileError("cell " + label() + " holds a NUL character, which a workbook cannot store");
             if (r > LXW_ROW_MAX - 1 || c > LXW_COL_MAX - 1)
-                throw FileError("cell " + cellName(r, c) + " lies beyond the last row or column of a sheet");
+                throw FileError("cell " + label() + " lies beyond the last row or column of a sheet");
             const QByteArray utf8 = text.toUtf8();
             const lxw_error error =
                 worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), nullptr);
             if (error != LXW_NO_ERROR)
-                throw FileError("cell " + cellName(r, c) + ": " + lxw_strerror(error));
+                throw FileError("cell " + label() + ": " + lxw_strerror(error));
         }
     }
 

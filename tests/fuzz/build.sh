@@ -58,7 +58,8 @@ wait_all
 clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_xlsreader.cpp" "$OUT"/obj-xls/*.o "$OUT"/obj/*.o $LIBS \
   $(pkg-config --libs Qt6Widgets libgsf-1) -o "$OUT/fuzz_xlsreader"
 echo "built fuzz_xlsreader in $OUT"
-# The CSV and .xlsx readers: their codec files of sheetgrid, with minizip for the zip package.
+# The CSV and .xlsx readers: their codec files of sheetgrid (over the cell item's labels and
+# number rule), with minizip for the zip package.
 mkdir -p "$OUT/obj-files"
 for f in csvcodec tablesizecheck xlsxpackage xlsxreader xlsxvalues; do
   limited clang++ $CXXFLAGS $(pkg-config --cflags minizip) -fsanitize=fuzzer-no-link -c "$SRC/sheetgrid/$f.cpp" \
@@ -66,7 +67,7 @@ for f in csvcodec tablesizecheck xlsxpackage xlsxreader xlsxvalues; do
 done
 wait_all
 for h in csv xlsx; do
-  clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_$h.cpp" "$OUT"/obj-files/*.o "$OUT"/obj/fitcore_*.o $LIBS \
+  clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_$h.cpp" "$OUT"/obj-files/*.o "$OUT"/obj/*.o $LIBS \
     $(pkg-config --libs Qt6Widgets minizip) -o "$OUT/fuzz_$h"
 done
 echo "built fuzz_csv and fuzz_xlsx in $OUT"

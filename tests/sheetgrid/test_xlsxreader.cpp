@@ -85,6 +85,9 @@ private slots:
         QTest::newRow("longer than needed") << "0.1000000000000000055511" << "0.1";
         QTest::newRow("overflow") << "1e400" << "inf";
         QTest::newRow("underflow") << "-1e-400" << "-0.0";
+        // Out of a double's range by the digits' magnitude, whatever the exponent's sign.
+        QTest::newRow("underflow without exponent") << "0." + QString(330, u'0') + "1" << "0.0";
+        QTest::newRow("overflow with negative exponent") << "1" + QString(389, u'0') + "e-10" << "inf";
         QTest::newRow("blanks around") << " 4 " << "4";
         QTest::newRow("empty") << "" << "-";
         QTest::newRow("trailing text") << "1.5x" << "-";
