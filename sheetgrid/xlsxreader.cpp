@@ -380,13 +380,14 @@ tablefile::Rows Workbook::readSheet(int index)
             // except for a text, where it is the empty text.
             if (stored && type != u"str" && type != u"inlineStr" && stored->trimmed().isEmpty())
                 stored.reset();
-            const QString where = QStringLiteral("cell ") + tablefile::cellLabel(cellRow, cellCol);
+            // Only a failure names the cell: no label is built for the cells that read well.
+            const auto where = [&] { return QStringLiteral("cell ") + tablefile::cellLabel(cellRow, cellCol); };
             std::optional<QString> value;
             if (type == u"s") {
                 if (stored) {
                     const auto at = wholeNumber(*stored);
                     if (!at || *at >= shared.size())
-                        xml.fail(where + QStringLiteral(": no shared string ") + stored->left(40));
+                        xml.fail(where() + QStringLiteral(": no shared string ") + stored->left(40));
                     value = shared.at(qsizetype(*at));
                 }
             } else if (type == u"inlineStr") {
@@ -398,7 +399,7 @@ tablefile::Rows Workbook::readSheet(int index)
                 if (stored) {
                     value = booleanText(*stored);
                     if (!value)
-                        xml.fail(where + QStringLiteral(": \"") + stored->left(40) + QStringLiteral("\" is no boolean"));
+                        xml.fail(where() + QStringLiteral(": \"") + stored->left(40) + QStringLiteral("\" is no boolean"));
                 }
             } else if (type == u"e") {
                 value = stored;
@@ -409,7 +410,7 @@ tablefile::Rows Workbook::readSheet(int index)
                 if (stored) {
                     value = numberValueText(*stored);
                     if (!value)
-                        xml.fail(where + QStringLiteral(": \"") + stored->left(40) + QStringLiteral("\" is no number"));
+                        xml.fail(where() + QStringLiteral(": \"") + stored->left(40) + QStringLiteral("\" is no number"));
                     if (style >= 0 && style < std::int64_t(styles.size()) && styles[size_t(style)] == NumberKind::DateTime) {
                         double serial = 0.0;
                         const std::string latin = stored->trimmed().toStdString();
@@ -419,7 +420,7 @@ tablefile::Rows Workbook::readSheet(int index)
                     }
                 }
             } else {
-                xml.fail(where + QStringLiteral(": unknown cell type \"") + type.left(20) + QStringLiteral("\""));
+                xml.fail(where() + QStringLiteral(": unknown cell type \"") + type.left(20) + QStringLiteral("\""));
             }
             if (!value)
                 continue; // no value: not part of the used range
