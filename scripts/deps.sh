@@ -19,6 +19,8 @@ PACKAGES=(
   # Icon theme for the form's tool buttons where the desktop names none.
   adwaita-icon-theme
   fonts-noto-cjk
+  # A private X server for the tests that need a real display (window and table tests).
+  xvfb xauth
 )
 
 missing=()

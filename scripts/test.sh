@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UBSan in build-test/
-# and runs every test offscreen.
+# and runs every test offscreen; the window and table tests run a second time on
+# a private X server (CTest label "xcb", cmake/run-on-xvfb.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKURVIX_SANITIZE=ON -DKURVIX_WERROR=ON
 cmake --build build-test
+# The xcb runs set their own platform and display.
 export QT_QPA_PLATFORM=offscreen
 # Qt keeps some allocations for the life of the process; leak reports would be noise.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

@@ -3,6 +3,7 @@
 
 #include "commandfixture.h"
 #include "tablefixture.h"
+#include "../showactive.h"
 
 #include <QBrush>
 #include <QFont>
@@ -196,9 +197,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, alignment);
         CleverTableWidget table(nullptr, 2, 2);
-        table.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&table));
-        table.activateWindow();
+        QVERIFY(testdisplay::showActive(&table));
         table.setFocus();
         table.setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 0), true);
         QTest::keyClick(&table, Qt::Key(key), Qt::ControlModifier);

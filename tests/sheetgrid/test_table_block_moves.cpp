@@ -5,6 +5,7 @@
 #include "sheetgrid/tablelimits.h"
 #include "structfixture.h"
 #include "tablefixture.h"
+#include "../showactive.h"
 
 #include <QBrush>
 #include <QFont>
@@ -231,8 +232,7 @@ private slots:
     void keysMoveThroughTheShortcuts()
     {
         auto table = labelledTable(3, 3);
-        table->show();
-        QVERIFY(QTest::qWaitForWindowActive(table.get()));
+        QVERIFY(testdisplay::showActive(table.get()));
         selectBlock(*table, 1, 1, 1, 1);
         table->setFocus();
         QTest::keyClick(table.get(), Qt::Key_Up, Qt::AltModifier);

@@ -5,6 +5,7 @@
 #include "tablefixture.h"
 
 #include "tests/widget/windowtestsupport.h"
+#include "../showactive.h"
 
 #include <QClipboard>
 #include <QSignalSpy>
@@ -399,9 +400,7 @@ private slots:
         table.reverse_col_action->trigger();
         QCOMPARE(columnTexts(table, 0), QStringList({"x", "2", "1"}));
 
-        table.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&table));
-        table.activateWindow();
+        QVERIFY(testdisplay::showActive(&table));
         table.setFocus();
         QTest::keyClick(&table, Qt::Key_A, Qt::AltModifier);
         QCOMPARE(columnTexts(table, 0), QStringList({"1", "2", "x"}));

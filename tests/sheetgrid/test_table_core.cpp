@@ -3,6 +3,7 @@
 
 #include "sheetgrid/clevertablewidget.h"
 #include "tablefixture.h"
+#include "../showactive.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -217,9 +218,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(int, index);
         CleverTableWidget table(nullptr, 3, 3);
-        table.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&table));
-        table.activateWindow();
+        QVERIFY(testdisplay::showActive(&table));
         table.setFocus();
         QShortcut *sc = table.findChildren<QShortcut *>().at(index);
         QSignalSpy spy(sc, &QShortcut::activated);

@@ -4,6 +4,7 @@
 
 #include "sheetgrid/clevertablewidget.h"
 #include "tablefixture.h"
+#include "../showactive.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,9 +47,7 @@ private slots:
     {
         table = std::make_unique<CleverTableWidget>(nullptr, 5, 3);
         table->resize(400, 300);
-        table->show();
-        QVERIFY(QTest::qWaitForWindowExposed(table.get()));
-        table->activateWindow();
+        QVERIFY(testdisplay::showActive(table.get()));
         table->setFocus();
     }
     void cleanup() { table.reset(); }

@@ -9,6 +9,7 @@
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
 #include "tests/sheetgrid/filefixture.h"
+#include "../showactive.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -54,8 +55,7 @@ private slots:
 
     void loadWhileLinkedAndEditing()
     {
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(testdisplay::showActive(w.get()));
         // A double click on A1 links the input line to it and opens an in-place
         // editor there, in which the user types.
         w->ui->tabWidget->setCurrentIndex(0);

@@ -10,6 +10,7 @@
 #include "sheetgriditem/clevertablewidgetitem.h"
 
 #include "fitcore/linearfit.h"
+#include "../showactive.h"
 
 #include <QChart>
 #include <QChartView>
@@ -235,8 +236,7 @@ void TestWidgetWindow::buttonRunsItsSlotOnce()
 
 void TestWidgetWindow::selectingACellLinksIt()
 {
-    w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(testdisplay::showActive(w.get()));
     DebugLines log;
     selectCell(table(), 2, 1);
     QCOMPARE(w->link_row, std::optional<int>(2));
@@ -419,8 +419,7 @@ void TestWidgetWindow::writeOutsideTheTableIsDropped()
 // The user's own way in: a click on the cell, then keys to whatever has the focus.
 void TestWidgetWindow::typingReplacesTheClickedCell()
 {
-    w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(testdisplay::showActive(w.get()));
     const auto clickCell = [this](int row, int col) {
         const QRect rect = table()->visualRect(table()->model()->index(row, col));
         QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, rect.center());
@@ -489,8 +488,7 @@ void TestWidgetWindow::editingKeysInsideTheShownText()
 
 void TestWidgetWindow::clickInsideTheShownTextEdits()
 {
-    w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(testdisplay::showActive(w.get()));
     selectCell(table(), 1, 1);
     QTextEdit *edit = w->ui->inputEdit;
     QVERIFY(edit->textCursor().hasSelection());
@@ -518,8 +516,7 @@ void TestWidgetWindow::keys()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(testdisplay::showActive(w.get()));
     selectCell(table(), 2, 0);
     QTRY_VERIFY(w->ui->inputEdit->hasFocus());
     QTest::keyClick(w->ui->inputEdit, Qt::Key_End);
@@ -613,8 +610,7 @@ void TestWidgetWindow::relayGoesToTheEditedCell()
 
 void TestWidgetWindow::inPlaceEditThroughTheTable()
 {
-    w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(testdisplay::showActive(w.get()));
     w->ui->tabWidget->setCurrentIndex(0);
     QSignalSpy finished(table(), &CleverTableWidget::ItemTextFinishedSignal);
     table()->setCurrentCell(3, 0);
