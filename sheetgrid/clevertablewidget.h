@@ -11,6 +11,7 @@
 //   table_selection.cpp     selection bookkeeping and selection queries
 //   table_headers.cpp       header letters and numbers, header title dialogs
 //   table_growing.cpp       the self-growing grid and trailing row/column removal
+//   table_column_rebuild.cpp column insertion and removal in one pass over the items
 //   table_inplace_edit.cpp  double-click editing, editor relays, committing edits
 //   table_queries.cpp       cell labels and content queries, bulk fill
 //   table_blank_removal.cpp removal of all-blank rows and columns
@@ -170,6 +171,18 @@ public:
     void _add_columns_at_end();
     void _remove_rows_at_end();
     void _remove_columns_at_end();
+
+    // ---- Column count changes -------------------------------------------------
+    // Qt's table model inserts or removes a column row by row in one flat item
+    // array, which costs time by the square of the row count (seconds to
+    // minutes on a long table). These take the items out, change the columns of
+    // the emptied model and put the items back: time by the number of cells.
+    // Items, header items, row heights, hidden rows, the selection, the current
+    // cell and the scroll position come through as Qt's own insertion and
+    // removal leave them; the items of removed columns are deleted.
+    void _insert_columns(int at, int count);
+    void _remove_columns(int at, int count);
+    void _set_column_count(int count);
 
     // ---- Shortcuts ------------------------------------------------------------
     QShortcut *initial_shortcut(const QString &key, Command func,
@@ -340,6 +353,16 @@ private:
     QAction *make_action(const QString &text, const BoundSlot &slot);
     void install_cell_delegate();
     void end_bulk_change();
+    // The self-growing grid acts only outside bulk changes and outside its own
+    // steps: a scroll bar or the viewport reports every change of the table's
+    // size while a command or a step changes it, and acting then would remove
+    // rows and columns the command is about to fill. What it had to let pass
+    // it makes up for with one fill of the visible area afterwards.
+    template <typename Step>
+    void run_grid_step(Step &&step);
+    void fill_visible_area_now();
+    void rebuild_columns(int at, int removed, int inserted);
+    bool has_open_editor() const;
     void close_open_editors();
     void drop_editor_relays();
     // True when `item` still lies in the cell `where` follows; never dereferences it.
@@ -347,6 +370,8 @@ private:
 
     CellCommitDelegate *m_cell_delegate = nullptr;
     int m_bulk_depth = 0;
+    bool m_grid_busy = false;
+    bool m_grid_fit_pending = false;
     bool m_bulk_dirty = false;
     bool m_bulk_selection_changed = false;
     QMetaObject::Connection m_hscroll_connection;

@@ -49,7 +49,7 @@ void moveBlock(CleverTableWidget &table, Direction direction)
     if (growRow)
         table.insertRow(table.rowCount());
     if (growCol)
-        table.insertColumn(table.columnCount());
+        table._insert_columns(table.columnCount(), 1);
 
     QTableWidgetSelectionRange moved = block;
     switch (direction) {

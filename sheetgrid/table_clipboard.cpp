@@ -54,7 +54,8 @@ void CleverTableWidget::paste_selection()
         if (needRows > rowCount())
             setRowCount(static_cast<int>(needRows));
         if (needCols > columnCount())
-            setColumnCount(static_cast<int>(needCols));
+            _set_column_count(static_cast<int>(needCols));
+        sheetgrid::requireShape(*this, top + rows.size(), left + widest);
 
         // A formula is evaluated once every pasted cell stands in the table, so
         // it reads the pasted neighbours it refers to, not what was there before.

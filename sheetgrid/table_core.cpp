@@ -262,6 +262,10 @@ void CleverTableWidget::end_bulk_change()
     if (m_bulk_depth <= 0 || --m_bulk_depth > 0)
         return;
     try {
+        // The grid's share of the change, held back while it ran: the table
+        // now has its final shape and content.
+        if (m_grid_fit_pending && infinite)
+            _fill_visible_area();
         if (m_bulk_dirty || m_bulk_selection_changed) {
             m_bulk_dirty = false;
             _max_content_pos();

@@ -86,7 +86,7 @@ void CleverTableWidget::_delete_operations(const QString &message)
         } else if (message == kDeleteRows) {
             model()->removeRows(range.topRow(), range.rowCount());
         } else if (message == kDeleteCols) {
-            model()->removeColumns(range.leftColumn(), range.columnCount());
+            _remove_columns(range.leftColumn(), range.columnCount());
         } else {
             debugLine(QStringLiteral("Empty Message"));
         }
@@ -118,7 +118,7 @@ CleverTableWidget::BoundSlot CleverTableWidget::insert_whole_base_on_selection(c
             if (rows)
                 model()->insertRows(range.topRow(), range.rowCount());
             else if (cols)
-                model()->insertColumns(range.leftColumn(), range.columnCount());
+                _insert_columns(range.leftColumn(), range.columnCount());
             selected_col.reset();
             selected_row.reset();
             renumber_header();
@@ -162,7 +162,7 @@ void CleverTableWidget::_insert_operations(const QString &message)
             if (final_col > columnCount()) {
                 if (!_may_grow_to(rowCount(), final_col))
                     return;
-                setColumnCount(static_cast<int>(final_col));
+                _set_column_count(static_cast<int>(final_col));
             }
             for (int row = range.topRow(); row <= range.bottomRow(); ++row)
                 sheetgrid::shiftCells(CellLine{this, Qt::Horizontal, row}, range.leftColumn(),

@@ -137,13 +137,14 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
     // open editors are closed before their items go.
     const auto bulk = table.bulk_change();
     if (table.columnCount() < colNum) {
-        table.setColumnCount(int(colNum));
+        table._set_column_count(int(colNum));
         table.renumber_header_col();
     }
     if (table.rowCount() < rowNum) {
         table.setRowCount(int(rowNum));
         table.renumber_header_row();
     }
+    sheetgrid::requireShape(table, rowNum, colNum);
     table.clearContents();
 
     std::vector<PendingFormula> formulas;

@@ -6,12 +6,33 @@
 #include "sheetgrid/tabletext.h"
 
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <exception>
 
 using sheetgrid::debugLine;
 using sheetgrid::intText;
+
+template <typename Step>
+void CleverTableWidget::run_grid_step(Step &&step)
+{
+    if (m_grid_busy || m_bulk_depth > 0) {
+        m_grid_fit_pending = true;
+        return;
+    }
+    {
+        const QScopedValueRollback<bool> busy(m_grid_busy, true);
+        step();
+    }
+    // What the step set off itself (a scroll bar appearing narrows the
+    // viewport) waited; one fill makes up for it.
+    if (m_grid_fit_pending && infinite) {
+        const QScopedValueRollback<bool> busy(m_grid_busy, true);
+        m_grid_fit_pending = false;
+        fill_visible_area_now();
+    }
+}
 
 void CleverTableWidget::enable_infinite()
 {
@@ -39,11 +60,13 @@ void CleverTableWidget::disable_infinite()
 void CleverTableWidget::_handle_vertical_scroll(int value)
 {
     try {
-        if (value == verticalScrollBar()->maximum())
-            _add_rows_at_end();
-        else
-            _remove_rows_at_end();
-        renumber_header_row();
+        run_grid_step([this, value] {
+            if (value == verticalScrollBar()->maximum())
+                _add_rows_at_end();
+            else
+                _remove_rows_at_end();
+            renumber_header_row();
+        });
     } catch (const std::exception &e) {
         qWarning("CleverTableWidget: vertical scroll step failed: %s", e.what());
     }
@@ -52,11 +75,13 @@ void CleverTableWidget::_handle_vertical_scroll(int value)
 void CleverTableWidget::_handle_horizontal_scroll(int value)
 {
     try {
-        if (value == horizontalScrollBar()->maximum())
-            _add_columns_at_end();
-        else
-            _remove_columns_at_end();
-        renumber_header_col();
+        run_grid_step([this, value] {
+            if (value == horizontalScrollBar()->maximum())
+                _add_columns_at_end();
+            else
+                _remove_columns_at_end();
+            renumber_header_col();
+        });
     } catch (const std::exception &e) {
         qWarning("CleverTableWidget: horizontal scroll step failed: %s", e.what());
     }
@@ -72,13 +97,14 @@ void CleverTableWidget::_add_rows_at_end()
 void CleverTableWidget::_add_columns_at_end()
 {
     const int count = columnCount();
-    setColumnCount(count + 1);
+    _insert_columns(count, 1);
     debugLine(QStringLiteral("Added new column ") + intText(count) + QStringLiteral(" at end"));
 }
 
 void CleverTableWidget::_remove_rows_at_end()
 {
-    if (rowCount() <= 0)
+    // A command in progress may be about to fill the row.
+    if (m_bulk_depth > 0 || rowCount() <= 0)
         return;
     const int candidate = rowCount() - 1;
     if (!row_is_empty(candidate))
@@ -93,7 +119,7 @@ void CleverTableWidget::_remove_rows_at_end()
 
 void CleverTableWidget::_remove_columns_at_end()
 {
-    if (columnCount() <= 0)
+    if (m_bulk_depth > 0 || columnCount() <= 0)
         return;
     const int candidate = columnCount() - 1;
     if (!col_is_empty(candidate))
@@ -102,11 +128,16 @@ void CleverTableWidget::_remove_columns_at_end()
         return;
     if (selected_corner_cols.contains(candidate))
         return;
-    removeColumn(candidate);
+    _remove_columns(candidate, 1);
     debugLine(QStringLiteral("Removed empty column ") + intText(candidate) + QStringLiteral(" at end"));
 }
 
 void CleverTableWidget::_fill_visible_area()
+{
+    run_grid_step([this] { fill_visible_area_now(); });
+}
+
+void CleverTableWidget::fill_visible_area_now()
 {
     const int width = viewport()->width();
     const int height = viewport()->height();

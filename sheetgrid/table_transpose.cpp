@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using sheetgrid::runCommand;
@@ -105,6 +106,18 @@ void CleverTableWidget::transpose_table()
         } else {
             setColumnCount(newCols);
             setRowCount(newRows);
+        }
+        if (rowCount() < newRows || columnCount() < newCols) {
+            // Every item goes back where it was before the failure is told.
+            setRowCount(rows);
+            setColumnCount(cols);
+            for (PlacedItem &cell : cells)
+                setItem(cell.row, cell.col, cell.item.release());
+            for (int i = 0; !infinite && i < cols; ++i)
+                setHorizontalHeaderItem(i, colHeaders[static_cast<std::size_t>(i)].release());
+            for (int i = 0; !infinite && i < rows; ++i)
+                setVerticalHeaderItem(i, rowHeaders[static_cast<std::size_t>(i)].release());
+            throw std::runtime_error("the table could not take the transposed shape");
         }
         for (PlacedItem &cell : cells)
             setItem(cell.col, cell.row, cell.item.release());

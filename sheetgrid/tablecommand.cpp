@@ -3,6 +3,7 @@
 #include "sheetgrid/tablecommand.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace sheetgrid {
@@ -35,6 +36,12 @@ QList<QStringList> cellTexts(const QTableWidget &table, int top, int left, int b
         rows.append(std::move(texts));
     }
     return rows;
+}
+
+void requireShape(const QTableWidget &table, std::int64_t rows, std::int64_t columns)
+{
+    if (table.rowCount() < rows || table.columnCount() < columns)
+        throw std::runtime_error("the table could not grow to hold every value");
 }
 
 CleverTableWidgetItem *cellItemAt(QTableWidget *table, int row, int col)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 
@@ -40,6 +41,12 @@ std::optional<QTableWidgetSelectionRange> firstRange(const QTableWidget &table);
 // The texts of the cells from (top, left) to (bottom, right), both inclusive,
 // one list per row; a cell without item reads "". No rows when bottom < top.
 QList<QStringList> cellTexts(const QTableWidget &table, int top, int left, int bottom, int right);
+
+// Throws when `table` has fewer than `rows` rows or `columns` columns: a
+// command checks the shape it grew before it places anything, so no value is
+// put outside the table (where Qt drops it without a word) and a failure
+// leaves the content as it was.
+void requireShape(const QTableWidget &table, std::int64_t rows, std::int64_t columns);
 
 // The cell item of (row, col), made when needed: an empty cell receives a new
 // empty cell item, a plain item is replaced by a cell item with its text. The

@@ -1,0 +1,380 @@
+// The input table's self-growing grid on the shown main window, driven as a
+// user drives it: a click on a cell, the load button with the file dialog
+// answered, the context menu's transposition, paste, insert and delete. On a
+// real display the scroll bars and the viewport report every change of the
+// table's size while a command runs; no command may lose a cell to that.
+#include "widget/widget.h"
+#include "widget/widget_form.h"
+#include "widget/widget_logic.h"
+
+#include "windowfixture.h"
+
+#include "sheetgrid/clevertablewidget.h"
+#include "sheetgriditem/clevertablewidgetitem.h"
+#include "tests/sheetgrid/filefixture.h"
+#include "../showactive.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using filetest::cell;
+using widgetlogic::intText;
+using filetest::runPython;
+using filetest::writeFile;
+using windowtest::SeamRecorder;
+
+namespace {
+
+enum class Scroll { Top, Middle, End };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scroll)
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+// A header line and `count` data rows of x and y, with the texts each format
+// loads them as: workbooks store numbers, .xls numbers read as "3.0".
+Rows dataRows(int count, bool xlsNumbers)
+{
+    Rows rows{{QStringLiteral("x"), QStringLiteral("y")}};
+    for (int i = 1; i <= count; ++i) {
+        const QString x = intText(i);
+        const QString y = intText(3 * i) + QStringLiteral(".5");
+        rows.append({xlsNumbers ? x + QStringLiteral(".0") : x, y});
+    }
+    return rows;
+}
+
+QByteArray csvBytes(const Rows &rows)
+{
+    QByteArray bytes;
+    for (const QStringList &row : rows)
+        bytes += row.join(u',').toUtf8() + "\r\n";
+    return bytes;
+}
+
+// The workbooks are written by python3-openpyxl and python3-xlwt: files as
+// other programs make them, numbers as numbers.
+const char *const kWorkbookScript = R"(
+import sys
+path, kind, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+rows = [('x', 'y')] + [(i, 3 * i + 0.5) for i in range(1, count + 1)]
+if kind == 'xlsx':
+    import openpyxl
+    book = openpyxl.Workbook()
+    for row in rows:
+        book.active.append(row)
+    book.save(path)
+else:
+    import xlwt
+    book = xlwt.Workbook()
+    sheet = book.add_sheet('Sheet1')
+    for r, row in enumerate(rows):
+        for c, value in enumerate(row):
+            sheet.write(r, c, value)
+    book.save(path)
+)";
+
+// The texts of the table up to its extent.
+Rows contentRows(CleverTableWidget &table)
+{
+    const MaxContentPos extent = table.get_max_content_pos();
+    Rows rows;
+    for (int r = 0; r <= extent.row; ++r) {
+        QStringList row;
+        for (int c = 0; c <= extent.col; ++c)
+            row.append(cell(table, r, c));
+        rows.append(row);
+    }
+    return rows;
+}
+
+// Every cell of the table: the rows given, blank everywhere else; and the
+// extent they make.
+void expectTable(CleverTableWidget &table, const Rows &rows)
+{
+    qsizetype width = 0;
+    for (const QStringList &row : rows)
+        width = std::max(width, row.size());
+    QVERIFY2(table.rowCount() >= rows.size(), qPrintable(QStringLiteral("rows: ") + intText(table.rowCount())));
+    QVERIFY2(table.columnCount() >= width, qPrintable(QStringLiteral("columns: ") + intText(table.columnCount())));
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const QString expected = r < rows.size() && c < rows[r].size() ? rows[r][c] : QString();
+            const QString actual = cell(table, r, c);
+            const bool same = expected.isEmpty() ? actual.isEmpty() || actual == QStringLiteral(" ") : actual == expected;
+            const QString where = QStringLiteral("(") + intText(r) + QStringLiteral(", ") + intText(c) + u')';
+            QVERIFY2(same, qPrintable(where + QStringLiteral(" holds '") + actual + QStringLiteral("', not '") + expected
+                                      + u'\''));
+        }
+    }
+    const MaxContentPos extent = table.get_max_content_pos();
+    QCOMPARE(extent.row, int(rows.size()) - 1);
+    QCOMPARE(extent.col, int(width) - 1);
+}
+
+// Clicks an entry of the context menu that a right-click at `pos` on
+// `source`'s viewport opens; false when no such entry appeared. A watchdog
+// closes a menu left open, so the test fails instead of hanging.
+bool chooseFromContextMenu(QAbstractScrollArea *source, const QPoint &pos, const QString &entry)
+{
+    bool chosen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible())
+            return;
+        poll.stop();
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry && action->isEnabled()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        poll.stop();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    poll.start(5);
+    watchdog.start(10000);
+    // The press selects as a user's does; the window system then asks for the menu.
+    QWidget *viewport = source->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, pos);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &request);
+    return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10000) && chosen;
+}
+
+// Each scenario in a small and a large window, with the view at the top,
+// in the middle and at the end of a long table.
+void addCases()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<Scroll>("where");
+    const QList<std::pair<const char *, QSize>> sizes{{"small", QSize(800, 600)}, {"large", QSize(1250, 1000)}};
+    const QList<std::pair<const char *, Scroll>> scrolls{
+        {"top", Scroll::Top}, {"middle", Scroll::Middle}, {"end", Scroll::End}};
+    for (const auto &[sizeName, size] : sizes)
+        for (const auto &[scrollName, where] : scrolls)
+            QTest::addRow("%s window, scrolled to the %s", sizeName, scrollName) << size << where;
+}
+
+} // namespace
+
+class TestWidgetGrowingGrid : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SeamRecorder> seam;
+    std::unique_ptr<Widget> w;
+    QTemporaryDir dir;
+    CleverTableWidget *table() const { return w->ui->inputTable; }
+
+    // The window as the program shows it at start, at `size`, on the input tab.
+    bool open(const QSize &size)
+    {
+        seam = std::make_unique<SeamRecorder>();
+        w = std::make_unique<Widget>();
+        w->resize(size);
+        if (!testdisplay::showActive(w.get()))
+            return false;
+        w->ui->tabWidget->setCurrentWidget(w->ui->tabIn);
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    QString writeData(const QString &name, const QString &format, int count)
+    {
+        const QString path = dir.filePath(name + u'.' + format);
+        if (format == QStringLiteral("csv")) {
+            if (!writeFile(path, csvBytes(dataRows(count, false))))
+                return {};
+            return path;
+        }
+        QString error;
+        runPython(QString::fromUtf8(kWorkbookScript),
+                  {path, format, intText(count)}, &error);
+        if (!error.isEmpty()) {
+            qWarning("%s", qPrintable(error));
+            return {};
+        }
+        return path;
+    }
+
+    // The load button, with the file dialog answering `path`.
+    void load(const QString &path)
+    {
+        seam->fileAnswers = {path};
+        QTest::mouseClick(w->ui->loadBtn, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    void scroll(Scroll where)
+    {
+        QScrollBar *bar = table()->verticalScrollBar();
+        switch (where) {
+        case Scroll::Top:
+            bar->triggerAction(QAbstractSlider::SliderToMinimum);
+            break;
+        case Scroll::Middle:
+            bar->setValue(bar->maximum() / 2);
+            break;
+        case Scroll::End:
+            bar->triggerAction(QAbstractSlider::SliderToMaximum);
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // A click on a cell in the visible part of the table, a third across and
+    // half way down.
+    QPoint visibleCellPoint() const
+    {
+        const QWidget *viewport = table()->viewport();
+        const QModelIndex index = table()->indexAt(QPoint(viewport->width() / 3, viewport->height() / 2));
+        return table()->visualRect(index).center();
+    }
+
+    void clickVisibleCell() { QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, visibleCellPoint()); }
+
+    // A long table first when the view is to be scrolled, as after earlier work.
+    void prepare(Scroll where)
+    {
+        if (where == Scroll::Top)
+            return;
+        load(writeData(QStringLiteral("before"), QStringLiteral("csv"), 300));
+        scroll(where);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+    void cleanup()
+    {
+        w.reset();
+        seam.reset();
+    }
+
+    // Start, (work on a long table and scroll), click a cell, load a file of
+    // 201 rows in each format.
+    void loadAfterClick_data() { addCases(); }
+    void loadAfterClick()
+    {
+        QFETCH(QSize, size);
+        QFETCH(Scroll, where);
+        for (const QString &format : {QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+            const QString path = writeData(QStringLiteral("data"), format, 200);
+            QVERIFY(!path.isEmpty());
+            QVERIFY(open(size));
+            prepare(where);
+            clickVisibleCell();
+            load(path);
+            QVERIFY2(seam->messages.isEmpty(), qPrintable(seam->messages.value(0).request.text));
+            expectTable(*table(), dataRows(200, format == QStringLiteral("xls")));
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("in the load of the ") + format + QStringLiteral(" file")));
+            cleanup();
+        }
+    }
+
+    // Load 201 rows, scroll, transpose through the menu of a visible cell.
+    void transposeThroughMenu_data() { addCases(); }
+    void transposeThroughMenu()
+    {
+        QFETCH(QSize, size);
+        QFETCH(Scroll, where);
+        QVERIFY(open(size));
+        load(writeData(QStringLiteral("data"), QStringLiteral("csv"), 200));
+        scroll(where);
+        QVERIFY(chooseFromContextMenu(table(), visibleCellPoint(), QStringLiteral("列表转置")));
+        QVERIFY(seam->messages.isEmpty());
+        const Rows rows = dataRows(200, false);
+        Rows transposed(2);
+        for (const QStringList &row : rows) {
+            transposed[0].append(row[0]);
+            transposed[1].append(row[1]);
+        }
+        expectTable(*table(), transposed);
+    }
+
+    // A block of 300 rows pasted at a visible cell: taller than any view.
+    void pasteTallBlock_data() { addCases(); }
+    void pasteTallBlock()
+    {
+        QFETCH(QSize, size);
+        QFETCH(Scroll, where);
+        QVERIFY(open(size));
+        prepare(where);
+        const QPoint at = visibleCellPoint();
+        const QModelIndex target = table()->indexAt(at);
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+
+        Rows expected = contentRows(*table()); // the start's sample data or the long table
+        QStringList lines;
+        for (int i = 0; i < 300; ++i) {
+            QStringList block;
+            for (int j = 0; j < 3; ++j)
+                block.append(QStringLiteral("p") + intText(i * 3 + j));
+            lines.append(block.join(u'\t'));
+            const int row = target.row() + i;
+            while (expected.size() <= row)
+                expected.append(QStringList());
+            while (expected[row].size() < target.column() + 3)
+                expected[row].append(QString());
+            for (int j = 0; j < 3; ++j)
+                expected[row][target.column() + j] = block[j];
+        }
+        QApplication::clipboard()->setText(lines.join(u'\n'));
+        QVERIFY(chooseFromContextMenu(table(), at, QStringLiteral("粘贴")));
+        QVERIFY(seam->messages.isEmpty());
+        expectTable(*table(), expected);
+    }
+
+    // A whole row inserted above the rest of a long table through the row
+    // header's menu, then deleted again.
+    void insertAndDeleteRow_data() { addCases(); }
+    void insertAndDeleteRow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(Scroll, where);
+        QVERIFY(open(size));
+        load(writeData(QStringLiteral("data"), QStringLiteral("csv"), 200));
+        scroll(where);
+        QHeaderView *rows = table()->verticalHeader();
+        const int row = rows->logicalIndexAt(rows->viewport()->height() / 2);
+        QVERIFY(row >= 0 && row <= 200);
+        const QPoint at(rows->viewport()->width() / 2, rows->sectionViewportPosition(row) + rows->sectionSize(row) / 2);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+
+        QVERIFY(chooseFromContextMenu(rows, at, QStringLiteral("插入")));
+        QVERIFY(seam->messages.isEmpty());
+        Rows expected = dataRows(200, false);
+        expected.insert(row, QStringList());
+        expectTable(*table(), expected);
+
+        QVERIFY(chooseFromContextMenu(rows, at, QStringLiteral("删除")));
+        QVERIFY(seam->messages.isEmpty());
+        expectTable(*table(), dataRows(200, false));
+    }
+};
+
+QTEST_MAIN(TestWidgetGrowingGrid)
+#include "test_widget_growing_grid.moc"
