@@ -53,11 +53,13 @@ void CleverTableWidget::delete_selection()
             _delete_operations(QString(kDeleteRows));
             return;
         }
-        if (whole_cols) {
+        // Judged against the table as it is now, not as it was at the last
+        // selection change: a paste may have grown it under the selection.
+        if (_is_whole_column_selected()) {
             _delete_operations(QString(kDeleteCols));
             return;
         }
-        if (whole_rows) {
+        if (_is_whole_row_selected()) {
             _delete_operations(QString(kDeleteRows));
             return;
         }

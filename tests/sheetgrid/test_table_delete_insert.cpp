@@ -7,7 +7,9 @@
 #include "structfixture.h"
 #include "tablefixture.h"
 
+#include <QApplication>
 #include <QBrush>
+#include <QClipboard>
 #include <QFont>
 #include <QPushButton>
 #include <QRadioButton>
@@ -163,6 +165,51 @@ private slots:
         QCOMPARE(table->rowCount(), rowsAfter);
         QCOMPARE(table->columnCount(), colsAfter);
         QVERIFY(!table->selected_col && !table->selected_row);
+    }
+
+    // Whether the range covers whole rows or columns is judged against the
+    // table as it stands when Del runs: a paste that grew the table since the
+    // selection was made leaves a range that is no longer whole, and a table
+    // that lost rows may leave one that now is.
+    void deleteJudgesWholeLinesNow_data()
+    {
+        QTest::addColumn<QString>("selection"); // "col", "row" or "block" (B1:B3)
+        QTest::addColumn<QString>("pasted");    // pasted at the selection; empty: the last row is removed
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<int>("colsAfter");
+        QTest::newRow("paste below a selected column") << "col" << "p\nq\nr\ns\nt" << true << 5 << 3;
+        QTest::newRow("paste beside a selected row") << "row" << "p\tq\tr\ts\tt" << true << 4 << 5;
+        QTest::newRow("a block left whole by a removed row") << "block" << "" << false << 3 << 2;
+    }
+    void deleteJudgesWholeLinesNow()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, pasted);
+        QFETCH(bool, asked);
+        QFETCH(int, rowsAfter);
+        QFETCH(int, colsAfter);
+        auto table = labelledTable(4, 3);
+        if (selection == QLatin1String("col"))
+            table->selectColumn(1);
+        else if (selection == QLatin1String("row"))
+            table->selectRow(1);
+        else
+            selectBlock(*table, 0, 1, 2, 1);
+        if (pasted.isEmpty()) {
+            table->removeRow(3);
+        } else {
+            QApplication::clipboard()->setText(pasted);
+            table->paste_selection();
+        }
+        const QStringList before = cellStates(*table);
+        commandtest::DialogDriver<DeleteInsertDialog> driver(choose(-1));
+        table->delete_selection();
+        QCOMPARE(driver.ran, asked);
+        QCOMPARE(table->rowCount(), rowsAfter);
+        QCOMPARE(table->columnCount(), colsAfter);
+        if (asked) // no option chosen: every cell, the pasted ones included, is still there
+            QCOMPARE(cellStates(*table), before);
     }
 
     void deleteGuards_data()
