@@ -4,6 +4,7 @@
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/tablecommand.h"
 
+#include "fitcore/evaluator.h"
 #include "fitcore/expression.h"
 
 #include <QHBoxLayout>
@@ -13,6 +14,22 @@
 #include <QVBoxLayout>
 
 #include <exception>
+
+bool fillFormulaAccepted(const QString &text)
+{
+    try {
+        const QString formula = text.trimmed();
+        if (!formula.startsWith(u'='))
+            return false;
+        const fitcore::ParsedExpression parsed = fitcore::parse_expression(formula.mid(1).toStdString(), false);
+        // The check above looks at names and operators, not at the syntax
+        // ("=1+" and "=(1" pass it): compiling the rewritten text does.
+        (void)fitcore::ExpressionEvaluator(parsed.function_text);
+        return true;
+    } catch (...) {
+        return false; // any failure of the check: the reason is not shown
+    }
+}
 
 FormulaExpander::FormulaExpander(CleverTableWidget *parent, const QTableWidgetSelectionRange &selected_region)
     : QDialog(parent)
@@ -97,17 +114,7 @@ void FormulaExpander::_item_edit_text_changed_(const QString &text)
 
 void FormulaExpander::_formula_edit_text_changed_(const QString &text)
 {
-    bool ok = false;
-    try {
-        const QString formula = text.trimmed();
-        if (formula.startsWith(u'=')) {
-            (void)fitcore::parse_expression(formula.mid(1).toStdString(), false);
-            ok = true;
-        }
-    } catch (...) {
-        ok = false; // any failure of the check: the reason is not shown
-    }
-    formula_ok = ok;
+    formula_ok = fillFormulaAccepted(text);
     emit ButtonStateSignal();
 }
 

@@ -7,6 +7,11 @@
 #include <QString>
 #include <QTableWidgetSelectionRange>
 
+// True for a formula text the fill accepts: after blanks, "=" and an
+// expression that passes the expression language's check and compiles.
+// Nothing is evaluated, so names and cell references need no values.
+bool fillFormulaAccepted(const QString &text);
+
 class CleverTableWidget;
 class CleverTableWidgetItem;
 class QLabel;

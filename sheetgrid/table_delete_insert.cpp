@@ -2,7 +2,8 @@
 // header choice or a selection of whole rows or columns settles the case at
 // once; otherwise the chooser (deleteinsertdialog.h) asks, and its message
 // reaches _delete_operations or _insert_operations while it is still open.
-// Shifted cells move as items, formats and formulas included.
+// Shifted cells move as items with their formats; a shifted formula keeps
+// only the value it showed, since its references would name other cells.
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/tablecommand.h"
@@ -53,11 +54,13 @@ void CleverTableWidget::delete_selection()
             _delete_operations(QString(kDeleteRows));
             return;
         }
-        if (whole_cols) {
+        // Judged against the table as it is now, not as it was at the last
+        // selection change: a paste may have grown it under the selection.
+        if (_is_whole_column_selected()) {
             _delete_operations(QString(kDeleteCols));
             return;
         }
-        if (whole_rows) {
+        if (_is_whole_row_selected()) {
             _delete_operations(QString(kDeleteRows));
             return;
         }

@@ -40,6 +40,16 @@ Items takeSpan(const CellLine &line, int first, int last)
     return items;
 }
 
+// A formula cell becomes the plain text of what it shows: text() is its
+// result, the shortest number text that reads back to its value, or its
+// "#ERR: " text. Format, alignment, colours and font stay on the item.
+void keepShownValue(QTableWidgetItem *item)
+{
+    auto *cell = dynamic_cast<CleverTableWidgetItem *>(item);
+    if (cell != nullptr && cell->is_formula())
+        cell->setText(cell->text());
+}
+
 void putSpan(const CellLine &line, int first, Items &items)
 {
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -75,6 +85,8 @@ void shiftCells(const CellLine &line, int first, int last, int offset)
     for (auto &slot : moved) {
         if (!slot)
             slot = std::make_unique<CleverTableWidgetItem>(QString());
+        else
+            keepShownValue(slot.get()); // before it is placed: one cell change each
     }
     // `items` now holds only what left the span; it is deleted with it.
     putSpan(line, first, moved);

@@ -1,8 +1,8 @@
 #pragma once
 // Moving cell items along one row or one column of a table. The items
-// themselves travel (take, then set), so formulas, number formats,
-// alignment, colours and fonts go with their cells. Internal to the sheetgrid
-// library; used by the block moves, the shifting deletes and inserts.
+// themselves travel (take, then set), so number formats, alignment, colours
+// and fonts go with their cells. Internal to the sheetgrid library; used by
+// the block moves, the shifting deletes and inserts.
 
 #include <QTableWidget>
 
@@ -19,14 +19,16 @@ struct CellLine
 
 // Cells `first` to `last` of the line move by `offset` places (toward `last`
 // when positive) and the ones that leave that span come in again at its other
-// end. Every cell of the span then holds an item: a missing one travels as a
-// new empty cell item.
+// end, formulas unchanged. Every cell of the span then holds an item: a
+// missing one travels as a new empty cell item.
 void rotateCells(const CellLine &line, int first, int last, int offset);
 
 // Cells `first` to `last` of the line move by `offset` places (toward `last`
 // when positive); the items that leave the span are deleted, and the cells
 // left behind get new empty cell items, as does every cell whose item was
-// missing. Nothing outside the span changes.
+// missing. A formula that moves keeps only the text it showed (its value's
+// number text, or its error text) as a plain text: its references would name
+// other cells at its new place. Nothing outside the span changes.
 void shiftCells(const CellLine &line, int first, int last, int offset);
 
 } // namespace sheetgrid

@@ -7,7 +7,9 @@
 #include "structfixture.h"
 #include "tablefixture.h"
 
+#include <QApplication>
 #include <QBrush>
+#include <QClipboard>
 #include <QFont>
 #include <QPushButton>
 #include <QRadioButton>
@@ -165,6 +167,51 @@ private slots:
         QVERIFY(!table->selected_col && !table->selected_row);
     }
 
+    // Whether the range covers whole rows or columns is judged against the
+    // table as it stands when Del runs: a paste that grew the table since the
+    // selection was made leaves a range that is no longer whole, and a table
+    // that lost rows may leave one that now is.
+    void deleteJudgesWholeLinesNow_data()
+    {
+        QTest::addColumn<QString>("selection"); // "col", "row" or "block" (B1:B3)
+        QTest::addColumn<QString>("pasted");    // pasted at the selection; empty: the last row is removed
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<int>("colsAfter");
+        QTest::newRow("paste below a selected column") << "col" << "p\nq\nr\ns\nt" << true << 5 << 3;
+        QTest::newRow("paste beside a selected row") << "row" << "p\tq\tr\ts\tt" << true << 4 << 5;
+        QTest::newRow("a block left whole by a removed row") << "block" << "" << false << 3 << 2;
+    }
+    void deleteJudgesWholeLinesNow()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, pasted);
+        QFETCH(bool, asked);
+        QFETCH(int, rowsAfter);
+        QFETCH(int, colsAfter);
+        auto table = labelledTable(4, 3);
+        if (selection == QLatin1String("col"))
+            table->selectColumn(1);
+        else if (selection == QLatin1String("row"))
+            table->selectRow(1);
+        else
+            selectBlock(*table, 0, 1, 2, 1);
+        if (pasted.isEmpty()) {
+            table->removeRow(3);
+        } else {
+            QApplication::clipboard()->setText(pasted);
+            table->paste_selection();
+        }
+        const QStringList before = cellStates(*table);
+        commandtest::DialogDriver<DeleteInsertDialog> driver(choose(-1));
+        table->delete_selection();
+        QCOMPARE(driver.ran, asked);
+        QCOMPARE(table->rowCount(), rowsAfter);
+        QCOMPARE(table->columnCount(), colsAfter);
+        if (asked) // no option chosen: every cell, the pasted ones included, is still there
+            QCOMPARE(cellStates(*table), before);
+    }
+
     void deleteGuards_data()
     {
         QTest::addColumn<bool>("editable");
@@ -233,9 +280,103 @@ private slots:
         QCOMPARE(colStates(*table, 0), (QStringList{"A1", "A2", "", ""}));
     }
 
+    // A shifted formula would name other cells at its new place (here its own):
+    // it arrives as the value it showed, at full precision, while its item
+    // and formats travel. A formula the shift does not move stays a formula.
+    void shiftedFormulasBecomeTheirValues_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QPoint>("formulaAt"); // (column, row) before and after
+        QTest::addColumn<QPoint>("movedTo");
+        QTest::addColumn<QString>("formula");
+        QTest::newRow("Move Left") << true << "Move Left" << QPoint(1, 0) << QPoint(0, 0) << "=A1/3";
+        QTest::newRow("Move Up") << true << "Move Up" << QPoint(0, 1) << QPoint(0, 0) << "=A1/3";
+        QTest::newRow("Move Right") << false << "Move Right" << QPoint(0, 0) << QPoint(1, 0) << "=B1/3";
+        QTest::newRow("Move Down") << false << "Move Down" << QPoint(0, 0) << QPoint(0, 1) << "=A2/3";
+    }
+    void shiftedFormulasBecomeTheirValues()
+    {
+        QFETCH(bool, deleting);
+        QFETCH(QString, message);
+        QFETCH(QPoint, formulaAt);
+        QFETCH(QPoint, movedTo);
+        QFETCH(QString, formula);
+        auto table = makeTable(4, 4);
+        // The cell the formula names, wherever it is not the formula's own.
+        const QPoint named = formulaAt == QPoint(0, 0) ? movedTo : QPoint(0, 0);
+        commandtest::put(*table, named.y(), named.x(), "1");
+        CleverTableWidgetItem *cell = commandtest::put(*table, formulaAt.y(), formulaAt.x(), formula);
+        QCOMPARE(cell->text(), QStringLiteral("0.3333333333333333"));
+        cell->setFormat(2);
+        cell->setBackground(QBrush(Qt::yellow));
+        QFont bold = cell->font();
+        bold.setBold(true);
+        cell->setFont(bold);
+        cell->setTextAlignment(Qt::AlignRight);
+        commandtest::put(*table, 2, 2, "4");
+        CleverTableWidgetItem *still = commandtest::put(*table, 3, 3, "=C3+1"); // outside the shifted band
+
+        selectBlock(*table, 0, 0, 0, 0);
+        if (deleting)
+            table->_delete_operations(message);
+        else
+            table->_insert_operations(message);
+
+        QCOMPARE(table->item(movedTo.y(), movedTo.x()), cell);
+        QVERIFY(!cell->is_formula());
+        QCOMPARE(cell->rawText(), QStringLiteral("0.3333333333333333"));
+        QCOMPARE(cell->text(), cell->rawText());
+        QCOMPARE(celltext::numberText(1.0 / 3.0), cell->rawText()); // reads back to the same double
+        QCOMPARE(cell->displayText(), QStringLiteral("0.33"));
+        QVERIFY(cell->font().bold());
+        QCOMPARE(cell->background().color(), QColor(Qt::yellow));
+        QCOMPARE(cell->textAlignment(), int(Qt::AlignRight));
+        // Showing it anew evaluates nothing: the cell names no cell any more.
+        cell->clearFormat();
+        QCOMPARE(cell->displayText(), QStringLiteral("0.3333333333333333"));
+
+        QCOMPARE(table->item(3, 3), still);
+        QVERIFY(still->is_formula());
+        QCOMPARE(still->rawText(), QStringLiteral("=C3+1"));
+        QCOMPARE(still->text(), QStringLiteral("5.0"));
+    }
+
+    // What a moved formula keeps is what it showed: its number text (an
+    // integer in plain digits, a real in the shortest text that reads back
+    // the same), or its error text as plain text.
+    void shiftedFormulaKeepsWhatItShowed_data()
+    {
+        QTest::addColumn<QString>("formula"); // in B1, A1 holds 3
+        QTest::addColumn<QString>("shown");   // ending in ": ", the start of an error text
+        QTest::newRow("integer") << "=1+2" << "3";
+        QTest::newRow("real") << "=A1*2" << "6.0";
+        QTest::newRow("many digits") << "=A1/7" << "0.42857142857142855";
+        QTest::newRow("small") << "=A1*1e-300" << "3e-300";
+        QTest::newRow("large") << "=A1*2.0**60" << "3.458764513820541e+18";
+        QTest::newRow("missing reference") << "=D4+1" << "#ERR: D4 is empty";
+        QTest::newRow("failed check") << "=2*/3" << "#ERR: ";
+    }
+    void shiftedFormulaKeepsWhatItShowed()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QString, shown);
+        auto table = makeTable(4, 5, {"3"});
+        CleverTableWidgetItem *cell = commandtest::put(*table, 0, 1, formula);
+        const QString before = cell->text();
+        QVERIFY2(shown.endsWith(QStringLiteral(": ")) ? before.startsWith(shown) : before == shown, qPrintable(before));
+        selectBlock(*table, 0, 0, 0, 0);
+        table->_delete_operations("Move Left");
+        QCOMPARE(table->item(0, 0), cell);
+        QVERIFY(!cell->is_formula());
+        QCOMPARE(cell->rawText(), before);
+        QCOMPARE(cell->text(), before);
+        QCOMPARE(cell->displayText(), before);
+    }
+
     void shiftedCellsKeepTheirItems()
     {
-        // Formulas, formats, highlight and bold travel with their cells.
+        // Formats, highlight and bold travel with their cells; a formula arrives as its value.
         auto table = makeTable(4, 5, {"3", "-", "x"});
         auto *formula = new CleverTableWidgetItem();
         table->setItem(0, 1, formula);
@@ -248,8 +389,8 @@ private slots:
         selectBlock(*table, 0, 0, 0, 0);
         table->_delete_operations("Move Left");
         QCOMPARE(table->item(0, 0), formula);
-        QCOMPARE(formula->rawText(), QStringLiteral("=A1*2"));
-        QCOMPARE(formula->text(), QStringLiteral("6.0")); // its last result, not evaluated again
+        QCOMPARE(formula->rawText(), QStringLiteral("6.0")); // its last result, not evaluated again
+        QCOMPARE(formula->text(), QStringLiteral("6.0"));
         QCOMPARE(formula->displayText(), QStringLiteral("6.00"));
         QVERIFY(formula->font().bold());
         QCOMPARE(formula->background().color(), QColor(Qt::yellow));

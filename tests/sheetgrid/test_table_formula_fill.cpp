@@ -211,6 +211,53 @@ private slots:
         QVERIFY(table.item(3, 0) == nullptr);
     }
 
+    // A formula that cannot be compiled fails the check like any other: OK
+    // stays disabled and the block keeps what it held. Compiling evaluates
+    // nothing, so names and cell references need no values.
+    void uncompilableFormulasAreRefused_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("= alone") << "=" << false;
+        QTest::newRow("= and blanks") << "=   " << false;
+        QTest::newRow("operator at the end") << "=1+" << false;
+        QTest::newRow("open parenthesis") << "=(1" << false;
+        QTest::newRow("reference and operator") << "=B1*" << false;
+        QTest::newRow("open call") << "=foo(" << false;
+        QTest::newRow("unbound name") << "=B1*k" << true;
+        QTest::newRow("unknown function") << "=foo(B1)" << true;
+        QTest::newRow("empty reference") << "=D9+1" << true;
+    }
+    void uncompilableFormulasAreRefused()
+    {
+        QFETCH(QString, formula);
+        QFETCH(bool, accepted);
+        CleverTableWidget table(nullptr, 3, 2);
+        put(table, 0, 1, "2");
+        put(table, 0, 0, "=B1*2");
+        put(table, 1, 0, "7");
+        select(table, 0, 0, 2, 0);
+        bool enabled = !accepted;
+        bool formulaOk = !accepted;
+        QVERIFY(runFill(
+            table,
+            [&](FormulaExpander *d) {
+                retype(d->formula_edit, formula);
+                enabled = d->ok_button->isEnabled();
+                formulaOk = d->formula_ok;
+                QVERIFY(d->label_ok);
+                if (!accepted)
+                    QTest::mouseClick(d->ok_button, Qt::LeftButton); // does nothing while disabled
+            },
+            false));
+        QCOMPARE(enabled, accepted);
+        QCOMPARE(formulaOk, accepted);
+        if (!accepted) {
+            QCOMPARE(rawTexts(table, 0), QStringList({"=B1*2", "7", ""}));
+            QCOMPARE(cellAt(table, 0, 0)->text(), QStringLiteral("4.0"));
+        }
+    }
+
     void fill_data()
     {
         QTest::addColumn<int>("rows");

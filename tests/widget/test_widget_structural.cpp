@@ -65,7 +65,9 @@ private slots:
         QCOMPARE(cellText(table(), 3, 1), QStringLiteral("0.3"));
     }
 
-    void formulaThatMovesInShowsItsRawText()
+    // A shifted formula would name other cells at its new place: it arrives
+    // as the value it showed, and the line shows that text.
+    void formulaThatMovesInShowsItsValue()
     {
         auto *formula = new CleverTableWidgetItem();
         table()->setItem(0, 3, formula);
@@ -74,6 +76,20 @@ private slots:
         QCOMPARE(line(), QString());
         table()->_delete_operations("Move Left");
         QCOMPARE(table()->item(0, 2), formula);
+        QCOMPARE(line(), QStringLiteral("6.0"));
+    }
+
+    // A command that carries formulas (here the column reverse) brings one
+    // into the linked cell: the line shows its raw text.
+    void formulaThatMovesInShowsItsRawText()
+    {
+        auto *formula = new CleverTableWidgetItem();
+        table()->setItem(1, 3, formula);
+        formula->setText("=A1*3");
+        selectBlock(*table(), 0, 3, 0, 3);
+        QCOMPARE(line(), QString());
+        table()->reverse_col();
+        QCOMPARE(table()->item(0, 3), formula);
         QCOMPARE(line(), QStringLiteral("=A1*3"));
     }
 
