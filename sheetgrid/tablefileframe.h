@@ -48,7 +48,8 @@ using FileWriter = std::function<void(const Rows &rows, const QString &temporary
 // For formats encoded in memory: the bytes replace the target in one step.
 void saveBytesFromTable(CleverTableWidget &table, const QString &path, const ByteWriter &write);
 // For libraries that write a file by name: they write a temporary file beside
-// the target, which replaces it once the writer has finished without error.
+// the target, which replaces it once the writer has finished without error
+// (where none can be made there, one elsewhere, copied into the target).
 void saveFileFromTable(CleverTableWidget &table, const QString &path, const FileWriter &write);
 
 // The table's rows 0..max_content_row and columns 0..max_content_col as value

@@ -6,8 +6,10 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace xlsxfile {
 
@@ -20,6 +22,18 @@ struct WorkbookFree
 {
     void operator()(lxw_workbook *workbook) const { lxw_workbook_free(workbook); }
 };
+
+// Where the library failed at a file operation (creating, writing or closing a
+// file), errno still holds the system's reason, such as a full disk; the
+// library's own text would only name its zip error.
+std::string closeFailure(lxw_error error, int systemError)
+{
+    const bool byTheSystem = error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE
+                             || error == LXW_ERROR_ZIP_FILE_OPERATION;
+    if (byTheSystem && systemError != 0)
+        return std::generic_category().message(systemError);
+    return lxw_strerror(error);
+}
 
 } // namespace
 
@@ -57,9 +71,11 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path)
         }
     }
 
+    errno = 0;
     const lxw_error error = workbook_close(workbook.release());
+    const int systemError = errno;
     if (error != LXW_NO_ERROR)
-        throw FileError(std::string("cannot save the workbook: ") + lxw_strerror(error));
+        throw FileError("cannot save the workbook: " + closeFailure(error, systemError));
 }
 
 } // namespace xlsxfile
