@@ -194,10 +194,14 @@ void CleverTableWidget::rebuild_columns(int at, int removed, int inserted)
                              model()->index(range.bottom, range.right - removed + inserted));
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    QModelIndex movedCurrent;
     if (currentRow >= 0 && newCols > 0) {
         int col = movedColumn(currentCol, at, removed, inserted);
-        if (col < 0)
-            col = std::min(at, newCols - 1); // its column went: the neighbour takes over
+        if (col < 0) {
+            // Its column went: the one before takes over, as in Qt.
+            col = at > 0 ? at - 1 : 0;
+            movedCurrent = model()->index(currentRow, col);
+        }
         selectionModel()->setCurrentIndex(model()->index(currentRow, col), QItemSelectionModel::NoUpdate);
     }
 
@@ -205,5 +209,8 @@ void CleverTableWidget::rebuild_columns(int at, int removed, int inserted)
     doItemsLayout();
     horizontalScrollBar()->setValue(hValue);
     verticalScrollBar()->setValue(vValue);
+    // A current cell that had to move is brought into view, as Qt does.
+    if (movedCurrent.isValid() && isVisible() && hasAutoScroll())
+        scrollTo(movedCurrent);
     viewport()->update();
 }

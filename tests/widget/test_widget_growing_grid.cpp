@@ -121,9 +121,20 @@ void expectTable(CleverTableWidget &table, const Rows &rows)
                                       + u'\''));
         }
     }
+    // The extent: the last row and column with content (0 when none).
+    int lastRow = 0;
+    int lastCol = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c) {
+            if (!rows[r][c].isEmpty()) {
+                lastRow = std::max(lastRow, r);
+                lastCol = std::max(lastCol, c);
+            }
+        }
+    }
     const MaxContentPos extent = table.get_max_content_pos();
-    QCOMPARE(extent.row, int(rows.size()) - 1);
-    QCOMPARE(extent.col, int(width) - 1);
+    QCOMPARE(extent.row, lastRow);
+    QCOMPARE(extent.col, lastCol);
 }
 
 // Clicks an entry of the context menu that a right-click at `pos` on
@@ -166,15 +177,16 @@ bool chooseFromContextMenu(QAbstractScrollArea *source, const QPoint &pos, const
 
 // Each scenario in a small and a large window, with the view at the top,
 // in the middle and at the end of a long table.
+const QList<std::pair<const char *, QSize>> kSizes{{"small", QSize(800, 600)}, {"large", QSize(1250, 1000)}};
+const QList<std::pair<const char *, Scroll>> kScrolls{
+    {"top", Scroll::Top}, {"middle", Scroll::Middle}, {"end", Scroll::End}};
+
 void addCases()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<Scroll>("where");
-    const QList<std::pair<const char *, QSize>> sizes{{"small", QSize(800, 600)}, {"large", QSize(1250, 1000)}};
-    const QList<std::pair<const char *, Scroll>> scrolls{
-        {"top", Scroll::Top}, {"middle", Scroll::Middle}, {"end", Scroll::End}};
-    for (const auto &[sizeName, size] : sizes)
-        for (const auto &[scrollName, where] : scrolls)
+    for (const auto &[sizeName, size] : kSizes)
+        for (const auto &[scrollName, where] : kScrolls)
             QTest::addRow("%s window, scrolled to the %s", sizeName, scrollName) << size << where;
 }
 
@@ -315,7 +327,8 @@ private slots:
         expectTable(*table(), transposed);
     }
 
-    // A block of 300 rows pasted at a visible cell: taller than any view.
+    // A block of 300 rows and 12 columns pasted at a visible cell: taller and
+    // wider than any view.
     void pasteTallBlock_data() { addCases(); }
     void pasteTallBlock()
     {
@@ -331,15 +344,15 @@ private slots:
         QStringList lines;
         for (int i = 0; i < 300; ++i) {
             QStringList block;
-            for (int j = 0; j < 3; ++j)
-                block.append(QStringLiteral("p") + intText(i * 3 + j));
+            for (int j = 0; j < 12; ++j)
+                block.append(QStringLiteral("p") + intText(i * 12 + j));
             lines.append(block.join(u'\t'));
             const int row = target.row() + i;
             while (expected.size() <= row)
                 expected.append(QStringList());
-            while (expected[row].size() < target.column() + 3)
+            while (expected[row].size() < target.column() + 12)
                 expected[row].append(QString());
-            for (int j = 0; j < 3; ++j)
+            for (int j = 0; j < 12; ++j)
                 expected[row][target.column() + j] = block[j];
         }
         QApplication::clipboard()->setText(lines.join(u'\n'));
@@ -348,29 +361,49 @@ private slots:
         expectTable(*table(), expected);
     }
 
-    // A whole row inserted above the rest of a long table through the row
-    // header's menu, then deleted again.
-    void insertAndDeleteRow_data() { addCases(); }
-    void insertAndDeleteRow()
+    // A whole row (column) inserted through the header's menu before the rest
+    // of a long table, then deleted again.
+    void insertAndDelete_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<Scroll>("where");
+        QTest::addColumn<bool>("rows");
+        for (const bool rows : {true, false}) {
+            for (const auto &[sizeName, size] : kSizes)
+                for (const auto &[scrollName, where] : kScrolls)
+                    QTest::addRow("%s, %s window, scrolled to the %s", rows ? "row" : "column", sizeName, scrollName)
+                        << size << where << rows;
+        }
+    }
+    void insertAndDelete()
     {
         QFETCH(QSize, size);
         QFETCH(Scroll, where);
+        QFETCH(bool, rows);
         QVERIFY(open(size));
         load(writeData(QStringLiteral("data"), QStringLiteral("csv"), 200));
         scroll(where);
-        QHeaderView *rows = table()->verticalHeader();
-        const int row = rows->logicalIndexAt(rows->viewport()->height() / 2);
-        QVERIFY(row >= 0 && row <= 200);
-        const QPoint at(rows->viewport()->width() / 2, rows->sectionViewportPosition(row) + rows->sectionSize(row) / 2);
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QHeaderView *header = rows ? table()->verticalHeader() : table()->horizontalHeader();
+        const QWidget *viewport = header->viewport();
+        const int index = header->logicalIndexAt(rows ? viewport->height() / 2 : viewport->width() / 3);
+        QVERIFY(index >= 0);
+        const int middle = header->sectionViewportPosition(index) + header->sectionSize(index) / 2;
+        const QPoint at = rows ? QPoint(viewport->width() / 2, middle) : QPoint(middle, viewport->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 
-        QVERIFY(chooseFromContextMenu(rows, at, QStringLiteral("插入")));
+        QVERIFY(chooseFromContextMenu(header, at, QStringLiteral("插入")));
         QVERIFY(seam->messages.isEmpty());
         Rows expected = dataRows(200, false);
-        expected.insert(row, QStringList());
+        if (rows) {
+            expected.insert(index, QStringList());
+        } else {
+            for (QStringList &row : expected)
+                if (index <= row.size())
+                    row.insert(index, QString());
+        }
         expectTable(*table(), expected);
 
-        QVERIFY(chooseFromContextMenu(rows, at, QStringLiteral("删除")));
+        QVERIFY(chooseFromContextMenu(header, at, QStringLiteral("删除")));
         QVERIFY(seam->messages.isEmpty());
         expectTable(*table(), dataRows(200, false));
     }

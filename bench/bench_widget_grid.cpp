@@ -1,0 +1,239 @@
+// The self-growing grid of the main window's input table on long tables, the
+// window shown at its start size: how long a load keeps the window from
+// answering, and how long each scroll to an edge takes. Meant for a real
+// display (cmake/run-on-xvfb.sh), whose scroll bars and viewport report every
+// change of the table's size; offscreen they stay quiet.
+//
+//   bench_widget_grid --make DIR     DIR/rows300k.csv (300,000 x 4 numbers and a
+//                                    header line), DIR/rows200k.csv (200,000 x 2)
+//                                    and DIR/a1048576.xlsx (one cell, A1048576)
+//   bench_widget_grid --load FILE    click a cell, load FILE through the load
+//                                    button; prints the time in the load and the
+//                                    time until the window answers again
+//   bench_widget_grid --edges FILE   load FILE, then scroll to the bottom, the
+//                                    top, the right edge and back; prints each step
+//
+// "Answers" means: a 10 ms timer is served on time (no gap over 50 ms) for
+// 0.5 s on end; the figure is when that stretch began.
+#include "widget/widget.h"
+
+#include "fitcore/numtext.h"
+#include "mainpanel/mainpanel.h"
+#include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/dialogseam.h"
+
+#include <xlsxwriter.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray numberCsv(int rows, int cols)
+{
+    QByteArray csv;
+    for (int c = 0; c < cols; ++c)
+        csv += (c > 0 ? "," : "") + QByteArray("c") + QByteArray::fromStdString(fitcore::numberText(std::int64_t(c)));
+    csv += "\r\n";
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if (c > 0)
+                csv += ',';
+            csv += QByteArray::fromStdString(fitcore::numberText(0.5 * r + c));
+        }
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+bool makeFiles(const QString &dir)
+{
+    if (!writeBytes(dir + QStringLiteral("/rows300k.csv"), numberCsv(300000, 4))
+        || !writeBytes(dir + QStringLiteral("/rows200k.csv"), numberCsv(200000, 2)))
+        return false;
+    lxw_workbook *book = workbook_new(QFile::encodeName(dir + QStringLiteral("/a1048576.xlsx")).constData());
+    if (book == nullptr)
+        return false;
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
+    worksheet_write_number(sheet, 1048575, 0, 1.0, nullptr);
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+// "12.345 s" for a time in nanoseconds; "-" for none.
+std::string seconds(qint64 ns)
+{
+    if (ns < 0)
+        return "never (gave up)";
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, double(ns) / 1e9, std::chars_format::fixed, 3).ptr;
+    return std::string(text, end) + " s";
+}
+
+std::string count(int n)
+{
+    return fitcore::numberText(std::int64_t(n));
+}
+
+std::string shape(const CleverTableWidget &table)
+{
+    return count(table.rowCount()) + " x " + count(table.columnCount());
+}
+
+void say(const std::string &line)
+{
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// The time, on `clock`, at which the event loop began to serve a 10 ms timer
+// on time for 0.5 s on end (waiting at most `limitMs`); -1 when it never did.
+qint64 answeringSince(const QElapsedTimer &clock, int limitMs)
+{
+    QEventLoop loop;
+    QTimer tick;
+    qint64 last = clock.nsecsElapsed();
+    qint64 since = last;
+    qint64 result = -1;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (now - last > 50'000'000)
+            since = now;
+        last = now;
+        if (now - since >= 500'000'000) {
+            result = since;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    tick.start(10);
+    loop.exec();
+    return result;
+}
+
+void settle()
+{
+    QElapsedTimer clock;
+    clock.start();
+    answeringSince(clock, 600000);
+}
+
+struct Window
+{
+    Widget widget;
+    CleverTableWidget *table() const { return widget.ui->inputTable; }
+
+    Window()
+    {
+        widget.show();
+        widget.activateWindow();
+        if (!QTest::qWaitForWindowActive(&widget))
+            std::fputs("the window did not become active\n", stderr);
+        widget.ui->tabWidget->setCurrentWidget(widget.ui->tabIn);
+        settle();
+    }
+
+    void clickCell(int row, int col)
+    {
+        const QRect cell = table()->visualRect(table()->model()->index(row, col));
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+
+    void load(const QString &path)
+    {
+        dialogseam::setFileHandler([path](QWidget *, const dialogseam::FileRequest &) {
+            dialogseam::FileAnswer answer;
+            answer.fileName = path;
+            return answer;
+        });
+        QTest::mouseClick(widget.ui->loadBtn, Qt::LeftButton);
+    }
+};
+
+int g_boxes = 0;
+
+int loadScenario(const QString &path)
+{
+    Window window;
+    window.clickCell(1, 2);
+    settle();
+    QElapsedTimer clock;
+    clock.start();
+    window.load(path);
+    const qint64 loaded = clock.nsecsElapsed();
+    const qint64 answering = answeringSince(clock, 600000);
+    say("load of " + path.toStdString() + ": " + shape(*window.table()));
+    say("  in the load button's slot: " + seconds(loaded));
+    say("  until the window answers:  " + seconds(answering));
+    return g_boxes == 0 ? 0 : 1;
+}
+
+int edgesScenario(const QString &path)
+{
+    Window window;
+    window.load(path);
+    settle();
+    say("edges of " + path.toStdString() + ": " + shape(*window.table()));
+    struct Step
+    {
+        const char *name;
+        QScrollBar *bar;
+        QAbstractSlider::SliderAction action;
+    };
+    const Step steps[] = {
+        {"to the bottom", window.table()->verticalScrollBar(), QAbstractSlider::SliderToMaximum},
+        {"to the top", window.table()->verticalScrollBar(), QAbstractSlider::SliderToMinimum},
+        {"to the right edge", window.table()->horizontalScrollBar(), QAbstractSlider::SliderToMaximum},
+        {"back to the left", window.table()->horizontalScrollBar(), QAbstractSlider::SliderToMinimum},
+    };
+    for (const Step &step : steps) {
+        QElapsedTimer clock;
+        clock.start();
+        step.bar->triggerAction(step.action);
+        const qint64 done = clock.nsecsElapsed();
+        const qint64 answering = answeringSince(clock, 1200000);
+        say(std::string("  ") + step.name + ": " + seconds(done) + " in the step, " + seconds(answering)
+            + " until the window answers (" + shape(*window.table()) + ")");
+    }
+    return g_boxes == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false"); // debug lines would be timed too
+    QApplication app(argc, argv);
+    dialogseam::setMessageHandler([](QWidget *, const dialogseam::MessageRequest &request) {
+        if (request.icon != QMessageBox::Information) {
+            std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
+            ++g_boxes;
+        }
+        return QMessageBox::Ok;
+    });
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == QStringLiteral("--make"))
+        return makeFiles(args[2]) ? 0 : 1;
+    if (args.size() == 3 && args[1] == QStringLiteral("--load"))
+        return loadScenario(args[2]);
+    if (args.size() == 3 && args[1] == QStringLiteral("--edges"))
+        return edgesScenario(args[2]);
+    std::fprintf(stderr, "usage: %s --make DIR | --load FILE | --edges FILE\n", argv[0]);
+    return 2;
+}
