@@ -22,7 +22,7 @@ void CleverTableWidget::clear_empty_col()
         return;
     for (int col = columnCount() - 1; col >= 0; --col) {
         if (rowCount() > 0 && col_is_empty(col))
-            removeColumn(col);
+            _remove_columns(col, 1);
     }
 }
 
