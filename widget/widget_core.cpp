@@ -2,6 +2,7 @@
 #include "widget/widget.h"
 
 #include "widget/slotguard.h"
+#include "widget/textroom.h"
 #include "widget/widget_form.h"
 
 #include "sheetgrid/clevertablewidget.h"
@@ -125,6 +126,11 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Widge
     ui->inputLabel->setText(QString());
     ui->inputEdit->setReadOnly(true);
     unlink();
+
+    // Several roots make a long text: the field takes the room it needs.
+    connect(ui->xOut, &QLineEdit::textChanged, this, [this](const QString &text) {
+        runGuarded("fitLineEdit", [&] { textroom::fitLineEdit(*ui->xOut, text); });
+    });
 
     chart = new QChart();
     chartView = new QChartView(chart); // takes the chart
