@@ -189,6 +189,10 @@ public:
                                 Qt::ShortcutContext context = Qt::WidgetShortcut);
     void enable_shortcut();
     void disable_shortcut();
+    // Runs what the enabled widget shortcut with the key `keys` runs, as if the
+    // table had the focus (for a widget that takes the keys in its place);
+    // false when no enabled shortcut has that key.
+    bool run_shortcut_key(QKeyCombination keys);
 
     // ---- Labels and content queries -----------------------------------------
     // The item at the cell an A1 label names (possibly a plain item), or null.

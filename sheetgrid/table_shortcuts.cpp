@@ -1,12 +1,27 @@
 // The sixteen widget shortcuts of CleverTableWidget: made on first use, then
 // switched on and off as one group. They act only while the table itself has
-// the keyboard focus, never while an in-place editor has it.
+// the keyboard focus, never while an in-place editor has it; a widget that
+// takes the keys in the table's place can run them with run_shortcut_key.
 
 #include "sheetgrid/clevertablewidget.h"
 
 #include <QKeySequence>
 #include <QShortcut>
 
+#include <array>
+
+namespace {
+
+// The sixteen in creation order; all null before the first enable_shortcut.
+std::array<QShortcut *, 16> allShortcuts(const CleverTableWidget &table)
+{
+    return {table.short_a_up, table.short_a_down, table.short_a_left, table.short_a_right,
+            table.short_a_a,  table.short_a_d,    table.short_a_r,    table.short_a_v,
+            table.short_a_u,  table.short_c_c,    table.short_c_v,    table.short_c_0,
+            table.short_del,  table.short_c_l,    table.short_c_r,    table.short_c_e};
+}
+
+} // namespace
 
 QShortcut *CleverTableWidget::initial_shortcut(const QString &key, Command func, Qt::ShortcutContext context)
 {
@@ -40,9 +55,7 @@ void CleverTableWidget::enable_shortcut()
         shortcut_init = true;
         return;
     }
-    for (QShortcut *each : {short_a_up, short_a_down, short_a_left, short_a_right, short_a_a, short_a_d,
-                            short_a_r, short_a_v, short_a_u, short_c_c, short_c_v, short_c_0, short_del,
-                            short_c_l, short_c_r, short_c_e})
+    for (QShortcut *each : allShortcuts(*this))
         each->setEnabled(true);
 }
 
@@ -52,8 +65,24 @@ void CleverTableWidget::disable_shortcut()
         shortcut = false;
     if (!shortcut_init)
         return;
-    for (QShortcut *each : {short_a_up, short_a_down, short_a_left, short_a_right, short_a_a, short_a_d,
-                            short_a_r, short_a_v, short_a_u, short_c_c, short_c_v, short_c_0, short_del,
-                            short_c_l, short_c_r, short_c_e})
+    for (QShortcut *each : allShortcuts(*this))
         each->setEnabled(false);
+}
+
+bool CleverTableWidget::run_shortcut_key(QKeyCombination keys)
+{
+    if (!shortcut_init)
+        return false;
+    // The keypad flag tells where a key sits, not which key it is: the arrows
+    // and Del of the keypad are the same keys.
+    const QKeySequence pressed(QKeyCombination(keys.keyboardModifiers() & ~Qt::KeypadModifier, keys.key()));
+    for (QShortcut *each : allShortcuts(*this)) {
+        if (each->isEnabled() && each->key() == pressed) {
+            // Through the shortcut's own signal, so the key runs whatever the
+            // shortcut is bound to and nothing is mapped a second time.
+            emit each->activated();
+            return true;
+        }
+    }
+    return false;
 }

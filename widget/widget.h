@@ -33,6 +33,10 @@ namespace Ui {
 class Widget;
 }
 
+namespace inputkeys {
+enum class KeyRole;
+} // namespace inputkeys
+
 namespace fitcore {
 class LinearFit;
 class NonLinearFit;
@@ -187,10 +191,15 @@ public:
     // arguments the extent is asked of the table.
     void inputTableChanged(std::optional<int> max_row = std::nullopt, std::optional<int> max_col = std::nullopt);
 
-    // Key presses of the input line: Return/Enter/Escape end the editing,
-    // Alt+Return inserts a line break. Returns true when the key was used up;
-    // every other key is left to the text edit.
+    // Key presses of the input line: Return/Enter and Tab go on to the cell
+    // below or to the right (with Shift above or to the left), Escape and
+    // Ctrl+Return end the editing, Alt+Return inserts a line break; while the
+    // line shows a freshly linked cell the table's command keys act on the
+    // table; a key with Alt or Ctrl never types its text. Returns true when
+    // the key was used up; every other key is left to the text edit.
     bool onInputEditKeyPressEvent(QKeyEvent *event);
+    // A mouse press in the input line's text: the keys are the text's now.
+    void onInputEditPressed();
 
 private:
     // Writes `text` into the cell (row, col) of the input table by the input
@@ -208,6 +217,15 @@ private:
     void followLinkedCell();
     // Set while the input line writes into its cell.
     bool m_writingCell = false;
-    // Routes the input line's key presses to onInputEditKeyPressEvent.
+    // The line shows its linked cell as linked: the whole text selected and
+    // untouched since. The table's command keys act on the table meanwhile.
+    bool m_freshLink = false;
+    // Set while a key press goes to the text edit without its text.
+    bool m_forwardingKey = false;
+    // Selects and links the neighbour of the linked cell that `step` goes on
+    // to, making it first at the end of the growing grid.
+    void linkNeighbour(inputkeys::KeyRole step);
+    // Routes the input line's key presses to onInputEditKeyPressEvent and its
+    // mouse presses to onInputEditPressed.
     QObject *m_inputKeyFilter = nullptr;
 };

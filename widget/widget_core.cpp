@@ -2,6 +2,7 @@
 #include "widget/widget.h"
 
 #include "widget/slotguard.h"
+#include "widget/textroom.h"
 #include "widget/widget_form.h"
 
 #include "sheetgrid/clevertablewidget.h"
@@ -17,8 +18,9 @@
 
 namespace {
 
-// Routes the key presses of the input line to the window; the text edit keeps
-// every key that the window leaves alone.
+// Routes the key presses of the input line to the window, and tells it of
+// mouse presses in the line's text; the text edit keeps every key that the
+// window leaves alone and every mouse press.
 class InputKeyFilter : public QObject
 {
 public:
@@ -27,6 +29,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::MouseButtonPress) {
+            runGuarded("onInputEditPressed", [this] { m_window->onInputEditPressed(); });
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         bool used = false;
@@ -106,6 +112,11 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Widge
 
     m_inputKeyFilter = new InputKeyFilter(this);
     ui->inputEdit->installEventFilter(m_inputKeyFilter);
+    // Mouse presses reach the text edit through its viewport.
+    ui->inputEdit->viewport()->installEventFilter(m_inputKeyFilter);
+    // Moving the cursor or the selection hands the keys back to the text.
+    connect(ui->inputEdit, &QTextEdit::cursorPositionChanged, this, [this] { m_freshLink = false; });
+    connect(ui->inputEdit, &QTextEdit::selectionChanged, this, [this] { m_freshLink = false; });
 
     connect(ui->inputTable, &CleverTableWidget::ItemTextFinishedSignal, this,
             [this](CleverTableWidgetItem *item, const QString &text) {
@@ -115,6 +126,11 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Widge
     ui->inputLabel->setText(QString());
     ui->inputEdit->setReadOnly(true);
     unlink();
+
+    // Several roots make a long text: the field takes the room it needs.
+    connect(ui->xOut, &QLineEdit::textChanged, this, [this](const QString &text) {
+        runGuarded("fitLineEdit", [&] { textroom::fitLineEdit(*ui->xOut, text); });
+    });
 
     chart = new QChart();
     chartView = new QChartView(chart); // takes the chart
@@ -164,6 +180,7 @@ Widget::~Widget()
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
     ui->inputEdit->removeEventFilter(m_inputKeyFilter);
+    ui->inputEdit->viewport()->removeEventFilter(m_inputKeyFilter);
     if (_delay_timer)
         _delay_timer->stop();
 
@@ -189,4 +206,5 @@ void Widget::unlink()
 {
     link_row.reset();
     link_col.reset();
+    m_freshLink = false;
 }

@@ -2,6 +2,7 @@
 #include "widget/widget.h"
 
 #include "widget/fitformulas.h"
+#include "widget/textroom.h"
 #include "widget/widget_fit_p.h"
 #include "widget/widget_form.h"
 
@@ -67,6 +68,8 @@ void Widget::updateOutputTable(double r_squared, const std::optional<QStringList
             table->setItem(i + 1, 0, createFormattedItem(values[i], scientific, decimals).release());
         table->renumber_header_col();
         table->clear_empty_space();
+        // Long values (many decimals, fixed notation) are shown whole.
+        textroom::fitColumn(*table, 0);
     } catch (...) {
         // No half-written result stays on screen.
         table->clearContents();

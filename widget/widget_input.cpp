@@ -11,10 +11,8 @@
 #include "sheetgriditem/clevertablewidgetitem.h"
 
 #include <QDebug>
-#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
-#include <QTextCursor>
 #include <QTimer>
 
 using widgetlogic::intText;
@@ -88,6 +86,7 @@ void Widget::onItemSelected()
     // Every keystroke is written at once: typing must replace the cell's
     // content, not slip in before it. Arrows, Home/End or a click edit inside.
     ui->inputEdit->selectAll();
+    m_freshLink = true;
 }
 
 void Widget::showNoCell()
@@ -118,11 +117,13 @@ void Widget::followLinkedCell()
         const QSignalBlocker blocker(ui->inputEdit);
         ui->inputEdit->setPlainText(text);
         ui->inputEdit->selectAll();
+        m_freshLink = true;
     }
 }
 
 void Widget::onInputEditTextChanged()
 {
+    m_freshLink = false;
     if (!link_row || !link_col)
         return;
     writeCellText(*link_row, *link_col, ui->inputEdit->toPlainText());
@@ -152,26 +153,6 @@ void Widget::writeCellText(int row, int col, const QString &text)
     table->_max_content_pos();
 }
 
-bool Widget::onInputEditKeyPressEvent(QKeyEvent *event)
-{
-    const int key = event->key();
-    const bool isReturn = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (isReturn && event->modifiers().testFlag(Qt::AltModifier)) {
-        QTextCursor cursor = ui->inputEdit->textCursor();
-        cursor.insertText(QStringLiteral("\n"));
-        ui->inputEdit->setTextCursor(cursor);
-        event->accept();
-        return true;
-    }
-    if (isReturn || key == Qt::Key_Escape) {
-        // The text is already in the cell; this only ends the editing.
-        ui->inputEdit->clearFocus();
-        event->accept();
-        return true;
-    }
-    return false;
-}
-
 void Widget::onCellTextFinished(CleverTableWidgetItem *item, const QString &text)
 {
     if (item == nullptr || item->tableWidget() != ui->inputTable)
@@ -183,6 +164,8 @@ void Widget::onCellTextFinished(CleverTableWidgetItem *item, const QString &text
 
     link_row = row;
     link_col = col;
+    // The line shows another cell's text until the relay: no table keys.
+    m_freshLink = false;
 
     // A newer edit replaces a relay that is still pending.
     if (_delay_timer) {

@@ -2,6 +2,7 @@
 // expression input) and enables the inputs that the model uses.
 #include "widget/widget.h"
 
+#include "widget/textroom.h"
 #include "widget/widget_form.h"
 
 #include <QDebug>
@@ -17,6 +18,9 @@ void Widget::onComboBoxChanged()
     const int index = ui->comboBox->currentIndex();
     ui->funcLabel->setVisible(index != Custom);
     ui->funcInput->setVisible(index == Custom);
+    // The example in the custom field is longer than a line edit's usual width.
+    if (index == Custom)
+        textroom::fitLineEdit(*ui->funcInput, ui->funcInput->placeholderText());
 
     // Formula texts are shown as they stand, never translated.
     std::optional<QString> formula;

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 Q_DECLARE_METATYPE(QList<QList<QString>>)
 
@@ -230,6 +231,57 @@ private slots:
         table.enable_shortcut();
         QTest::keyClick(&table, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(spy.count(), 2);
+    }
+
+    // A widget that takes the keys in the table's place runs them through the
+    // table's own shortcuts: exactly the one with the key, and only while enabled.
+    void runShortcutKey_data()
+    {
+        QTest::addColumn<int>("keys"); // key and modifiers combined
+        QTest::addColumn<int>("index"); // the shortcut that fires; -1: none
+        QTest::newRow("Alt+Up") << (Qt::AltModifier | Qt::Key_Up).toCombined() << 0;
+        QTest::newRow("Alt+Up of the keypad") << (Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Up).toCombined() << 0;
+        QTest::newRow("Alt+Right") << (Qt::AltModifier | Qt::Key_Right).toCombined() << 3;
+        QTest::newRow("Alt+A") << (Qt::AltModifier | Qt::Key_A).toCombined() << 4;
+        QTest::newRow("Alt+U") << (Qt::AltModifier | Qt::Key_U).toCombined() << 8;
+        QTest::newRow("Ctrl+C") << (Qt::ControlModifier | Qt::Key_C).toCombined() << 9;
+        QTest::newRow("Ctrl+V") << (Qt::ControlModifier | Qt::Key_V).toCombined() << 10;
+        QTest::newRow("Ctrl+0") << (Qt::ControlModifier | Qt::Key_0).toCombined() << 11;
+        QTest::newRow("Del") << QKeyCombination(Qt::Key_Delete).toCombined() << 12;
+        QTest::newRow("Del of the keypad") << (Qt::KeypadModifier | Qt::Key_Delete).toCombined() << 12;
+        QTest::newRow("Ctrl+E") << (Qt::ControlModifier | Qt::Key_E).toCombined() << 15;
+        QTest::newRow("A") << QKeyCombination(Qt::Key_A).toCombined() << -1;
+        QTest::newRow("Alt+Shift+A") << (Qt::AltModifier | Qt::ShiftModifier | Qt::Key_A).toCombined() << -1;
+        QTest::newRow("Ctrl+A") << (Qt::ControlModifier | Qt::Key_A).toCombined() << -1;
+        QTest::newRow("Ctrl+Alt+C") << (Qt::ControlModifier | Qt::AltModifier | Qt::Key_C).toCombined() << -1;
+        QTest::newRow("Shift+Del") << (Qt::ShiftModifier | Qt::Key_Delete).toCombined() << -1;
+    }
+    void runShortcutKey()
+    {
+        QFETCH(int, keys);
+        QFETCH(int, index);
+        const QKeyCombination pressed = QKeyCombination::fromCombined(keys);
+        CleverTableWidget table(nullptr, 3, 3);
+        const QList<QShortcut *> shortcuts = table.findChildren<QShortcut *>();
+        QCOMPARE(shortcuts.size(), 16);
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (QShortcut *each : shortcuts)
+            spies.push_back(std::make_unique<QSignalSpy>(each, &QShortcut::activated));
+
+        QCOMPARE(table.run_shortcut_key(pressed), index >= 0);
+        for (int i = 0; i < 16; ++i)
+            QCOMPARE(spies[std::size_t(i)]->count(), i == index ? 1 : 0);
+
+        table.disable_shortcut();
+        QVERIFY(!table.run_shortcut_key(pressed));
+        table.enable_shortcut();
+        QCOMPARE(table.run_shortcut_key(pressed), index >= 0);
+        for (int i = 0; i < 16; ++i)
+            QCOMPARE(spies[std::size_t(i)]->count(), i == index ? 2 : 0);
+
+        // Without shortcuts the keys run nothing.
+        CleverTableWidget bare(nullptr, 3, 3, true, false);
+        QVERIFY(!bare.run_shortcut_key(pressed));
     }
 
     void blankRule_data()

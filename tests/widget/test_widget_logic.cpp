@@ -1,5 +1,6 @@
 // Rules of the main window that need no window: data pairs, placeholders,
-// file suffixes, numbers in a text.
+// file suffixes, numbers in a text, the input line's keys.
+#include "widget/inputkeys.h"
 #include "widget/widget.h"
 #include "widget/widget_logic.h"
 
@@ -31,7 +32,15 @@ private slots:
     void pairsNeverMixRows();
     void pairsOfOneColumnAndBadColumns();
     void listText();
+    void inputKeyRole_data();
+    void inputKeyRole();
+    void typedTextNeedsNoAltOrCtrl_data();
+    void typedTextNeedsNoAltOrCtrl();
+    void neighbourCell_data();
+    void neighbourCell();
 };
+
+Q_DECLARE_METATYPE(inputkeys::KeyRole)
 
 void TestWidgetLogic::fillPlaceholders_data()
 {
@@ -190,6 +199,102 @@ void TestWidgetLogic::listText()
     QCOMPARE(widgetlogic::listText({2.0, 4.0, 1e-5}), QStringLiteral("[2.0, 4.0, 1e-05]"));
     QCOMPARE(widgetlogic::listText({}), QStringLiteral("[]"));
     QCOMPARE(widgetlogic::intText(-12), QStringLiteral("-12"));
+}
+
+void TestWidgetLogic::inputKeyRole_data()
+{
+    using inputkeys::KeyRole;
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<KeyRole>("role");
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    const int ctrl = Qt::ControlModifier;
+    const int alt = Qt::AltModifier;
+    const int keypad = Qt::KeypadModifier;
+    QTest::newRow("Return") << int(Qt::Key_Return) << none << KeyRole::NextRow;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << KeyRole::NextRow;
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << shift << KeyRole::PreviousRow;
+    QTest::newRow("Shift+keypad Enter") << int(Qt::Key_Enter) << (shift | keypad) << KeyRole::PreviousRow;
+    QTest::newRow("Alt+Return") << int(Qt::Key_Return) << alt << KeyRole::LineBreak;
+    QTest::newRow("Alt+Shift+Enter") << int(Qt::Key_Enter) << (alt | shift) << KeyRole::LineBreak;
+    QTest::newRow("Ctrl+Alt+Return") << int(Qt::Key_Return) << (ctrl | alt) << KeyRole::LineBreak;
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << ctrl << KeyRole::EndEdit;
+    QTest::newRow("Ctrl+Shift+Return") << int(Qt::Key_Return) << (ctrl | shift) << KeyRole::EndEdit;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << none << KeyRole::EndEdit;
+    QTest::newRow("Ctrl+Escape") << int(Qt::Key_Escape) << ctrl << KeyRole::EndEdit;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << none << KeyRole::NextColumn;
+    QTest::newRow("Backtab") << int(Qt::Key_Backtab) << none << KeyRole::PreviousColumn;
+    QTest::newRow("Shift+Backtab") << int(Qt::Key_Backtab) << shift << KeyRole::PreviousColumn;
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Tab) << shift << KeyRole::PreviousColumn;
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << KeyRole::Text;
+    QTest::newRow("Alt+Tab") << int(Qt::Key_Tab) << alt << KeyRole::Text;
+    QTest::newRow("A") << int(Qt::Key_A) << none << KeyRole::Text;
+    QTest::newRow("Alt+A") << int(Qt::Key_A) << alt << KeyRole::Text;
+    QTest::newRow("Del") << int(Qt::Key_Delete) << none << KeyRole::Text;
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << alt << KeyRole::Text;
+}
+
+void TestWidgetLogic::inputKeyRole()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QTEST(inputkeys::keyRole(key, Qt::KeyboardModifiers(modifiers)), "role");
+}
+
+void TestWidgetLogic::typedTextNeedsNoAltOrCtrl_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("noText");
+    QTest::newRow("none") << int(Qt::NoModifier) << false;
+    QTest::newRow("Shift") << int(Qt::ShiftModifier) << false;
+    QTest::newRow("keypad") << int(Qt::KeypadModifier) << false;
+    QTest::newRow("Alt") << int(Qt::AltModifier) << true;
+    QTest::newRow("Alt+Shift") << int(Qt::AltModifier | Qt::ShiftModifier) << true;
+    QTest::newRow("Ctrl") << int(Qt::ControlModifier) << true;
+    QTest::newRow("Ctrl+Alt") << int(Qt::ControlModifier | Qt::AltModifier) << true;
+}
+
+void TestWidgetLogic::typedTextNeedsNoAltOrCtrl()
+{
+    QFETCH(int, modifiers);
+    QTEST(inputkeys::typesNoText(Qt::KeyboardModifiers(modifiers)), "noText");
+}
+
+void TestWidgetLogic::neighbourCell_data()
+{
+    using inputkeys::KeyRole;
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<KeyRole>("role");
+    QTest::addColumn<int>("toRow"); // -1: none
+    QTest::addColumn<int>("toCol");
+    QTest::newRow("below") << 2 << 3 << KeyRole::NextRow << 3 << 3;
+    QTest::newRow("above") << 2 << 3 << KeyRole::PreviousRow << 1 << 3;
+    QTest::newRow("right") << 2 << 3 << KeyRole::NextColumn << 2 << 4;
+    QTest::newRow("left") << 2 << 3 << KeyRole::PreviousColumn << 2 << 2;
+    QTest::newRow("above the first row") << 0 << 3 << KeyRole::PreviousRow << -1 << -1;
+    QTest::newRow("left of the first column") << 2 << 0 << KeyRole::PreviousColumn << -1 << -1;
+    QTest::newRow("below A1") << 0 << 0 << KeyRole::NextRow << 1 << 0;
+    QTest::newRow("line break stays") << 2 << 3 << KeyRole::LineBreak << -1 << -1;
+    QTest::newRow("end of editing stays") << 2 << 3 << KeyRole::EndEdit << -1 << -1;
+    QTest::newRow("text stays") << 2 << 3 << KeyRole::Text << -1 << -1;
+}
+
+void TestWidgetLogic::neighbourCell()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(inputkeys::KeyRole, role);
+    QFETCH(int, toRow);
+    QFETCH(int, toCol);
+    const auto to = inputkeys::neighbour({row, col}, role);
+    if (toRow < 0) {
+        QVERIFY(!to.has_value());
+        return;
+    }
+    QVERIFY(to.has_value());
+    QCOMPARE(*to, (inputkeys::Cell{toRow, toCol}));
 }
 
 QTEST_MAIN(TestWidgetLogic)

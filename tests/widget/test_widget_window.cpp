@@ -366,7 +366,7 @@ void TestWidgetWindow::emptyingTheLineEmptiesTheCell()
     // The emptied cell no longer counts for the data lists.
     selectCell(table(), 0, 1);
     w->ui->inputEdit->selectAll();
-    QTest::keyClick(w->ui->inputEdit, Qt::Key_Delete);
+    QTest::keyClick(w->ui->inputEdit, Qt::Key_Backspace);
     QCOMPARE(cellText(table(), 0, 1), QString());
     w->onYDataBoxChanged();
     QCOMPARE(w->yList, (Doubles{0.3, 0.6, 1.1, 1.7}));
@@ -458,7 +458,7 @@ void TestWidgetWindow::editingKeysInsideTheShownText_data()
     QTest::newRow("Home prepends") << "0.3" << int(Qt::Key_Home) << "5" << "50.3";
     QTest::newRow("Right goes to the end") << "0.3" << int(Qt::Key_Right) << "5" << "0.35";
     QTest::newRow("Left goes to the start") << "0.3" << int(Qt::Key_Left) << "5" << "50.3";
-    QTest::newRow("Delete empties") << "0.3" << int(Qt::Key_Delete) << "" << "";
+    QTest::newRow("Backspace empties") << "0.3" << int(Qt::Key_Backspace) << "" << "";
     QTest::newRow("formula replaced") << "=A1+B1" << 0 << "7" << "7";
     QTest::newRow("formula extended") << "=A1+B1" << int(Qt::Key_End) << "*2" << "=A1+B1*2";
     QTest::newRow("two lines replaced") << "1\n2" << 0 << "3" << "3";
@@ -504,10 +504,9 @@ void TestWidgetWindow::keys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+    // Return, Enter and Shift+Return go on to the next cell (test_widget_keys).
     QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+Enter") << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
     QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
     QTest::newRow("Shift+Escape") << int(Qt::Key_Escape) << int(Qt::ShiftModifier);
 }

@@ -1,0 +1,446 @@
+// Keys pressed after a click on a cell, as a user presses them: the focus is
+// in the input line then. While the line shows the clicked cell untouched, the
+// table's command keys act on the table's selection; Return and Tab go on to
+// the next cell, so numbers typed one after another each get their own cell;
+// no key with Alt or Ctrl types its letter; and once the shown text has been
+// worked on, the keys are the text's own.
+#include "widget/widget.h"
+#include "widget/widget_form.h"
+
+#include "windowfixture.h"
+
+#include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/deleteinsertdialog.h"
+#include "sheetgriditem/clevertablewidgetitem.h"
+#include "sheetgriditem/numparse.h"
+#include "tests/sheetgrid/commandfixture.h"
+
+#include "../showactive.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextCursor>
+
+#include <memory>
+
+using commandtest::DialogDriver;
+using windowtest::SeamRecorder;
+
+namespace {
+
+// "A1=7": cell A1 holds the raw text "7"; "A1=" a blank cell or none.
+struct CellText
+{
+    CellIndex cell;
+    QString text;
+};
+
+CellText cellText(const QString &entry)
+{
+    const qsizetype equals = entry.indexOf(u'=');
+    return {*CleverTableWidgetItem::label2index(entry.left(equals)), entry.mid(equals + 1)};
+}
+
+QString rawText(const QTableWidget *table, const CellIndex &cell)
+{
+    const auto *item = dynamic_cast<const CleverTableWidgetItem *>(table->item(cell.row, cell.col));
+    return item != nullptr ? item->rawText() : QString();
+}
+
+// Checks option `option` of the delete chooser and presses OK; -1 cancels it.
+std::function<void(DeleteInsertDialog *)> choose(int option)
+{
+    return [option](DeleteInsertDialog *dialog) {
+        if (option < 0) {
+            dialog->buttonCancel->click();
+            return;
+        }
+        const QList<QRadioButton *> options = {dialog->radioButtonA, dialog->radioButtonB, dialog->radioButtonC,
+                                               dialog->radioButtonD};
+        options[option]->setChecked(true);
+        dialog->buttonOK->click();
+    };
+}
+
+} // namespace
+
+class TestWidgetKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void tableKeysActOnTheSelection_data();
+    void tableKeysActOnTheSelection();
+    void copyThenPasteTheSelectedBlock();
+    void typingGoesOnToTheNextCell_data();
+    void typingGoesOnToTheNextCell();
+    void keysOfTheWorkedOnText_data();
+    void keysOfTheWorkedOnText();
+
+private:
+    std::unique_ptr<SeamRecorder> seam;
+    std::unique_ptr<Widget> w;
+    CleverTableWidget *table() const { return w->ui->inputTable; }
+    QTextEdit *line() const { return w->ui->inputEdit; }
+
+    void fill(const QStringList &cells);
+    void compareCells(const QStringList &expected);
+    [[nodiscard]] bool clickCell(const QString &label, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    [[nodiscard]] bool press(const QString &keys);
+};
+
+void TestWidgetKeys::init()
+{
+    windowtest::openWindow(seam, w);
+    QVERIFY(testdisplay::showActive(w.get()));
+    w->ui->tabWidget->setCurrentIndex(0);
+    // A fresh table: no sample data, nothing selected.
+    table()->clearSelection();
+    table()->clearContents();
+    table()->_max_content_pos();
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+}
+
+void TestWidgetKeys::cleanup()
+{
+    windowtest::closeWindow(seam, w);
+}
+
+void TestWidgetKeys::fill(const QStringList &cells)
+{
+    // The item stands in the table before it gets its text, so a formula sees
+    // the cells it refers to.
+    for (const QString &entry : cells) {
+        const CellText cell = cellText(entry);
+        auto *item = new CleverTableWidgetItem();
+        table()->setItem(cell.cell.row, cell.cell.col, item);
+        item->setText(cell.text);
+    }
+}
+
+void TestWidgetKeys::compareCells(const QStringList &expected)
+{
+    for (const QString &entry : expected) {
+        const CellText cell = cellText(entry);
+        QCOMPARE(entry.left(entry.indexOf(u'=') + 1) + rawText(table(), cell.cell), entry);
+    }
+}
+
+// A click on the cell as the user makes it; the focus then goes to the line.
+bool TestWidgetKeys::clickCell(const QString &label, Qt::KeyboardModifiers modifiers)
+{
+    const CellIndex cell = *CleverTableWidgetItem::label2index(label);
+    const QRect rect = table()->visualRect(table()->model()->index(cell.row, cell.col));
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, modifiers, rect.center());
+    return QTest::qWaitFor([this] { return QApplication::focusWidget() == line(); });
+}
+
+// Presses `keys` on whatever has the focus, word by word: "^X" is Ctrl+X,
+// "!X" Alt+X, "!+X" Alt+Shift+X, "!^X" Ctrl+Alt+X (X a character or a key
+// name); "End", "Home", "Left", "Right", "Up", "Down", "Del", "Return",
+// "Enter" (keypad), "S-Return", "Tab" and "S-Tab" name keys; "click" clicks
+// into the line at the end of its text; any other word is typed character by
+// character.
+bool TestWidgetKeys::press(const QString &keys)
+{
+    static const QHash<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> named = {
+        {"End", {Qt::Key_End, Qt::NoModifier}},
+        {"Home", {Qt::Key_Home, Qt::NoModifier}},
+        {"Left", {Qt::Key_Left, Qt::NoModifier}},
+        {"Right", {Qt::Key_Right, Qt::NoModifier}},
+        {"Del", {Qt::Key_Delete, Qt::NoModifier}},
+        {"Down", {Qt::Key_Down, Qt::NoModifier}},
+        {"Up", {Qt::Key_Up, Qt::NoModifier}},
+        {"Return", {Qt::Key_Return, Qt::NoModifier}},
+        {"Enter", {Qt::Key_Enter, Qt::KeypadModifier}},
+        {"S-Return", {Qt::Key_Return, Qt::ShiftModifier}},
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
+        {"S-Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+    };
+    for (QString word : keys.split(u' ', Qt::SkipEmptyParts)) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == nullptr)
+            return false;
+        if (word == QLatin1String("click")) {
+            QTextCursor end(line()->document());
+            end.movePosition(QTextCursor::End);
+            QTest::mouseClick(line()->viewport(), Qt::LeftButton, {}, line()->cursorRect(end).center() + QPoint(4, 0));
+            continue;
+        }
+        Qt::KeyboardModifiers modifiers;
+        const bool chord = word.size() > 1 && (word.startsWith(u'^') || word.startsWith(u'!'));
+        while (chord && word.size() > 1 && QStringView(u"^!+").contains(word.front())) {
+            modifiers |= word.front() == u'^' ? Qt::ControlModifier
+                         : word.front() == u'!' ? Qt::AltModifier
+                                                : Qt::ShiftModifier;
+            word.remove(0, 1);
+        }
+        if (const auto key = named.constFind(word); key != named.cend()) {
+            QTest::keyClick(focus, key->first, key->second | modifiers);
+        } else if (chord) {
+            QTest::keyClick(focus, word.front().toLower().toLatin1(), modifiers);
+        } else {
+            for (const QChar c : word)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        }
+    }
+    return true;
+}
+
+// ---- The table's keys right after a click ----------------------------------------
+
+void TestWidgetKeys::tableKeysActOnTheSelection_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("click");      // the clicked cell
+    QTest::addColumn<QString>("shiftClick"); // "" or the far corner of a block
+    QTest::addColumn<QString>("clipboard");  // put on the clipboard first ("": left)
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("chooser"); // option picked in the delete chooser; -2: cancelled; -1: none may come
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("alignment"); // of the clicked cell; 0: not looked at
+
+    const QStringList column{"C1=3", "C2=1", "C3=x", "C4=2"};
+    QTest::newRow("Alt+A sorts the column") << column << "C2" << "" << "" << "!A" << -1
+                                            << QStringList{"C1=1", "C2=2", "C3=3", "C4=x"} << 0;
+    QTest::newRow("Alt+D sorts it descending") << column << "C2" << "" << "" << "!D" << -1
+                                               << QStringList{"C1=x", "C2=3", "C3=2", "C4=1"} << 0;
+    QTest::newRow("Alt+R reverses it") << column << "C2" << "" << "" << "!R" << -1
+                                       << QStringList{"C1=2", "C2=x", "C3=1", "C4=3"} << 0;
+    QTest::newRow("Alt+U floats its numbers") << column << "C2" << "" << "" << "!U" << -1
+                                              << QStringList{"C1=3", "C2=1", "C3=2", "C4="} << 0;
+    QTest::newRow("Alt+V replaces it by the clipboard's numbers")
+        << column << "C2" << "" << "5.5 and 6.25" << "!V" << -1 << QStringList{"C1=5.5", "C2=6.25", "C3=", "C4="}
+        << 0;
+    QTest::newRow("Alt+A, then Alt+D") << column << "C1" << "" << "" << "!A !D" << -1
+                                 << QStringList{"C1=x", "C2=3", "C3=2", "C4=1"} << 0;
+
+    const QStringList pair{"B2=5", "B3=6", "C2=7"};
+    QTest::newRow("Alt+Down moves the block") << pair << "B2" << "" << "" << "!Down" << -1
+                                              << QStringList{"B2=6", "B3=5", "C2=7"} << 0;
+    QTest::newRow("Alt+Down twice: the block is still selected") << pair << "B2" << "" << "" << "!Down !Down" << -1
+                                    << QStringList{"B2=6", "B3=", "B4=5"} << 0;
+    QTest::newRow("Alt+Up moves the block") << pair << "B3" << "" << "" << "!Up" << -1
+                                            << QStringList{"B2=6", "B3=5"} << 0;
+    QTest::newRow("Alt+Right moves the block") << pair << "B2" << "" << "" << "!Right" << -1
+                                               << QStringList{"B2=7", "C2=5", "B3=6"} << 0;
+    QTest::newRow("Alt+Left moves the block") << pair << "C2" << "" << "" << "!Left" << -1
+                                              << QStringList{"B2=7", "C2=5"} << 0;
+
+    const QStringList block{"A1=1", "B1=2", "A2=3", "B2=4", "C1=9"};
+    QTest::newRow("Ctrl+0 clears the block") << block << "A1" << "B2" << "" << "^0" << -1
+                                             << QStringList{"A1=", "B1=", "A2=", "B2=", "C1=9"} << 0;
+    QTest::newRow("Ctrl+V pastes at the selection")
+        << block << "B2" << "" << "p\tq\nr\ts" << "^V" << -1 << QStringList{"A1=1", "B2=p", "C2=q", "B3=r", "C3=s"}
+        << 0;
+    QTest::newRow("Del asks, cells move up") << block << "A1" << "" << "" << "Del" << 1
+                                             << QStringList{"A1=3", "A2=", "B1=2"} << 0;
+    QTest::newRow("Del asks, cells move left") << block << "A1" << "" << "" << "Del" << 0
+                                               << QStringList{"A1=2", "B1=9", "C1=", "A2=3"} << 0;
+    QTest::newRow("Del cancelled") << block << "A1" << "" << "" << "Del" << -2
+                                   << QStringList{"A1=1", "B1=2", "A2=3"} << 0;
+    QTest::newRow("Ctrl+L aligns left") << block << "B1" << "" << "" << "^L" << -1 << QStringList{"B1=2"}
+                                        << int(Qt::AlignLeft | Qt::AlignVCenter);
+    QTest::newRow("Ctrl+R aligns right") << block << "B1" << "" << "" << "^R" << -1 << QStringList{"B1=2"}
+                                         << int(Qt::AlignRight | Qt::AlignVCenter);
+    QTest::newRow("Ctrl+E centres") << block << "B1" << "" << "" << "^E" << -1 << QStringList{"B1=2"}
+                                    << int(Qt::AlignCenter);
+}
+
+void TestWidgetKeys::tableKeysActOnTheSelection()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QString, click);
+    QFETCH(QString, shiftClick);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, keys);
+    QFETCH(int, chooser);
+    QFETCH(QStringList, expected);
+    QFETCH(int, alignment);
+
+    fill(cells);
+    if (!clipboard.isEmpty())
+        QGuiApplication::clipboard()->setText(clipboard);
+    QVERIFY(clickCell(click));
+    if (!shiftClick.isEmpty())
+        QVERIFY(clickCell(shiftClick, Qt::ShiftModifier));
+
+    {
+        // -1: no chooser may come (one that does is cancelled, and the test fails).
+        DialogDriver<DeleteInsertDialog> driver(choose(chooser < -1 ? -1 : chooser));
+        QVERIFY(press(keys));
+        QCOMPARE(driver.ran, chooser != -1);
+    }
+    compareCells(expected);
+    QVERIFY(seam->messages.isEmpty());
+    if (alignment != 0) {
+        const CellIndex cell = *CleverTableWidgetItem::label2index(click);
+        QCOMPARE(table()->item(cell.row, cell.col)->textAlignment(), alignment);
+    }
+
+    // No key typed its letter: the line shows what its cell holds, and no
+    // cell anywhere holds a pressed key's letter.
+    QVERIFY(w->link_row && w->link_col);
+    QCOMPARE(line()->toPlainText(), rawText(table(), {*w->link_row, *w->link_col}));
+    for (const QString &word : keys.split(u' ')) {
+        if (word.size() != 2 || !word.back().isLetter())
+            continue;
+        const QString letter = word.back().toLower();
+        for (int row = 0; row < table()->rowCount(); ++row)
+            for (int col = 0; col < table()->columnCount(); ++col)
+                QVERIFY2(rawText(table(), {row, col}) != letter, qPrintable(word));
+    }
+}
+
+void TestWidgetKeys::copyThenPasteTheSelectedBlock()
+{
+    fill({"A1=1", "B1=2", "A2=3", "B2=4", "A3=5", "B3==A3*2", "C1=x"});
+    QVERIFY(clickCell("A1"));
+    QVERIFY(clickCell("B3", Qt::ShiftModifier));
+    QCOMPARE(w->ui->inputLabel->text(), QStringLiteral("A1 : "));
+
+    QVERIFY(press("^C"));
+    // A formula cell gives its result.
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\t2\n3\t4\n5\t10.0"));
+    compareCells({"A1=1", "B1=2", "A2=3", "B2=4", "A3=5", "B3==A3*2", "C1=x"});
+
+    QVERIFY(clickCell("D2"));
+    QVERIFY(press("^V"));
+    compareCells({"D2=1", "E2=2", "D3=3", "E3=4", "D4=5", "E4=10.0", "C1=x", "A1=1"});
+    QCOMPARE(w->ui->inputLabel->text(), QStringLiteral("D2 : "));
+    QCOMPARE(line()->toPlainText(), QStringLiteral("1"));
+    QVERIFY(seam->messages.isEmpty());
+}
+
+// ---- Return and Tab ----------------------------------------------------------------
+
+void TestWidgetKeys::typingGoesOnToTheNextCell_data()
+{
+    QTest::addColumn<int>("rows"); // the table cut to this size first; 0: as it is
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("linked");
+
+    QTest::newRow("a column by Return") << 0 << 0 << "A1" << "7 Return 8 Return 9 Return"
+                                        << QStringList{"A1=7", "A2=8", "A3=9", "A4="} << "A4";
+    QTest::newRow("a row by Tab") << 0 << 0 << "A1" << "1 Tab 2 Tab 3" << QStringList{"A1=1", "B1=2", "C1=3", "D1="}
+                                  << "C1";
+    QTest::newRow("keypad Enter") << 0 << 0 << "B2" << "2.5 Enter -4" << QStringList{"B2=2.5", "B3=-4"} << "B3";
+    QTest::newRow("upwards by Shift+Return") << 0 << 0 << "C3" << "1 S-Return 2 S-Return 3"
+                                             << QStringList{"C3=1", "C2=2", "C1=3"} << "C1";
+    QTest::newRow("leftwards by Shift+Tab") << 0 << 0 << "C2" << "1 S-Tab 2 S-Tab 3"
+                                            << QStringList{"C2=1", "B2=2", "A2=3"} << "A2";
+    QTest::newRow("Return on an untouched cell keeps it") << 0 << 0 << "A1" << "5 Return Return 6"
+                                                          << QStringList{"A1=5", "A2=", "A3=6"} << "A3";
+    QTest::newRow("Shift+Return in the first row stays") << 0 << 0 << "A1" << "1 S-Return 2"
+                                                         << QStringList{"A1=12", "A2="} << "A1";
+    QTest::newRow("Shift+Tab in the first column stays") << 0 << 0 << "A2" << "1 S-Tab 2"
+                                                         << QStringList{"A2=12", "B2="} << "A2";
+    QTest::newRow("Alt+Return still breaks the line") << 0 << 0 << "A1" << "1 !Return 2 Return 3"
+                                                      << QStringList{"A1=1\n2", "A2=3"} << "A2";
+    QTest::newRow("Return at the last row makes the next") << 3 << 0 << "A2" << "1 Return 2 Return 3 Return 4"
+                                                           << QStringList{"A2=1", "A3=2", "A4=3", "A5=4"} << "A5";
+    QTest::newRow("Tab at the last column makes the next") << 0 << 2 << "A1" << "1 Tab 2 Tab 3 Tab 4"
+                                                           << QStringList{"A1=1", "B1=2", "C1=3", "D1=4"} << "D1";
+}
+
+void TestWidgetKeys::typingGoesOnToTheNextCell()
+{
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(QString, click);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, linked);
+
+    if (rows > 0)
+        table()->setRowCount(rows);
+    if (cols > 0)
+        table()->setColumnCount(cols);
+    QVERIFY(clickCell(click));
+    QVERIFY(press(keys));
+
+    compareCells(expected);
+    // Each typed number stands alone in its cell, as a number.
+    for (const QString &entry : expected) {
+        const CellText cell = cellText(entry);
+        if (!cell.text.isEmpty() && !cell.text.contains(u'\n'))
+            QVERIFY2(parseNumber(table()->item(cell.cell.row, cell.cell.col)->text()).has_value(), qPrintable(entry));
+    }
+    QCOMPARE(w->ui->inputLabel->text(), linked + QStringLiteral(" : "));
+    const CellIndex at = *CleverTableWidgetItem::label2index(linked);
+    QCOMPARE(w->link_row, std::optional<int>(at.row));
+    QCOMPARE(w->link_col, std::optional<int>(at.col));
+    QCOMPARE(table()->selectedRanges().size(), 1);
+    QCOMPARE(table()->selectedRanges().first().rowCount() * table()->selectedRanges().first().columnCount(), 1);
+    QVERIFY(line()->hasFocus());
+    QVERIFY(seam->messages.isEmpty());
+}
+
+// ---- Keys of the worked-on text ------------------------------------------------------
+
+void TestWidgetKeys::keysOfTheWorkedOnText_data()
+{
+    QTest::addColumn<QString>("clipboard"); // put on the clipboard first ("": left)
+    QTest::addColumn<QString>("keys");      // after a click on B2, which holds 7
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("clipboardAfter");
+
+    QTest::newRow("typed, Ctrl+C copies the text") << "" << "123 ^A ^C" << QStringList{"B2=123", "B3=8"} << "123"
+                                                  << "123";
+    QTest::newRow("typed, Ctrl+V pastes into the text")
+        << "4\t5\n6" << "1 ^V" << QStringList{"B2=14\t5\n6", "C2=", "B3=8"} << "14\t5\n6" << "4\t5\n6";
+    QTest::newRow("cursor moved, Ctrl+V pastes into the text")
+        << "4\t5" << "End ^V" << QStringList{"B2=74\t5", "C2="} << "74\t5" << "4\t5";
+    QTest::newRow("clicked inside, Del deletes a character") << "" << "click Left Del" << QStringList{"B2=", "B3=8"}
+                                                        << "" << "untouched";
+    QTest::newRow("clicked inside, Ctrl+0 clears nothing") << "" << "click ^0" << QStringList{"B2=7", "B3=8"} << "7"
+                                                          << "untouched";
+    QTest::newRow("typed, Alt+A neither types nor sorts")
+        << "" << "9 !A" << QStringList{"B2=9", "B3=8"} << "9" << "untouched";
+    QTest::newRow("cursor moved, Alt+Down moves nothing")
+        << "" << "Home !Down" << QStringList{"B2=7", "B3=8"} << "7" << "untouched";
+
+    // Alt and Ctrl chords that are no command type nothing either.
+    QTest::newRow("untouched, Alt+B") << "" << "!B" << QStringList{"B2=7"} << "7" << "untouched";
+    QTest::newRow("untouched, Alt+Shift+A") << "" << "!+A" << QStringList{"B2=7", "B3=8"} << "7" << "untouched";
+    QTest::newRow("untouched, Ctrl+Alt+K") << "" << "!^K" << QStringList{"B2=7"} << "7" << "untouched";
+    QTest::newRow("untouched, Alt+5") << "" << "!5" << QStringList{"B2=7"} << "7" << "untouched";
+    QTest::newRow("typed, Alt+B") << "" << "1 !B 2" << QStringList{"B2=12"} << "12" << "untouched";
+    QTest::newRow("typed, Ctrl+Q") << "" << "1 ^Q" << QStringList{"B2=1"} << "1" << "untouched";
+    QTest::newRow("cursor moved, Ctrl+Alt+A") << "" << "End !^A" << QStringList{"B2=7"} << "7" << "untouched";
+}
+
+void TestWidgetKeys::keysOfTheWorkedOnText()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, expected);
+
+    fill({"B2=7", "B3=8"});
+    if (!clipboard.isEmpty())
+        QGuiApplication::clipboard()->setText(clipboard);
+    QVERIFY(clickCell("B2"));
+    {
+        // No chooser may come.
+        DialogDriver<DeleteInsertDialog> driver(choose(-1));
+        QVERIFY(press(keys));
+        QVERIFY(!driver.ran);
+    }
+    compareCells(expected);
+    QTEST(line()->toPlainText(), "shown");
+    QTEST(QGuiApplication::clipboard()->text(), "clipboardAfter");
+    QCOMPARE(w->ui->inputLabel->text(), QStringLiteral("B2 : "));
+    QVERIFY(seam->messages.isEmpty());
+}
+
+QTEST_MAIN(TestWidgetKeys)
+#include "test_widget_keys.moc"
