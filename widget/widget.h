@@ -208,7 +208,7 @@ private:
     // Re-reads xList and yList from the chosen columns.
     void readDataLists();
     // Delayed part of onCellTextFinished.
-    void relayFinishedEdit(int row, int col, const QString &text);
+    void relayFinishedEdit(const QTableWidgetItem *edited, int row, int col, const QString &text);
     void unlink();
     // Unlinks the input line and empties it.
     void showNoCell();

@@ -175,14 +175,21 @@ void Widget::onCellTextFinished(CleverTableWidgetItem *item, const QString &text
     }
     _delay_timer = new QTimer(this);
     _delay_timer->setSingleShot(true);
-    connect(_delay_timer, &QTimer::timeout, this, [this, row, col, text] {
-        runGuarded("onCellTextFinished", [&] { relayFinishedEdit(row, col, text); });
+    const QTableWidgetItem *edited = item;
+    connect(_delay_timer, &QTimer::timeout, this, [this, edited, row, col, text] {
+        runGuarded("onCellTextFinished", [&] { relayFinishedEdit(edited, row, col, text); });
     });
     _delay_timer->start(kDelayMs);
 }
 
-void Widget::relayFinishedEdit(int row, int col, const QString &text)
+void Widget::relayFinishedEdit(const QTableWidgetItem *edited, int row, int col, const QString &text)
 {
+    // A command that ran meanwhile (a paste, a load, a move, an insert) put
+    // another item into the cell or moved the edited one away: its result
+    // stands, the older edit must not overwrite it. Compared by address only;
+    // the edited item may be gone.
+    if (ui->inputTable->item(row, col) != edited)
+        return;
     // The text belongs to the cell that was edited, wherever the selection has
     // gone meanwhile; the line shows it only while that cell is still linked.
     if (link_row == row && link_col == col) {

@@ -95,13 +95,19 @@ void Widget::linkNeighbour(KeyRole step)
 
     const int rows = table->rowCount();
     const int cols = table->columnCount();
-    if (target->row >= rows || target->col >= cols) {
+    const bool grow = target->row >= rows || target->col >= cols;
+    if (grow) {
         // The growing grid adds its next row or column only when scrolled to
         // the end; the cell to go on to is made here, one beyond the end.
         if (!table->is_infinite() || target->row > rows || target->col > cols)
             return;
         if (!table->_may_grow_to(std::max(rows, target->row + 1), std::max(cols, target->col + 1)))
             return;
+    }
+    {
+        // The new row or column stays blank until the user types: the grid
+        // must not give it back before it is selected.
+        const auto bulk = table->bulk_change();
         if (target->row >= rows) {
             table->_add_rows_at_end();
             table->renumber_header_row();
@@ -110,10 +116,9 @@ void Widget::linkNeighbour(KeyRole step)
             table->_add_columns_at_end();
             table->renumber_header_col();
         }
+        // Shift may still be held (Shift+Return): the selection is replaced, not extended.
+        table->setCurrentCell(target->row, target->col, QItemSelectionModel::ClearAndSelect);
     }
-
-    // Shift may still be held (Shift+Return): the selection is replaced, not extended.
-    table->setCurrentCell(target->row, target->col, QItemSelectionModel::ClearAndSelect);
     // The selection change links the cell; a link set by an in-place edit
     // elsewhere may have left the selection on that cell already.
     if (link_row != target->row || link_col != target->col)

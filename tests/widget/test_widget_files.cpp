@@ -11,6 +11,8 @@
 #include "tests/sheetgrid/filefixture.h"
 #include "../showactive.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -102,6 +104,46 @@ private slots:
         w->onRefreshBtnClicked();
         QCOMPARE(w->xList, (std::vector<double>{1.0, 2.0, 3.0}));
         QCOMPARE(w->yList, (std::vector<double>{10.0, 21.0, 30.0}));
+    }
+
+    // An in-place edit finished with Return, then at once a load or a paste
+    // over the edited cell: the edit's relay to the input line comes after the
+    // command and must not write the older text over what the command put there.
+    void finishedEditThenCommand_data()
+    {
+        QTest::addColumn<bool>("load");
+        QTest::newRow("load") << true;
+        QTest::newRow("paste") << false;
+    }
+    void finishedEditThenCommand()
+    {
+        QFETCH(bool, load);
+        QVERIFY(testdisplay::showActive(w.get()));
+        w->ui->tabWidget->setCurrentIndex(0);
+        const QPoint a1 = table()->visualRect(table()->model()->index(0, 0)).center();
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, a1);
+        QTest::mouseDClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, a1);
+        QTRY_VERIFY(openEditor(table()) != nullptr);
+        QLineEdit *editor = openEditor(table());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("99"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits and closes
+
+        if (load) {
+            const QString file = dir.filePath(QStringLiteral("after_edit.csv"));
+            QVERIFY(writeFile(file, "loaded,y\r\n1,10\r\n"));
+            seam->fileAnswers = {file};
+            QTest::mouseClick(w->ui->loadBtn, Qt::LeftButton);
+        } else {
+            QApplication::clipboard()->setText(QStringLiteral("pasted\t2"));
+            table()->setCurrentCell(0, 0);
+            table()->paste_selection();
+        }
+        const QString expected = load ? QStringLiteral("loaded") : QStringLiteral("pasted");
+        QCOMPARE(cell(*table(), 0, 0), expected);
+        QTest::qWait(250); // past the relay delay of the finished edit
+        QCOMPARE(cell(*table(), 0, 0), expected);
     }
 
     void savedFilesLoadBack_data()
