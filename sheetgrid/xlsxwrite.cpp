@@ -1,12 +1,17 @@
 #include "sheetgrid/xlsxwrite.h"
 
+#include "sheetgrid/tablefileio.h"
 #include "sheetgrid/tabletext.h"
+#include "sheetgrid/xlsxreader.h"
 
 #include <xlsxwriter.h>
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -33,6 +38,53 @@ std::string closeFailure(lxw_error error, int systemError)
     if (byTheSystem && systemError != 0)
         return std::generic_category().message(systemError);
     return lxw_strerror(error);
+}
+
+[[noreturn]] void failReadBack(const QString &why)
+{
+    throw FileError("the written workbook does not read back: " + why.toStdString());
+}
+
+// The workbook's one sheet as a load reads it.
+tablefile::Rows readBack(const QString &path)
+{
+    try {
+        // The caps guard against hostile files; this one was just written
+        // here, and a large table's workbook may well exceed them.
+        constexpr std::int64_t unlimited = std::numeric_limits<std::int64_t>::max();
+        Workbook book(tablefile::readWholeFile(path, unlimited), ReadLimits{unlimited, unlimited});
+        if (book.sheetNames() == QStringList{QStringLiteral("Sheet1")})
+            return book.readSheet(0);
+    } catch (const FileError &error) {
+        failReadBack(QString::fromUtf8(error.what()));
+    }
+    failReadBack(QStringLiteral("its one sheet \"Sheet1\" is missing"));
+}
+
+// The library writes the workbook's parts to temporary files of its own and
+// does not check those writes: a full temporary folder or a file size limit
+// has it zip truncated parts into a broken workbook, and closing it still
+// succeeds. So the workbook is read back and must hold exactly `rows`, blanks
+// (which are not written) reading back as no value.
+void requireReadsBack(const tablefile::Rows &rows, const QString &path)
+{
+    const tablefile::Rows found = readBack(path);
+    static const QStringList noRow;
+    static const QString noText;
+    const qsizetype rowCount = std::max(rows.size(), found.size());
+    for (qsizetype r = 0; r < rowCount; ++r) {
+        const QStringList &written = r < rows.size() ? rows[r] : noRow;
+        const QStringList &read = r < found.size() ? found[r] : noRow;
+        const qsizetype colCount = std::max(written.size(), read.size());
+        for (qsizetype c = 0; c < colCount; ++c) {
+            const QString &wanted = c < written.size() && !sheetgrid::isBlankText(written[c]) ? written[c] : noText;
+            const QString &got = c < read.size() ? read[c] : noText;
+            if (got == wanted)
+                continue;
+            failReadBack(QStringLiteral("cell ") + tablefile::cellLabel(int(r), int(c))
+                         + (got.isEmpty() ? QStringLiteral(" is missing") : QStringLiteral(" holds another text")));
+        }
+    }
 }
 
 } // namespace
@@ -76,6 +128,7 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path)
     const int systemError = errno;
     if (error != LXW_NO_ERROR)
         throw FileError("cannot save the workbook: " + closeFailure(error, systemError));
+    requireReadsBack(rows, path);
 }
 
 } // namespace xlsxfile

@@ -3,6 +3,9 @@
 // "Sheet1", every non-blank value a text cell (an inline string) at its own
 // position, blank values ("" or " ") left out. Every refusal of the library (a text longer
 // than a cell holds, a position beyond the sheet, a failed save) is a FileError.
+// The finished workbook is read back with the .xlsx reader, and one that does
+// not hold exactly the values written (the library's own temporary files cut
+// short, say) is a FileError too, so it never takes the place of a file.
 
 #include "sheetgrid/tablefile.h"
 
@@ -10,7 +13,7 @@
 
 namespace xlsxfile {
 
-// Writes the workbook to `path`, creating or replacing the file.
+// Writes the workbook to `path`, creating or replacing the file, and reads it back.
 void writeXlsx(const tablefile::Rows &rows, const QString &path);
 
 } // namespace xlsxfile

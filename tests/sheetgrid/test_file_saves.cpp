@@ -1,9 +1,10 @@
 // Where a save writes and what it says when the system refuses, in all three
 // formats: a target the user may not write, a folder the user may not write,
-// chains of symbolic links, and a disk that runs full. Permissions mean
-// nothing to root, so as root the permission rows run again in a child
-// process of this program as an unprivileged user; a file size limit and a
-// small full filesystem likewise exist only in a child process.
+// chains of symbolic links, a disk that runs full, and the .xlsx library's own
+// temporary files cut short. Permissions mean nothing to root, so as root the
+// permission rows run again in a child process of this program as an
+// unprivileged user; a file size limit and a small full filesystem likewise
+// exist only in a child process.
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/tablefile.h"
@@ -11,6 +12,8 @@
 
 #include "filefixture.h"
 #include "tablefixture.h"
+
+#include "sheetgriditem/celltext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +25,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include <grp.h>
@@ -41,9 +45,11 @@ namespace {
 
 // What a child process started for the current test row is for.
 enum class Role {
-    Unprivileged,  // runs as kUnprivilegedId, where permissions apply
-    FileSizeLimit, // no file may grow beyond kFileSizeLimit bytes (writes fail with EFBIG)
-    FullDisk,      // its folder is a filesystem of kFullDiskBytes, private to the child
+    Unprivileged,              // runs as kUnprivilegedId, where permissions apply
+    FileSizeLimit,             // no file may grow beyond kFileSizeLimit bytes (writes fail with EFBIG)
+    UnprivilegedFileSizeLimit, // both: under the file size limit, and as kUnprivilegedId when started by root
+    FullDisk,                  // its folder is a filesystem of kFullDiskBytes, private to the child
+    FullTemporaryFolder,       // its system temporary folder (TMPDIR) is such a filesystem, its folder is not
 };
 
 constexpr uid_t kUnprivilegedId = 65534; // "nobody"
@@ -65,8 +71,12 @@ QString roleName(Role role)
         return QStringLiteral("unprivileged");
     case Role::FileSizeLimit:
         return QStringLiteral("file-size-limit");
+    case Role::UnprivilegedFileSizeLimit:
+        return QStringLiteral("unprivileged-file-size-limit");
     case Role::FullDisk:
         return QStringLiteral("full-disk");
+    case Role::FullTemporaryFolder:
+        return QStringLiteral("full-temporary-folder");
     }
     return {};
 }
@@ -76,25 +86,36 @@ bool isChild(Role role)
     return qEnvironmentVariable(kRoleVariable) == roleName(role);
 }
 
+bool becomeUnprivileged()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0
+           && ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
+}
+
 // Takes the role in the child between fork and exec: system calls only.
-void takeRole(Role role, const char *folder)
+// `mountPoint`: where a role with a small filesystem mounts it.
+void takeRole(Role role, const char *mountPoint)
 {
     bool taken = false;
     switch (role) {
     case Role::Unprivileged:
-        taken = ::setgroups(0, nullptr) == 0 && ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0
-                && ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
+        taken = becomeUnprivileged();
         break;
-    case Role::FileSizeLimit: {
+    case Role::FileSizeLimit:
+    case Role::UnprivilegedFileSizeLimit: {
         // Ignored, the signal lets the write fail with EFBIG instead of ending the process.
         const rlimit limit{kFileSizeLimit, kFileSizeLimit};
         taken = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        // Any other user is unprivileged already.
+        if (taken && role == Role::UnprivilegedFileSizeLimit && ::geteuid() == 0)
+            taken = becomeUnprivileged();
         break;
     }
     case Role::FullDisk:
+    case Role::FullTemporaryFolder:
         // A mount namespace of its own: the small filesystem vanishes with the child.
         taken = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                && ::mount("tmpfs", folder, "tmpfs", MS_NOSUID | MS_NODEV, kFullDiskOptions) == 0;
+                && ::mount("tmpfs", mountPoint, "tmpfs", MS_NOSUID | MS_NODEV, kFullDiskOptions) == 0;
         break;
     }
     if (!taken)
@@ -105,20 +126,31 @@ void takeRole(Role role, const char *folder)
 // makes its outcome this row's: a failure, a skip or a hang of the child.
 void runInChild(Role role)
 {
-    if (role == Role::FullDisk && ::geteuid() != 0)
+    const bool mounts = role == Role::FullDisk || role == Role::FullTemporaryFolder;
+    if (mounts && ::geteuid() != 0)
         QSKIP("a small full filesystem is mounted only as root");
     // The child's files stay in this folder, which this process removes
     // whatever the child left there.
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    if (role == Role::Unprivileged)
+    if ((role == Role::Unprivileged || role == Role::UnprivilegedFileSizeLimit) && ::geteuid() == 0)
         QVERIFY(::chown(QFile::encodeName(folder.path()).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
+    // The small filesystem: the folder itself, or a temporary folder within it.
+    QString small;
+    if (role == Role::FullDisk)
+        small = folder.path();
+    if (role == Role::FullTemporaryFolder) {
+        small = folder.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("tmp")));
+    }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kRoleVariable), roleName(role));
     environment.insert(QString::fromLatin1(kFolderVariable), folder.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (role != Role::FullDisk)
+    if (role == Role::FullTemporaryFolder)
+        environment.insert(QStringLiteral("TMPDIR"), small);
+    else if (role != Role::FullDisk)
         environment.insert(QStringLiteral("TMPDIR"), folder.path());
 
     const QString row = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(":")
@@ -126,8 +158,8 @@ void runInChild(Role role)
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    const QByteArray folderName = QFile::encodeName(folder.path());
-    child.setChildProcessModifier([role, folderName] { takeRole(role, folderName.constData()); });
+    const QByteArray mountPoint = QFile::encodeName(small);
+    child.setChildProcessModifier([role, mountPoint] { takeRole(role, mountPoint.constData()); });
     child.start(QCoreApplication::applicationFilePath(), {row});
     if (!child.waitForStarted(kChildTimeoutMs))
         QSKIP(qPrintable(QStringLiteral("this program cannot run as a child (") + roleName(role)
@@ -331,6 +363,8 @@ void addFormatRows()
 
 } // namespace
 
+Q_DECLARE_METATYPE(Role)
+
 class TestFileSaves : public QObject
 {
     Q_OBJECT
@@ -486,7 +520,8 @@ private slots:
     // ---- a disk that runs full ------------------------------------------------------------
 
     // Writes cut short by a file size limit. (An .xlsx save is left out: its
-    // library's own temporary files would meet the limit before the workbook.)
+    // library's own temporary files meet the limit before the workbook; see
+    // xlsxLibraryFilesCutShort.)
     void fileSizeLimitNamesTheReason_data()
     {
         QTest::addColumn<QString>("format");
@@ -530,6 +565,79 @@ private slots:
         QVERIFY2(failedFor(outcome, ENOSPC), qPrintable(summary(outcome)));
         QCOMPARE(filetest::readFile(file), kOldBytes);
         QCOMPARE(entries(folder), QStringList{QFileInfo(file).fileName()});
+    }
+
+    // ---- the .xlsx library's own temporary files ------------------------------------------
+
+    // The library writes the workbook's parts to temporary files of its own in
+    // the system's temporary folder and does not check those writes: cut
+    // short, they would make a truncated workbook behind a save reported as
+    // done. The workbook is read back before it replaces the target (or, in a
+    // folder the user may not write, before it is copied into the target), so
+    // the save fails and the old file stays as it was.
+    void xlsxLibraryFilesCutShort_data()
+    {
+        QTest::addColumn<Role>("role");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("file size limit, file there") << Role::FileSizeLimit << true << false;
+        QTest::newRow("file size limit, new file") << Role::FileSizeLimit << false << false;
+        QTest::newRow("file size limit, read-only folder") << Role::UnprivilegedFileSizeLimit << true << true;
+        QTest::newRow("full temporary folder, file there") << Role::FullTemporaryFolder << true << false;
+        QTest::newRow("full temporary folder, new file") << Role::FullTemporaryFolder << false << false;
+    }
+    void xlsxLibraryFilesCutShort()
+    {
+        QFETCH(Role, role);
+        QFETCH(bool, exists);
+        QFETCH(bool, readOnlyFolder);
+        if (!runsHere(role))
+            return;
+        // Outside the system's temporary folder, which a full one leaves roomy.
+        const QString folder = QDir(qEnvironmentVariable(kFolderVariable)).filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(QStringLiteral("old.xlsx"));
+        if (exists)
+            QVERIFY(filetest::writeFile(file, kOldBytes));
+        std::optional<ModeRestorer> restorer;
+        if (readOnlyFolder) {
+            restorer.emplace(folder);
+            QVERIFY(QFile::setPermissions(folder, kReadOnlyFolder));
+            QVERIFY2(::access(QFile::encodeName(folder).constData(), W_OK) != 0,
+                     "this user may write a read-only folder");
+        }
+
+        const SaveOutcome outcome = save(bigRows(), QStringLiteral("xlsx"), file);
+        QVERIFY2(failure(outcome).startsWith(QStringLiteral("the written workbook does not read back: ")),
+                 qPrintable(summary(outcome)));
+        if (exists)
+            QCOMPARE(filetest::readFile(file), kOldBytes);
+        QCOMPARE(entries(folder), exists ? QStringList{QFileInfo(file).fileName()} : QStringList());
+        // Nor is a staged workbook left behind.
+        QVERIFY(entries(QDir::tempPath()).filter(QStringLiteral(".old.xlsx.")).isEmpty());
+    }
+
+    // The same table without a limit: the workbook is saved whole, and
+    // python3-openpyxl reads every cell of it.
+    void bigWorkbookIsSavedWhole()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("old.xlsx"));
+        QVERIFY(filetest::writeFile(file, kOldBytes));
+        const Rows rows = bigRows();
+
+        const SaveOutcome outcome = save(rows, QStringLiteral("xlsx"), file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QStringList cells;
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            for (qsizetype c = 0; c < rows[r].size(); ++c)
+                cells << celltext::intText(r) + QStringLiteral(",") + celltext::intText(c) + QStringLiteral(":")
+                             + rows[r][c];
+        QString error;
+        QCOMPARE(readBack(QStringLiteral("xlsx"), file, &error), cells.join(QLatin1Char('\n')));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
     }
 
     // The .xlsx library's failed write names the system's reason, not its zip error.

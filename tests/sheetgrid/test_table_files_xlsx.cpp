@@ -197,6 +197,13 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("text too long for a cell") << QString(32768, QChar(u'x')) << "cell B1: ";
         QTest::newRow("NUL character") << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b") << "NUL";
+        // Written as it is, but read as an escaped "A": the workbook would not give the text back.
+        QTest::newRow("text that reads back as another")
+            << QStringLiteral("_x0041_") << "the written workbook does not read back: cell B1 holds another text";
+        // Written as it is, but no character of XML: the workbook would not load.
+        QTest::newRow("character that XML cannot carry")
+            << QStringLiteral("a") + QChar(0xFFFE)
+            << "the written workbook does not read back: xl/worksheets/sheet1.xml: ";
     }
 
     void failedSaveKeepsTheOldWorkbook()
