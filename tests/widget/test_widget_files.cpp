@@ -47,6 +47,21 @@ class TestWidgetFiles : public QObject
     QTemporaryDir dir;
     CleverTableWidget *table() const { return w->ui->inputTable; }
 
+    // Shows the window, clicks A1 and double-clicks it as a user does; the
+    // in-place editor that opens, or null.
+    QLineEdit *editA1()
+    {
+        if (!testdisplay::showActive(w.get()))
+            return nullptr;
+        w->ui->tabWidget->setCurrentIndex(0);
+        const QPoint a1 = table()->visualRect(table()->model()->index(0, 0)).center();
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, a1);
+        QTest::mouseDClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, a1);
+        if (!QTest::qWaitFor([this] { return openEditor(table()) != nullptr; }))
+            return nullptr;
+        return openEditor(table());
+    }
+
 private slots:
     void init()
     {
@@ -57,14 +72,9 @@ private slots:
 
     void loadWhileLinkedAndEditing()
     {
-        QVERIFY(testdisplay::showActive(w.get()));
         // A double click on A1 links the input line to it and opens an in-place
         // editor there, in which the user types.
-        w->ui->tabWidget->setCurrentIndex(0);
-        const QPoint a1 = table()->visualRect(table()->model()->index(0, 0)).center();
-        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, a1);
-        QTest::mouseDClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, a1);
-        QTRY_VERIFY(openEditor(table()) != nullptr);
+        QVERIFY(editA1() != nullptr);
         QCOMPARE(w->link_row, std::optional<int>(0));
         QCOMPARE(w->link_col, std::optional<int>(0));
         QTest::keyClicks(openEditor(table()), QStringLiteral("99"));
@@ -118,13 +128,8 @@ private slots:
     void finishedEditThenCommand()
     {
         QFETCH(bool, load);
-        QVERIFY(testdisplay::showActive(w.get()));
-        w->ui->tabWidget->setCurrentIndex(0);
-        const QPoint a1 = table()->visualRect(table()->model()->index(0, 0)).center();
-        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, a1);
-        QTest::mouseDClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, a1);
-        QTRY_VERIFY(openEditor(table()) != nullptr);
-        QLineEdit *editor = openEditor(table());
+        QLineEdit *editor = editA1();
+        QVERIFY(editor != nullptr);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("99"));
         QTest::keyClick(editor, Qt::Key_Return);
