@@ -167,6 +167,18 @@ private slots:
         QTest::newRow("1904 time alone") << 0.25 << true << "06:00:00";
         QTest::newRow("1904 last day") << 2957003.0 << true << "9999-12-31 00:00:00";
         QTest::newRow("1904 beyond") << 2957004.0 << true << "-";
+        // Day numbers as spreadsheet programs store them, with 15 significant digits.
+        QTest::newRow("15 digits: half past seven minutes") << 45306.0052083333 << false << "2024-01-15 00:07:30";
+        QTest::newRow("15 digits: 17 seconds") << 45306.0001967593 << false << "2024-01-15 00:00:17";
+        QTest::newRow("15 digits: 13:05") << 45306.5451388889 << false << "2024-01-15 13:05:00";
+        QTest::newRow("15 digits: time alone") << 0.545138888888889 << false << "13:05:00";
+        QTest::newRow("15 digits: a second before midnight") << 45306.9999884259 << false << "2024-01-15 23:59:59";
+        QTest::newRow("15 digits: milliseconds") << 45306.5000028935 << false << "2024-01-15 12:00:00.250000";
+        QTest::newRow("15 digits: 1904 system") << 43000.0052083333 << true << "2021-09-23 00:07:30";
+        QTest::newRow("15 digits: last day") << 2958465.99998843 << false << "9999-12-31 23:59:59";
+        // Farther from a whole second or millisecond than 15 digits can be: kept.
+        QTest::newRow("beyond the stored precision") << 45306.00520834 << false << "2024-01-15 00:07:30.000576";
+        QTest::newRow("a microsecond") << 0.0000000000115740741 << false << "00:00:00.000001";
     }
 
     void serialDates()
@@ -304,6 +316,31 @@ wb.save(sys.argv[1])
         QCOMPARE(sparse[2].value(2), QStringLiteral("7"));
         QCOMPARE(sparse[4].value(4), QStringLiteral("end"));
         QCOMPARE(book.readSheet(2), Rows());
+    }
+
+    void openpyxlDatesOf15Digits()
+    {
+        // Day numbers rounded to 15 significant digits, as other spreadsheet programs store them.
+        const QString file = dir.filePath(QStringLiteral("dates15.xlsx"));
+        const char *script = R"(
+import datetime, sys
+from openpyxl import Workbook
+from openpyxl.utils.datetime import to_excel
+wb = Workbook()
+a = wb.active
+for col, when in enumerate([datetime.datetime(2024, 1, 15, 0, 7, 30), datetime.datetime(2024, 1, 15, 0, 0, 17),
+                            datetime.datetime(2024, 1, 15, 13, 5), datetime.time(13, 5),
+                            datetime.datetime(2024, 1, 15, 12, 0, 0, 250000)], start=1):
+    cell = a.cell(row=1, column=col, value=float('%.15g' % to_excel(when)))
+    cell.number_format = 'yyyy-mm-dd hh:mm:ss'
+wb.save(sys.argv[1])
+)";
+        QString error;
+        filetest::runPython(QString::fromUtf8(script), {file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(firstSheet(filetest::readFile(file)),
+                 (Rows{{"2024-01-15 00:07:30", "2024-01-15 00:00:17", "2024-01-15 13:05:00", "13:05:00",
+                        "2024-01-15 12:00:00.250000"}}));
     }
 
     // ---- packages zipped by hand -----------------------------------------------------------
