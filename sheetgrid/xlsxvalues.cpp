@@ -269,6 +269,26 @@ QString decodeEscapes(const QString &stored)
     return out;
 }
 
+bool isEscapedControl(QChar c)
+{
+    return c.unicode() >= 0x01 && c.unicode() < 0x20 && c != u'\t' && c != u'\n';
+}
+
+QString guardLiteralEscapes(const QString &text)
+{
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size() + 6);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 1 < text.size() && text[i + 1] == u'x')
+            out.append(QStringLiteral("_x005F_"));
+        else
+            out.append(text[i]);
+    }
+    return out;
+}
+
 std::optional<QString> booleanText(QStringView stored)
 {
     const QStringView text = stored.trimmed();

@@ -39,8 +39,18 @@ NumberKind formatCodeKind(QStringView code);
 // number, one beyond 9999-12-31 or one that is not finite.
 std::optional<QString> serialDateText(double serial, bool date1904);
 
-// Stored strings escape characters that XML cannot carry as _xHHHH_.
+// Stored strings escape characters that XML cannot carry as _xHHHH_, and a
+// "_" that would begin such an escape as _x005F_.
 QString decodeEscapes(const QString &stored);
+
+// Control characters other than tab and line feed, which an .xlsx writer
+// stores as _xHHHH_.
+bool isEscapedControl(QChar c);
+
+// `text` with every "_" before an "x" as _x005F_, so that no part of it reads
+// as an escape in the shared-string table; with its control characters also
+// escaped (as the writer library does), decodeEscapes gives `text` back.
+QString guardLiteralEscapes(const QString &text);
 
 // "1"/"true" -> True, "0"/"false" -> False; no value otherwise.
 std::optional<QString> booleanText(QStringView stored);

@@ -156,7 +156,9 @@ private slots:
         BoxLog boxes;
         CleverTableWidget table(nullptr, 6, 6);
         const QString longText(32767, QChar(u'x'));
-        const QStringList texts{"3.5", " a ", "a,b", "q\"q", "l1\nl2", "数据拟合", longText, "#ERR: Z9 is empty"};
+        // Texts that look like the escapes of shared strings stay as they are.
+        const QStringList texts{"3.5",      " a ",     "a,b", "q\"q", "l1\nl2", "数据拟合", longText, "#ERR: Z9 is empty",
+                                "x_x0041_y", "_x000D_", "_x005F_x0041_"};
         for (int i = 0; i < texts.size(); ++i)
             put(table, 2 + i / 4, 2 + i % 4, texts[i]); // C3:F4
         put(table, 0, 0, QStringLiteral(" "));

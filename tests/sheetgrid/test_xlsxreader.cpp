@@ -3,8 +3,11 @@
 // shape every detail (no r attributes, inline strings, far references, entity
 // declarations, zip bombs).
 
+#include "sheetgrid/tablelimits.h"
 #include "sheetgrid/xlsxreader.h"
 #include "sheetgrid/xlsxvalues.h"
+#include "sheetgrid/xlsxwrite.h"
+#include "sheetgrid/xmltokenguard.h"
 
 #include "filefixture.h"
 #include "zipfixture.h"
@@ -205,6 +208,72 @@ private slots:
     {
         QFETCH(QString, stored);
         QTEST(xlsxfile::decodeEscapes(stored), "text");
+    }
+
+    // Texts that look like escapes come back as they were, wherever they were
+    // written: escapes stand only in the shared-string table (and formula
+    // results), inline strings hold the text as it is.
+    void textsComeBackExactly_data()
+    {
+        QTest::addColumn<QString>("writer"); // "own": writeXlsx, "openpyxl": python3-openpyxl
+        QTest::addColumn<QString>("text");
+        for (const char *writer : {"own", "openpyxl"}) {
+            for (const char *text : {"x_x0041_y", "_x000D_", "_x005F_x0041_", "a\rb"})
+                QTest::addRow("%s: %s", writer, text) << writer << QString::fromUtf8(text);
+        }
+        // Control characters (which our writer's library escapes) beside escape-like texts.
+        QTest::newRow("own: escape-like before a control character") << "own" << "_x0041\r";
+        QTest::newRow("own: control character before an escape-like text") << "own" << "\x01_x0041_";
+        QTest::newRow("own: CR LF") << "own" << "line\r\nbreak";
+        QTest::newRow("own: underscore before a control character") << "own" << "_\x1F_x";
+    }
+
+    void textsComeBackExactly()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, text);
+        const QString file = dir.filePath(QStringLiteral("texts.xlsx"));
+        QFile::remove(file);
+        if (writer == u"own") {
+            // Beside a plain text, as a table would hold it.
+            xlsxfile::writeXlsx({{text, QStringLiteral("plain")}}, file);
+        } else {
+            QString error;
+            filetest::runPython(QStringLiteral("import sys\nfrom openpyxl import Workbook\nwb = Workbook()\n"
+                                               "wb.active.append([sys.argv[2], 'plain'])\nwb.save(sys.argv[1])\n"),
+                                {file, text}, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        QCOMPARE(firstSheet(filetest::readFile(file)), (Rows{{text, QStringLiteral("plain")}}));
+    }
+
+    void sharedStringEscapes_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("text");
+        // As other spreadsheet programs write them: a literal escape behind _x005F_.
+        QTest::newRow("x_x0041_y") << QByteArray("x_x005F_x0041_y") << "x_x0041_y";
+        QTest::newRow("_x000D_") << QByteArray("_x005F_x000D_") << "_x000D_";
+        // Both of its underscores before an "x" escaped: the middle one opens "_x0041_" too.
+        QTest::newRow("_x005F_x0041_") << QByteArray("_x005F_x005F_x005F_x0041_") << "_x005F_x0041_";
+        QTest::newRow("carriage return") << QByteArray("a_x000D_b") << "a\rb";
+        QTest::newRow("plain") << QByteArray("x_y") << "x_y";
+    }
+
+    void sharedStringEscapes()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, text);
+        QList<Entry> entries = ziptest::workbookEntries("<row><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>"
+                                                        + stored + "</t></is></c></row>");
+        entries = ziptest::with(entries, {"xl/_rels/workbook.xml.rels",
+                                          kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
+                                              + "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship "
+                                                "Id=\"rId2\" Type=\"" + kRelType
+                                              + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"});
+        entries = ziptest::with(entries, {"xl/sharedStrings.xml", "<sst><si><t>" + stored + "</t></si></sst>"});
+        // The same stored text inline is taken as it is.
+        QCOMPARE(firstSheet(ziptest::zip(entries)), (Rows{{text, QString::fromUtf8(stored)}}));
     }
 
     // ---- workbooks written by libxlsxwriter ----------------------------------------------
@@ -497,6 +566,40 @@ wb.save(sys.argv[1])
                                               << "cell B7: \"yes\" is no boolean";
         QTest::newRow("unknown cell type") << zip(workbookEntries("<row><c t=\"q\"><v>1</v></c></row>"))
                                            << "unknown cell type";
+        // Bounds of one part's XML and of one cell's text.
+        const QByteArray limit(int(sheetgrid::kMaxCellTextUnits), 'x');
+        const QByteArray nested = QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300);
+        QTest::newRow("elements nested too deep")
+            << zip(workbookEntries("<row><c><v>1</v>" + nested + "</c></row>")) << "nested more than 256 deep";
+        QTest::newRow("unclosed elements without end")
+            << zip(workbookEntries(QByteArray("<x>").repeated(1'000'000))) << "nested more than 256 deep";
+        QTest::newRow("inline text longer than a cell")
+            << zip(workbookEntries("<row><c t=\"inlineStr\"><is><t>" + limit + "x</t></is></c></row>"))
+            << "sheet1.xml, line 1: a text of more than 32767 characters";
+        QTest::newRow("inline text longer than a cell in runs")
+            << zip(workbookEntries("<row><c t=\"inlineStr\"><is><r><t>" + limit + "</t></r><r><t>x</t></r></is></c></row>"))
+            << "a text of more than 32767 characters";
+        QTest::newRow("formula result longer than a cell")
+            << zip(workbookEntries("<row><c r=\"B2\" t=\"str\"><f>A1</f><v>" + limit + "_x000D_</v></c></row>"))
+            << "cell B2: a text of 32768 characters";
+        QTest::newRow("stored value far longer than a cell")
+            << zip(workbookEntries("<row><c><v>" + QByteArray(7 * int(sheetgrid::kMaxCellTextUnits) + 1, '1') + "</v></c></row>"))
+            << "sheet1.xml, line 1: a text of more than 32767 characters";
+        QTest::newRow("integer longer than a cell")
+            << zip(workbookEntries("<row><c><v>" + QByteArray(int(sheetgrid::kMaxCellTextUnits) + 1, '7') + "</v></c></row>"))
+            << "cell A1: a text of 32768 characters";
+        QTest::newRow("text of megabytes, refused before it is gathered")
+            << zip(workbookEntries("<row><c t=\"inlineStr\"><is><t>" + QByteArray(2 << 20, 'x') + "</t></is></c></row>"))
+            << "a text, tag or comment of more than 1048576 bytes";
+        QTest::newRow("CDATA of megabytes holding markup")
+            << zip(workbookEntries("<row><c t=\"inlineStr\"><is><t><![CDATA[" + QByteArray("<a>").repeated(1 << 20)
+                                   + "]]></t></is></c></row>"))
+            << "a text, tag or comment of more than 1048576 bytes";
+        QTest::newRow("attribute of megabytes holding >")
+            << zip(workbookEntries("<row><c r=\"A1\" x=\"" + QByteArray(">").repeated(2 << 20) + "\"><v>1</v></c></row>"))
+            << "a text, tag or comment of more than 1048576 bytes";
+        QTest::newRow("comment of megabytes")
+            << zip(workbookEntries("<!--" + QByteArray("-> ").repeated(1 << 20) + "-->")) << "more than 1048576 bytes";
         QTest::newRow("missing sheet part")
             << zip(ziptest::with(workbookEntries(""), {"xl/_rels/workbook.xml.rels",
                                                        kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
@@ -510,6 +613,61 @@ wb.save(sys.argv[1])
         QFETCH(QString, reason);
         const QString why = refusal(bytes);
         QVERIFY2(why.contains(reason), qPrintable(why));
+    }
+
+    void textsAtTheCellLimitRead()
+    {
+        const QByteArray limit(int(sheetgrid::kMaxCellTextUnits), 'x');
+        // Escapes shorten a shared string: one stored seven times as long still fits.
+        const QByteArray returns = QByteArray("_x000D_").repeated(int(sheetgrid::kMaxCellTextUnits));
+        QList<Entry> entries =
+            ziptest::workbookEntries("<row><c t=\"inlineStr\"><is><t>" + limit + "</t></is></c><c t=\"s\"><v>0</v></c>"
+                                     "<c><v>" + QByteArray(int(sheetgrid::kMaxCellTextUnits), '7') + "</v></c></row>"
+                                     "<row><c><v>1</v>" + QByteArray("<x>").repeated(250) + QByteArray("</x>").repeated(250)
+                                     + "</c></row>");
+        entries = ziptest::with(entries, {"xl/_rels/workbook.xml.rels",
+                                          kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
+                                              + "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship "
+                                                "Id=\"rId2\" Type=\"" + kRelType
+                                              + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"});
+        entries = ziptest::with(entries, {"xl/sharedStrings.xml", "<sst><si><t>" + returns + "</t></si></sst>"});
+        const Rows rows = padded(firstSheet(ziptest::zip(entries)));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0][0], QString::fromLatin1(limit));
+        QCOMPARE(rows[0][1], QString(int(sheetgrid::kMaxCellTextUnits), u'\r'));
+        QCOMPARE(rows[0][2].size(), sheetgrid::kMaxCellTextUnits);
+        QCOMPARE(rows[1][0], QStringLiteral("1")); // 254 elements deep
+    }
+
+    void tokenGuard_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("exceeded"); // with a cap of 16 bytes
+        QTest::newRow("text of 16 bytes") << QByteArray("<a>0123456789abcdef</a>") << false;
+        QTest::newRow("text of 17 bytes") << QByteArray("<a>0123456789abcdefg</a>") << true;
+        QTest::newRow("many short tokens") << QByteArray("<a>bb</a>").repeated(40) << false;
+        QTest::newRow("tag of 16 bytes") << QByteArray("<c r=\"A1\" s=\"1\">") << false;
+        QTest::newRow("tag of 17 bytes") << QByteArray("<c r=\"A1\" s=\"10\">") << true;
+        QTest::newRow("attribute value holding >") << QByteArray("<a b=\">>>>>>>>>>>>>>>\"/>") << true;
+        QTest::newRow("attribute value in single quotes") << QByteArray("<a b='>>>>>>>>>>>>>>'/>") << true;
+        QTest::newRow("comment holding markup") << QByteArray("<!--<a><b><c>-->") << false;
+        QTest::newRow("long comment holding markup") << QByteArray("<!--<a><b><c><d>-->") << true;
+        QTest::newRow("CDATA holding markup") << QByteArray("<![CDATA[<a><b><c><d>]]>") << true;
+        QTest::newRow("processing instruction") << QByteArray("<?xml a='b' c='d'?><a/>") << true;
+        QTest::newRow("short pieces after a declaration") << QByteArray("<?x?><!-- c --><a>text</a>") << false;
+    }
+
+    void tokenGuard()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, exceeded);
+        xlsxfile::XmlTokenGuard whole(16);
+        QCOMPARE(!whole.feed(xml.constData(), xml.size()), exceeded);
+        // The same byte by byte, as a device may hand them on.
+        xlsxfile::XmlTokenGuard pieces(16);
+        for (const char c : xml)
+            pieces.feed(&c, 1);
+        QCOMPARE(pieces.exceeded(), exceeded);
     }
 
     void zipBombsAreCountedWhileInflating()
