@@ -42,6 +42,26 @@ bool XmlTokenGuard::feed(const char *data, qsizetype size)
             startMarkup();
             continue;
         }
+        if (m_state == State::Tag || m_state == State::Quoted) {
+            // Names and attribute values run to the next character that can end them, in one step.
+            const char *stop = p;
+            if (m_state == State::Quoted) {
+                stop = static_cast<const char *>(std::memchr(p, m_quote, size_t(end - p)));
+                if (stop == nullptr)
+                    stop = end;
+            } else {
+                while (stop < end && *stop != '>' && *stop != '"' && *stop != '\'')
+                    ++stop;
+            }
+            m_length += stop - p;
+            p = stop;
+            if (m_length > m_max) {
+                m_exceeded = true;
+                break;
+            }
+            if (p == end)
+                break;
+        }
         const char c = *p++;
         if (++m_length > m_max) {
             m_exceeded = true;
