@@ -231,6 +231,9 @@ public:
     // True when the table may grow to `rows` x `columns`; otherwise the warning
     // about the table limits is shown and the caller changes nothing.
     bool _may_grow_to(std::int64_t rows, std::int64_t columns);
+    // True when a cell may hold a text of `units` UTF-16 units; otherwise the
+    // warning about the text limit is shown and the caller changes nothing.
+    bool _may_hold_text(std::int64_t units);
     void clear_empty_row();
     void clear_empty_col();
     void clear_empty_space();

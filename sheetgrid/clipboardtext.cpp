@@ -2,6 +2,8 @@
 
 #include "sheetgrid/clipboardtext.h"
 
+#include <algorithm>
+
 namespace sheetgrid {
 
 QString clipboardText(const QList<QStringList> &rows)
@@ -32,6 +34,39 @@ QList<QStringList> clipboardRows(const QString &text)
         rows.append(line.split(u'\t'));
     }
     return rows;
+}
+
+ClipboardShape clipboardShape(QStringView text)
+{
+    ClipboardShape shape;
+    if (text.isEmpty())
+        return shape;
+    qsizetype fields = 1;
+    qsizetype fieldStart = 0;
+    const auto endField = [&](qsizetype end) { shape.longestField = std::max(shape.longestField, end - fieldStart); };
+    const auto endRow = [&] {
+        ++shape.rows;
+        shape.columns = std::max(shape.columns, fields);
+        fields = 1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\t') {
+            endField(i);
+            ++fields;
+            fieldStart = i + 1;
+        } else if (text[i] == u'\n') {
+            // The "\r" of a "\r\n" belongs to the line break.
+            endField(i > fieldStart && text[i - 1] == u'\r' ? i - 1 : i);
+            endRow();
+            fieldStart = i + 1;
+        }
+    }
+    // A last line without line break; after a final "\n" there is none.
+    if (text.back() != u'\n') {
+        endField(text.size());
+        endRow();
+    }
+    return shape;
 }
 
 } // namespace sheetgrid

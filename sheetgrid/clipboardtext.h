@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace sheetgrid {
 
@@ -18,5 +19,18 @@ QString clipboardText(const QList<QStringList> &rows);
 // text has none; an empty line inside the text is a row of one empty field.
 // A "\r" just before a "\n" belongs to that line break and is dropped.
 QList<QStringList> clipboardRows(const QString &text);
+
+// The size of the block clipboardRows() reads from `text`, measured without
+// building it, so a paste too large for the table is refused before it costs
+// memory: its rows, the fields of its widest row, and the length of its
+// longest field in UTF-16 units.
+struct ClipboardShape
+{
+    qsizetype rows = 0;
+    qsizetype columns = 0;
+    qsizetype longestField = 0;
+    bool operator==(const ClipboardShape &) const = default;
+};
+ClipboardShape clipboardShape(QStringView text);
 
 } // namespace sheetgrid

@@ -8,8 +8,10 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace csvfile {
@@ -66,8 +68,26 @@ qsizetype firstInvalidUtf8(const unsigned char *s, qsizetype n)
     return -1;
 }
 
+// UTF-16 units of well-formed UTF-8: one per character, two for a character
+// beyond the basic plane (a four-byte sequence).
+std::int64_t utf16Units(const char *text, qsizetype size)
+{
+    std::int64_t units = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        units += (c & 0xC0) != 0x80 ? 1 : 0;
+        units += c >= 0xF0 ? 1 : 0;
+    }
+    return units;
+}
+
+// A field of more bytes than this is too long for a cell whatever it holds:
+// UTF-8 takes at most three bytes for each UTF-16 unit.
+constexpr qsizetype kMaxFieldBytes = 3 * sheetgrid::kMaxCellTextUnits;
+
 // Builds the rows while checking the table's limits as it goes, so a file of
-// nothing but commas or line breaks is refused before it fills memory.
+// nothing but commas or line breaks is refused before it fills memory, and a
+// field too long for a cell before its text is made.
 class RowBuilder
 {
 public:
@@ -75,12 +95,25 @@ public:
     {
         if (m_row.size() >= sheetgrid::kMaxTableColumns)
             tablefile::requireTableSize(m_rows.size() + 1, m_row.size() + 1);
+        if (size > sheetgrid::kMaxCellTextUnits) {
+            if (size > kMaxFieldBytes)
+                refuseLongField();
+            if (const std::int64_t units = utf16Units(text, size); !sheetgrid::fitsCellText(units))
+                refuseLongField(units);
+        }
         if (size == 0)
             m_row.append(QString());
         else if (size >= 3 && text[0] == '\xEF' && text[1] == '\xBB' && text[2] == '\xBF')
             m_row.append(m_keepMark(QByteArrayView(text, size))); // fromUtf8 would drop the mark
         else
             m_row.append(QString::fromUtf8(text, size));
+    }
+    // The field being read is longer than a cell holds.
+    [[noreturn]] void refuseLongField(std::optional<std::int64_t> units = std::nullopt) const
+    {
+        const auto row = static_cast<int>(std::min<qsizetype>(m_rows.size(), sheetgrid::kMaxTableRows));
+        const auto col = static_cast<int>(std::min<qsizetype>(m_row.size(), sheetgrid::kMaxTableColumns));
+        tablefile::refuseCellText("cell " + tablefile::cellLabel(row, col).toStdString(), units);
     }
     void endRecord()
     {
@@ -100,9 +133,12 @@ private:
     qsizetype m_widest = 0;
 };
 
-// The end of an unquoted stretch: the next comma or line break.
+// The end of an unquoted stretch: the next comma or line break, looked for no
+// further than one byte past the longest field (a longer one is refused).
 const char *stretchEnd(const char *p, const char *end)
 {
+    if (end - p > kMaxFieldBytes + 1)
+        end = p + kMaxFieldBytes + 1;
     while (p < end && *p != ',' && *p != '\r' && *p != '\n')
         ++p;
     return p;
@@ -148,16 +184,25 @@ tablefile::Rows readCsv(const QByteArray &bytes)
                 // A quoted field: "" stands for one quote; a quote left open ends at the end of the file.
                 quoted.clear();
                 ++p;
+                // Each piece is measured before it is added: a field too long for a cell
+                // is refused before its bytes are gathered.
+                const auto add = [&](const char *from, qsizetype count) {
+                    if (qsizetype(quoted.size()) + count > kMaxFieldBytes)
+                        rows.refuseLongField();
+                    quoted.append(from, size_t(count));
+                };
                 for (;;) {
-                    const char *q = static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
+                    // No further than one byte past what the field may still take.
+                    const qsizetype room = std::min<qsizetype>(end - p, kMaxFieldBytes + 1 - qsizetype(quoted.size()));
+                    const char *q = static_cast<const char *>(std::memchr(p, '"', size_t(room)));
                     if (q == nullptr) {
-                        quoted.append(p, size_t(end - p));
+                        add(p, room); // refused when the limit, not the file, ended the room
                         p = end;
                         break;
                     }
-                    quoted.append(p, size_t(q - p));
+                    add(p, q - p);
                     if (q + 1 < end && q[1] == '"') {
-                        quoted.push_back('"');
+                        add(q, 1);
                         p = q + 2;
                         continue;
                     }
@@ -166,7 +211,7 @@ tablefile::Rows readCsv(const QByteArray &bytes)
                 }
                 // Text after the closing quote joins the field; quotes there are ordinary.
                 const char *q = stretchEnd(p, end);
-                quoted.append(p, size_t(q - p));
+                add(p, q - p);
                 p = q;
                 rows.addField(quoted.data(), qsizetype(quoted.size()));
             } else {

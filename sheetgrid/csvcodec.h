@@ -22,7 +22,7 @@
 namespace csvfile {
 
 // Throws tablefile::FileError for text that is not UTF-8 and for data beyond
-// the table's limits.
+// the table's limits, a field longer than a cell's text limit included.
 tablefile::Rows readCsv(const QByteArray &bytes);
 
 QByteArray writeCsv(const tablefile::Rows &rows);

@@ -72,9 +72,9 @@ qsizetype numberEnd(QStringView s, qsizetype start)
 
 } // namespace
 
-QList<double> extractNumbers(QStringView text)
+NumberScan scanNumbers(QStringView text, qsizetype maxCount, qsizetype maxLength)
 {
-    QList<double> numbers;
+    NumberScan scan;
     qsizetype pos = 0;
     while (pos < text.size()) {
         const qsizetype end = numberEnd(text, pos);
@@ -82,12 +82,25 @@ QList<double> extractNumbers(QStringView text)
             ++pos;
             continue;
         }
+        if (end - pos > maxLength) {
+            scan.longRun = end - pos;
+            break;
+        }
+        if (scan.numbers.size() >= maxCount) {
+            scan.tooMany = true;
+            break;
+        }
         // Every run found above is a number by the cell rule.
         if (const std::optional<double> value = parseNumber(text.mid(pos, end - pos)))
-            numbers.append(*value);
+            scan.numbers.append(*value);
         pos = end;
     }
-    return numbers;
+    return scan;
+}
+
+QList<double> extractNumbers(QStringView text)
+{
+    return scanNumbers(text, text.size(), text.size()).numbers;
 }
 
 } // namespace sheetgrid

@@ -16,4 +16,15 @@ namespace sheetgrid {
 // give none. Searching resumes where the last number ended.
 QList<double> extractNumbers(QStringView text);
 
+// The numbers of `text` as extractNumbers finds them, stopped early: at the
+// number after the first `maxCount` (`tooMany`), or at one written with more
+// than `maxLength` UTF-16 units (`longRun`, its length).
+struct NumberScan
+{
+    QList<double> numbers;
+    bool tooMany = false;
+    qsizetype longRun = 0;
+};
+NumberScan scanNumbers(QStringView text, qsizetype maxCount, qsizetype maxLength);
+
 } // namespace sheetgrid

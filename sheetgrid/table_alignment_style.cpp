@@ -30,7 +30,7 @@ void changeSelectedItems(CleverTableWidget *table, Change change)
 
 void alignSelection(CleverTableWidget *table, const char *name, Qt::Alignment alignment)
 {
-    runCommand(name, [table, alignment] {
+    runCommand(*table, name, [table, alignment] {
         changeSelectedItems(table, [alignment](QTableWidgetItem *item) { item->setTextAlignment(alignment); });
     });
 }
@@ -56,7 +56,7 @@ CleverTableWidget::BoundSlot CleverTableWidget::highlight_background(const QStri
 {
     // The choice is looked at only when the slot runs, once per item.
     return [this, choice] {
-        runCommand("highlight_operation", [this, &choice] {
+        runCommand(*this, "highlight_operation", [this, &choice] {
             const QBrush yellow(QColor(255, 255, 0));
             const QBrush transparent(QColor(255, 255, 255, 0));
             changeSelectedItems(this, [&](QTableWidgetItem *item) {
@@ -74,7 +74,7 @@ CleverTableWidget::BoundSlot CleverTableWidget::highlight_background(const QStri
 CleverTableWidget::BoundSlot CleverTableWidget::bold_text(const QString &choice)
 {
     return [this, choice] {
-        runCommand("bold_operation", [this, &choice] {
+        runCommand(*this, "bold_operation", [this, &choice] {
             changeSelectedItems(this, [&](QTableWidgetItem *item) {
                 const bool on = choice == QLatin1String("Y");
                 if (!on && choice != QLatin1String("N")) {

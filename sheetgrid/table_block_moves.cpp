@@ -85,20 +85,20 @@ void moveBlock(CleverTableWidget &table, Direction direction)
 
 void CleverTableWidget::move_up()
 {
-    runCommand("move up", [this] { moveBlock(*this, Direction::Up); });
+    runCommand(*this, "move up", [this] { moveBlock(*this, Direction::Up); });
 }
 
 void CleverTableWidget::move_down()
 {
-    runCommand("move down", [this] { moveBlock(*this, Direction::Down); });
+    runCommand(*this, "move down", [this] { moveBlock(*this, Direction::Down); });
 }
 
 void CleverTableWidget::move_left()
 {
-    runCommand("move left", [this] { moveBlock(*this, Direction::Left); });
+    runCommand(*this, "move left", [this] { moveBlock(*this, Direction::Left); });
 }
 
 void CleverTableWidget::move_right()
 {
-    runCommand("move right", [this] { moveBlock(*this, Direction::Right); });
+    runCommand(*this, "move right", [this] { moveBlock(*this, Direction::Right); });
 }

@@ -18,7 +18,7 @@ using sheetgrid::runCommand;
 void CleverTableWidget::copy_selection()
 {
     // Copying changes nothing, so it works with editing off as well.
-    runCommand("copy", [this] {
+    runCommand(*this, "copy", [this] {
         const std::optional<QTableWidgetSelectionRange> range = sheetgrid::singleRange(*this);
         if (!range)
             return;
@@ -30,7 +30,7 @@ void CleverTableWidget::copy_selection()
 
 void CleverTableWidget::paste_selection()
 {
-    runCommand("paste", [this] {
+    runCommand(*this, "paste", [this] {
         if (!editable)
             return;
         // Only the anchor counts: the pasted block may be smaller or larger than the selection.
@@ -39,15 +39,16 @@ void CleverTableWidget::paste_selection()
             return;
         const int top = range->topRow();
         const int left = range->leftColumn();
-        const QList<QStringList> rows = sheetgrid::clipboardRows(QApplication::clipboard()->text());
+        const QString text = QApplication::clipboard()->text();
 
-        qsizetype widest = 0;
-        for (const QStringList &fields : rows)
-            widest = std::max(widest, fields.size());
-        const std::int64_t needRows = std::max<std::int64_t>(rowCount(), top + std::int64_t{rows.size()});
-        const std::int64_t needCols = std::max<std::int64_t>(columnCount(), left + std::int64_t{widest});
-        if (!_may_grow_to(needRows, needCols))
+        // Measured before the block is built: a text of millions of line breaks
+        // or one huge field is refused at once.
+        const sheetgrid::ClipboardShape shape = sheetgrid::clipboardShape(text);
+        const std::int64_t needRows = std::max<std::int64_t>(rowCount(), top + std::int64_t{shape.rows});
+        const std::int64_t needCols = std::max<std::int64_t>(columnCount(), left + std::int64_t{shape.columns});
+        if (!_may_grow_to(needRows, needCols) || !_may_hold_text(shape.longestField))
             return;
+        const QList<QStringList> rows = sheetgrid::clipboardRows(text);
 
         const BulkChange bulk = bulk_change();
         // The table grows at its end only, by whole rows and columns, at once.
@@ -55,7 +56,7 @@ void CleverTableWidget::paste_selection()
             setRowCount(static_cast<int>(needRows));
         if (needCols > columnCount())
             _set_column_count(static_cast<int>(needCols));
-        sheetgrid::requireShape(*this, top + rows.size(), left + widest);
+        sheetgrid::requireShape(*this, needRows, needCols);
 
         // A formula is evaluated once every pasted cell stands in the table, so
         // it reads the pasted neighbours it refers to, not what was there before.
@@ -83,7 +84,7 @@ void CleverTableWidget::paste_selection()
 
 void CleverTableWidget::clear_selection()
 {
-    runCommand("clear", [this] {
+    runCommand(*this, "clear", [this] {
         if (!editable)
             return;
         // Positions first: each setItem deletes the item it replaces.

@@ -74,15 +74,15 @@ void arrangeSelectedColumns(CleverTableWidget *table, Arrange arrange)
 
 void CleverTableWidget::sort_col_ascending()
 {
-    runCommand("sort_col_ascending", [this] { arrangeSelectedColumns(this, Arrange::Ascending); });
+    runCommand(*this, "sort_col_ascending", [this] { arrangeSelectedColumns(this, Arrange::Ascending); });
 }
 
 void CleverTableWidget::reverse_col()
 {
-    runCommand("reverse_col", [this] { arrangeSelectedColumns(this, Arrange::Reverse); });
+    runCommand(*this, "reverse_col", [this] { arrangeSelectedColumns(this, Arrange::Reverse); });
 }
 
 void CleverTableWidget::sort_col_descending()
 {
-    runCommand("sort_col_descending", [this] { arrangeSelectedColumns(this, Arrange::Descending); });
+    runCommand(*this, "sort_col_descending", [this] { arrangeSelectedColumns(this, Arrange::Descending); });
 }

@@ -16,7 +16,7 @@ using sheetgrid::runCommand;
 
 void CleverTableWidget::showContextMenu(const QPoint &pos)
 {
-    runCommand("context menu", [this, &pos] {
+    runCommand(*this, "context menu", [this, &pos] {
         // Each of the three widgets has its own connection: the sender says who
         // asked, so a click on the first row of cells is never a header click.
         QAbstractScrollArea *source = this;

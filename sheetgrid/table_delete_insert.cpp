@@ -39,7 +39,7 @@ void askWithChooser(CleverTableWidget *table, const QString &type, Signal signal
 
 void CleverTableWidget::delete_selection()
 {
-    runCommand("delete", [this] {
+    runCommand(*this, "delete", [this] {
         if (!editable)
             return;
         if (!_judge_rectangular_selected())
@@ -71,7 +71,7 @@ void CleverTableWidget::delete_selection()
 
 void CleverTableWidget::_delete_operations(const QString &message)
 {
-    runCommand("delete", [this, &message] {
+    runCommand(*this, "delete", [this, &message] {
         const std::optional<QTableWidgetSelectionRange> selected = firstRange(*this);
         if (!selected)
             return;
@@ -106,7 +106,7 @@ CleverTableWidget::BoundSlot CleverTableWidget::insert_whole_base_on_selection(c
 {
     // Bound to the type now, reading the selection when it runs.
     return [this, insert_type] {
-        runCommand("insert", [this, &insert_type] {
+        runCommand(*this, "insert", [this, &insert_type] {
             const std::optional<QTableWidgetSelectionRange> selected = firstRange(*this);
             if (!selected)
                 return;
@@ -132,7 +132,7 @@ CleverTableWidget::BoundSlot CleverTableWidget::insert_whole_base_on_selection(c
 
 void CleverTableWidget::insert_base_on_selection()
 {
-    runCommand("insert", [this] {
+    runCommand(*this, "insert", [this] {
         if (!_judge_rectangular_selected())
             return;
         // The header choice says whole columns or rows; where and how many come from the range.
@@ -151,7 +151,7 @@ void CleverTableWidget::insert_base_on_selection()
 
 void CleverTableWidget::_insert_operations(const QString &message)
 {
-    runCommand("insert", [this, &message] {
+    runCommand(*this, "insert", [this, &message] {
         const std::optional<QTableWidgetSelectionRange> selected = firstRange(*this);
         if (!selected)
             return;

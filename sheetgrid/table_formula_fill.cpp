@@ -153,7 +153,7 @@ void fillBlock(CleverTableWidget *table, const QTableWidgetSelectionRange &block
 
 void CleverTableWidget::expand_formula()
 {
-    runCommand("expand_formula", [this] {
+    runCommand(*this, "expand_formula", [this] {
         const std::optional<QTableWidgetSelectionRange> selected = sheetgrid::singleRange(*this);
         if (!selected)
             return;

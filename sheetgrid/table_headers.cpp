@@ -4,12 +4,12 @@
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/dialogseam.h"
+#include "sheetgrid/tablecommand.h"
 #include "sheetgrid/tabletext.h"
 
 #include <QAbstractItemModel>
 #include <QSignalBlocker>
 
-#include <exception>
 
 using sheetgrid::intText;
 
@@ -127,11 +127,9 @@ void CleverTableWidget::change_horizontal_header(int index)
         return;
     if (index < 0 || index >= columnCount())
         return;
-    try {
+    sheetgrid::runCommand(*this, "column title", [this, index] {
         askHeaderTitle(Headers{this, Qt::Horizontal}, index, tr("设置列标题"), tr("请输入第%s列标题"));
-    } catch (const std::exception &e) {
-        qWarning("CleverTableWidget: column title dialog failed: %s", e.what());
-    }
+    });
 }
 
 void CleverTableWidget::change_vertical_header(int index)
@@ -140,9 +138,7 @@ void CleverTableWidget::change_vertical_header(int index)
         return;
     if (index < 0 || index >= rowCount())
         return;
-    try {
+    sheetgrid::runCommand(*this, "row title", [this, index] {
         askHeaderTitle(Headers{this, Qt::Vertical}, index, tr("设置行标题"), tr("请输入第%s行标题"));
-    } catch (const std::exception &e) {
-        qWarning("CleverTableWidget: row title dialog failed: %s", e.what());
-    }
+    });
 }

@@ -12,7 +12,7 @@ using sheetgrid::runCommand;
 
 void CleverTableWidget::digital_format()
 {
-    runCommand("digital_format", [this] {
+    runCommand(*this, "digital_format", [this] {
         const std::optional<QTableWidgetSelectionRange> first = sheetgrid::firstRange(*this);
         if (!first)
             return;

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include <algorithm>
+
 using sheetgrid::runCommand;
 
 namespace {
@@ -35,7 +37,7 @@ QList<double> CleverTableWidget::filter_string_to_float_list(const QString &inpu
 
 void CleverTableWidget::paste_col()
 {
-    runCommand("paste_col", [this] {
+    runCommand(*this, "paste_col", [this] {
         if (!editable)
             return;
         const QList<int> cols = get_selected_columns_list();
@@ -43,12 +45,19 @@ void CleverTableWidget::paste_col()
             dialogseam::warning(this, tr("警告"), tr("只能选择一列进行粘贴替换操作"));
             return;
         }
-        const QList<double> numbers = filter_string_to_float_list(QApplication::clipboard()->text());
+        // Counted against the limits while they are found: millions of numbers,
+        // or one number of a million digits, are refused without a list of them all.
+        const std::int64_t room = std::max<std::int64_t>(rowCount(), sheetgrid::maxTableRows(columnCount()));
+        const sheetgrid::NumberScan scan =
+            sheetgrid::scanNumbers(QApplication::clipboard()->text(), room, sheetgrid::kMaxCellTextUnits);
+        if (!_may_hold_text(scan.longRun))
+            return;
+        const QList<double> &numbers = scan.numbers;
         if (numbers.isEmpty()) {
             dialogseam::warning(this, tr("警告"), tr("粘贴数据中不包含有效数字字符"));
             return;
         }
-        if (numbers.size() > rowCount() && !sheetgrid::fitsTableLimits(numbers.size(), columnCount())) {
+        if (scan.tooMany) {
             dialogseam::warning(this, tr("警告"),
                                 tr("粘贴的数字太多：表格最多 1048576 行、10000000 个单元格"));
             return;
@@ -68,7 +77,7 @@ void CleverTableWidget::paste_col()
 
 void CleverTableWidget::float_col()
 {
-    runCommand("float_col", [this] {
+    runCommand(*this, "float_col", [this] {
         if (!editable)
             return;
         const QList<int> cols = get_selected_columns_list();

@@ -51,7 +51,7 @@ void trimEvenIfReadOnly(CleverTableWidget &table)
 
 void CleverTableWidget::transpose_table()
 {
-    runCommand("transpose", [this] {
+    runCommand(*this, "transpose", [this] {
         const BulkChange bulk = bulk_change();
         const int rowsBefore = rowCount();
         const int colsBefore = columnCount();

@@ -1,12 +1,32 @@
-// The selection range, cell item and cell texts a table command works on (see tablecommand.h).
+// The selection range, cell item and cell texts a table command works on, and
+// the report of a command that failed (see tablecommand.h).
 
 #include "sheetgrid/tablecommand.h"
 
+#include "sheetgrid/dialogseam.h"
+
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
 namespace sheetgrid {
+
+void reportCommandFailure(CleverTableWidget &table, const char *name, const std::exception *error) noexcept
+{
+    try {
+        QString why = QStringLiteral("unknown error");
+        if (dynamic_cast<const std::bad_alloc *>(error) != nullptr)
+            why = QStringLiteral("not enough memory");
+        else if (error != nullptr)
+            why = QString::fromUtf8(error->what());
+        qWarning("CleverTableWidget: %s failed: %s", name, qUtf8Printable(why));
+        dialogseam::critical(&table, CleverTableWidget::tr("操作错误"),
+                             CleverTableWidget::tr("操作未能完成\n\n%s").replace(QStringLiteral("%s"), why));
+    } catch (...) {
+        // Nothing more can be said: even the box could not be made.
+    }
+}
 
 std::optional<QTableWidgetSelectionRange> singleRange(const QTableWidget &table)
 {

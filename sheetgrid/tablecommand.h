@@ -15,18 +15,22 @@
 
 namespace sheetgrid {
 
+// Tells the user that the command `name` of `table` failed, with why (`error`,
+// none when unknown), in an error box and a warning line. Never throws.
+void reportCommandFailure(CleverTableWidget &table, const char *name, const std::exception *error) noexcept;
+
 // Runs the body of a command slot. An exception (in practice running out of
-// memory) ends the command with a warning line instead of reaching Qt's event
+// memory) ends the command with an error box instead of reaching Qt's event
 // loop; what the command already changed stays.
 template <typename Body>
-void runCommand(const char *name, Body &&body) noexcept
+void runCommand(CleverTableWidget &table, const char *name, Body &&body) noexcept
 {
     try {
         body();
     } catch (const std::exception &e) {
-        qWarning("CleverTableWidget: %s failed: %s", name, e.what());
+        reportCommandFailure(table, name, &e);
     } catch (...) {
-        qWarning("CleverTableWidget: %s failed", name);
+        reportCommandFailure(table, name, nullptr);
     }
 }
 

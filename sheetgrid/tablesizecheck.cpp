@@ -20,4 +20,14 @@ void refuseTableSize(std::int64_t rows, std::int64_t columns)
                     + numberText(kMaxTableColumns) + " columns and " + numberText(kMaxTableCells) + " cells");
 }
 
+void refuseCellText(const std::string &where, std::optional<std::int64_t> units)
+{
+    using fitcore::numberText;
+    const std::string limit = numberText(sheetgrid::kMaxCellTextUnits);
+    if (units)
+        throw FileError(where + ": a text of " + numberText(*units) + " characters (UTF-16 units), more than the "
+                        + limit + " a cell holds");
+    throw FileError(where + ": a text of more than " + limit + " characters (UTF-16 units), more than a cell holds");
+}
+
 } // namespace tablefile

@@ -6,6 +6,8 @@
 #include "sheetgrid/tablelimits.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace tablefile {
 
@@ -19,5 +21,10 @@ inline void requireTableSize(std::int64_t rows, std::int64_t columns)
     if (!sheetgrid::fitsTableLimits(rows, columns))
         refuseTableSize(rows, columns);
 }
+
+// Throws FileError: the text at `where` ("cell B3", "shared string 7") is
+// longer than a cell may hold; `units` is its length in UTF-16 units where the
+// reader knows it (a reader that stops early knows only that it is too long).
+[[noreturn]] void refuseCellText(const std::string &where, std::optional<std::int64_t> units = std::nullopt);
 
 } // namespace tablefile

@@ -2,6 +2,7 @@
 
 #include "fitcore/numtext.h"
 #include "sheetgrid/tablelimits.h"
+#include "sheetgrid/tablesizecheck.h"
 #include "sheetgrid/tabletext.h"
 #include "sheetgrid/xlsbiff.h"
 #include "sheetgrid/xlscontainer.h"
@@ -156,10 +157,14 @@ public:
         return out;
     }
     // A string in BIFF8's unicode form: 16-bit length, flags, characters and,
-    // when flagged, rich-text runs and extension data (both skipped).
-    QString unicodeString(bool richAllowed)
+    // when flagged, rich-text runs and extension data (both skipped). A text
+    // longer than a cell holds is refused before it is read; `where()` names it.
+    template <typename Where>
+    QString unicodeString(bool richAllowed, const Where &where)
     {
         const int count = u16();
+        if (!sheetgrid::fitsCellText(count))
+            tablefile::refuseCellText(where(), count);
         const std::uint8_t flags = u8();
         std::uint16_t runs = 0;
         std::uint32_t ext = 0;
@@ -233,7 +238,7 @@ QStringList readSharedStrings(std::vector<Record> parts)
     // Every string takes at least three bytes, whatever the count claims.
     strings.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(unique, static_cast<std::uint64_t>(bytes / 3))));
     for (std::uint32_t i = 0; i < unique && !in.atEnd(); ++i)
-        strings.append(in.unicodeString(true));
+        strings.append(in.unicodeString(true, [i] { return "shared string " + num(i); }));
     return strings;
 }
 
@@ -400,7 +405,7 @@ private:
         case kRString: {
             need(r, 9);
             Continued in(records.continued(r), 6);
-            addOwn(r, in.unicodeString(false));
+            addOwn(r, in.unicodeString(false, [&] { return "cell " + label(r) + " of sheet " + quoted(m_sheet.name); }));
             break;
         }
         case kBoolErr:
@@ -417,7 +422,8 @@ private:
         case kString:
             if (m_pendingString) {
                 Continued in(records.continued(r), 0);
-                m_out.ownTexts[*m_pendingString] = in.unicodeString(false);
+                m_out.ownTexts[*m_pendingString] = in.unicodeString(
+                    false, [&] { return "the formula result at offset " + num(r.offset) + " of sheet " + quoted(m_sheet.name); });
                 m_pendingString.reset();
             }
             break;

@@ -1,7 +1,9 @@
 #pragma once
 // Reading an .xls (BIFF8) workbook into value texts. The workbook is read
 // whole when it is opened; a sheet's records are decoded when its rows are
-// asked for. Every failure is a tablefile::FileError naming the problem.
+// asked for. Every failure is a tablefile::FileError naming the problem; a
+// text longer than a cell holds (tablelimits.h), also in the shared-string
+// table, is one.
 //
 // Value texts: texts as stored; every number (also integers kept as RK
 // values and numbers shown as dates) as the number text of its double (3.0);

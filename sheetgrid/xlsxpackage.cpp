@@ -1,6 +1,8 @@
 #include "sheetgrid/xlsxpackage.h"
 
+#include "sheetgrid/tablesizecheck.h"
 #include "sheetgrid/tabletext.h"
+#include "sheetgrid/xmltokenguard.h"
 
 #include <unzip.h>
 
@@ -82,17 +84,19 @@ int ZCALLBACK memoryError(voidpf, voidpf)
     return 0;
 }
 
-// The current zip entry as a device that counts what it inflates and stops at the caps.
+// The current zip entry as a device that counts what it inflates and stops at
+// the caps, and at a token longer than the parser should ever gather.
 class EntryDevice : public QIODevice
 {
 public:
-    EntryDevice(unzFile zip, std::int64_t partCap, std::int64_t &total, std::int64_t totalCap)
-        : m_zip(zip), m_partCap(partCap), m_total(total), m_totalCap(totalCap)
+    EntryDevice(unzFile zip, const ReadLimits &limits, std::int64_t &total)
+        : m_zip(zip), m_partCap(limits.partBytes), m_total(total), m_totalCap(limits.totalBytes),
+          m_tokens(limits.tokenBytes)
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
-    enum class Cap { None, Part, Total } exceeded = Cap::None;
+    enum class Cap { None, Part, Total, Token } exceeded = Cap::None;
     bool failed = false;
 
 protected:
@@ -111,6 +115,10 @@ protected:
             exceeded = m_count > m_partCap ? Cap::Part : Cap::Total;
             return -1;
         }
+        if (!m_tokens.feed(data, n)) {
+            exceeded = Cap::Token;
+            return -1;
+        }
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -121,17 +129,27 @@ private:
     std::int64_t &m_total;
     std::int64_t m_totalCap;
     std::int64_t m_count = 0;
+    XmlTokenGuard m_tokens;
 };
 
 } // namespace
 
 // ---- XmlPart -------------------------------------------------------------------
 
-XmlPart::XmlPart(QIODevice *device, QString part) : m_xml(device), m_part(std::move(part)) {}
+XmlPart::XmlPart(QIODevice *device, QString part, int maxDepth)
+    : m_xml(device), m_part(std::move(part)), m_maxDepth(maxDepth)
+{
+}
 
 void XmlPart::fail(const QString &why) const
 {
     failWith(m_part + QStringLiteral(": ") + why);
+}
+
+void XmlPart::failLongText(std::optional<std::int64_t> units) const
+{
+    tablefile::refuseCellText(
+        (m_part + QStringLiteral(", line ") + sheetgrid::intText(m_xml.lineNumber())).toStdString(), units);
 }
 
 void XmlPart::check()
@@ -143,24 +161,45 @@ void XmlPart::check()
              + QStringLiteral(")"));
 }
 
+QXmlStreamReader::TokenType XmlPart::step()
+{
+    const QXmlStreamReader::TokenType token = m_xml.readNext();
+    switch (token) {
+    case QXmlStreamReader::StartElement:
+        // Refused before the parser holds more open elements than any part needs.
+        if (++m_depth > m_maxDepth)
+            fail(QStringLiteral("elements nested more than ") + sheetgrid::intText(m_maxDepth)
+                 + QStringLiteral(" deep (line ") + sheetgrid::intText(m_xml.lineNumber())
+                 + QStringLiteral("), deeper than any workbook needs"));
+        break;
+    case QXmlStreamReader::EndElement:
+        --m_depth;
+        break;
+    case QXmlStreamReader::DTD:
+        // The only place XML entities are declared: refused, so none is expanded.
+        fail(QStringLiteral("document type declarations are not accepted"));
+    case QXmlStreamReader::EntityReference:
+        fail(QStringLiteral("entity references are not accepted"));
+    case QXmlStreamReader::Invalid:
+        check();
+        fail(QStringLiteral("malformed XML"));
+    case QXmlStreamReader::EndDocument:
+        check();
+        break;
+    default:
+        break;
+    }
+    return token;
+}
+
 bool XmlPart::next()
 {
     for (;;) {
-        const QXmlStreamReader::TokenType token = m_xml.readNext();
-        switch (token) {
+        switch (step()) {
         case QXmlStreamReader::StartElement:
         case QXmlStreamReader::EndElement:
             return true;
-        case QXmlStreamReader::DTD:
-            // The only place XML entities are declared: refused, so none is expanded.
-            fail(QStringLiteral("document type declarations are not accepted"));
-        case QXmlStreamReader::EntityReference:
-            fail(QStringLiteral("entity references are not accepted"));
-        case QXmlStreamReader::Invalid:
-            check();
-            fail(QStringLiteral("malformed XML"));
         case QXmlStreamReader::EndDocument:
-            check();
             return false;
         default:
             break;
@@ -179,17 +218,45 @@ std::optional<QString> XmlPart::attribute(QStringView localName, bool namespaced
     return std::nullopt;
 }
 
-QString XmlPart::text()
+QString XmlPart::text(qsizetype maxUnits)
 {
-    QString value = m_xml.readElementText(QXmlStreamReader::SkipChildElements);
-    check();
-    return value;
+    QString value;
+    for (;;) {
+        switch (step()) {
+        case QXmlStreamReader::Characters:
+            if (m_xml.text().size() > maxUnits - value.size())
+                failLongText();
+            value += m_xml.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            skip();
+            break;
+        case QXmlStreamReader::EndElement:
+            return value;
+        case QXmlStreamReader::EndDocument:
+            fail(QStringLiteral("malformed XML"));
+        default:
+            break; // comments and processing instructions
+        }
+    }
 }
 
 void XmlPart::skip()
 {
-    m_xml.skipCurrentElement();
-    check();
+    for (int open = 1; open > 0;) {
+        switch (step()) {
+        case QXmlStreamReader::StartElement:
+            ++open;
+            break;
+        case QXmlStreamReader::EndElement:
+            --open;
+            break;
+        case QXmlStreamReader::EndDocument:
+            fail(QStringLiteral("malformed XML"));
+        default:
+            break;
+        }
+    }
 }
 
 // ---- Package -------------------------------------------------------------------
@@ -246,13 +313,17 @@ void Package::read(const QString &part, const std::function<void(XmlPart &)> &re
         failWith(part + QStringLiteral(": cannot be unpacked (unknown compression or damaged entry)"));
 
     // What it really inflates to is counted as well.
-    EntryDevice device(d->zip, d->limits.partBytes, d->inflated, d->limits.totalBytes);
-    XmlPart xml(&device, part);
+    EntryDevice device(d->zip, d->limits, d->inflated);
+    XmlPart xml(&device, part, d->limits.xmlDepth);
     xml.m_checkDevice = [&device, &part, this] {
         if (device.exceeded == EntryDevice::Cap::Part)
             failWith(bombText(part, d->limits.partBytes));
         if (device.exceeded == EntryDevice::Cap::Total)
             failWith(bombText(QStringLiteral("the workbook"), d->limits.totalBytes));
+        if (device.exceeded == EntryDevice::Cap::Token)
+            failWith(part + QStringLiteral(": a text, tag or comment of more than ")
+                     + sheetgrid::intText(d->limits.tokenBytes)
+                     + QStringLiteral(" bytes, longer than any cell text or workbook setting"));
         if (device.failed)
             failWith(part + QStringLiteral(": damaged compressed data"));
     };

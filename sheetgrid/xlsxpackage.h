@@ -1,7 +1,8 @@
 #pragma once
 // The zip package of an .xlsx workbook: finding parts, resolving the targets
 // of relationships, and reading a part as XML with every inflated byte
-// counted against the caps. Internal to the .xlsx reader.
+// counted against the caps and the depth of its elements and the length of
+// its tokens bounded. Internal to the .xlsx reader.
 
 #include "sheetgrid/xlsxreader.h"
 
@@ -9,6 +10,7 @@
 #include <QStringView>
 #include <QXmlStreamReader>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,8 +18,8 @@
 namespace xlsxfile {
 
 // A part's XML, advanced element by element. Every failure (malformed XML, a
-// document type declaration, a cap exceeded, a damaged zip entry) throws a
-// FileError naming the part.
+// document type declaration, elements nested too deep, a cap exceeded, a
+// damaged zip entry) throws a FileError naming the part.
 class XmlPart
 {
 public:
@@ -28,19 +30,28 @@ public:
     // The value of an attribute without namespace (or, for `namespaced`, the
     // first attribute of that local name with one); no value when absent.
     std::optional<QString> attribute(QStringView localName, bool namespaced = false) const;
-    // The text of the current element; moves past its end.
-    QString text();
+    // The text of the current element (child elements skipped); moves past its
+    // end. A text of more than `maxUnits` UTF-16 units is refused as longer
+    // than a cell holds, before more of it is gathered.
+    QString text(qsizetype maxUnits);
     // Moves past the end of the current element.
     void skip();
     [[noreturn]] void fail(const QString &why) const;
+    // Refuses the text just read as longer than a cell holds; `units` is its
+    // length when known.
+    [[noreturn]] void failLongText(std::optional<std::int64_t> units = std::nullopt) const;
 
 private:
     friend class Package;
-    XmlPart(QIODevice *device, QString part);
+    XmlPart(QIODevice *device, QString part, int maxDepth);
+    // Reads one token of any kind, keeping count of the open elements.
+    QXmlStreamReader::TokenType step();
     void check();
 
     QXmlStreamReader m_xml;
     QString m_part;
+    int m_maxDepth;
+    int m_depth = 0;
     std::function<void()> m_checkDevice;
 };
 

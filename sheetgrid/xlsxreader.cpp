@@ -69,9 +69,19 @@ QHash<QString, Relationship> readRelationships(Package &package, const QString &
     return found;
 }
 
+// The longest <v> gathered: a formula's text result may be written with
+// escapes, seven characters for one; whatever it gives is then held to a
+// cell's limit.
+constexpr qsizetype kMaxStoredUnits = 7 * sheetgrid::kMaxCellTextUnits;
+
+// Where a stored string carries the _xHHHH_ escapes: the shared-string table
+// (and formula results) do; inline strings hold the text as it is.
+enum class Escapes { Decoded, Literal };
+
 // The text of a rich string (<si> or <is>): its own <t> and the <t> of every
-// run, in order; phonetic runs (<rPh>) and formatting are left out.
-QString richText(XmlPart &xml)
+// run, in order; phonetic runs (<rPh>) and formatting are left out. Refused as
+// soon as it grows longer than a cell holds.
+QString richText(XmlPart &xml, Escapes escapes)
 {
     QString text;
     int depth = 1;
@@ -79,14 +89,21 @@ QString richText(XmlPart &xml)
         if (!xml.isStart()) {
             --depth;
         } else if (xml.name() == u"t") {
-            text += xml.text();
+            // Escapes only shorten a text: a longer stored one may still decode to a cell's text.
+            const qsizetype limit = escapes == Escapes::Decoded ? kMaxStoredUnits : sheetgrid::kMaxCellTextUnits;
+            text += xml.text(limit - text.size());
         } else if (xml.name() == u"r") {
             ++depth;
         } else {
             xml.skip();
         }
     }
-    return decodeEscapes(text);
+    if (escapes == Escapes::Literal)
+        return text;
+    QString decoded = decodeEscapes(text);
+    if (!sheetgrid::fitsCellText(decoded.size()))
+        xml.failLongText(decoded.size());
+    return decoded;
 }
 
 // "B12" -> (11, 1); refused beyond the sheet's last row and column.
@@ -233,7 +250,7 @@ QStringList Workbook::Impl::readSharedStrings()
             if (strings.size() >= sheetgrid::kMaxTableCells)
                 xml.fail(QStringLiteral("more than ") + sheetgrid::intText(sheetgrid::kMaxTableCells)
                          + QStringLiteral(" shared strings"));
-            strings.append(richText(xml));
+            strings.append(richText(xml, Escapes::Decoded));
         }
     });
     return strings;
@@ -369,9 +386,9 @@ tablefile::Rows Workbook::readSheet(int index)
             std::optional<QString> inlineText; // <is>
             while (xml.next() && xml.isStart()) {
                 if (xml.name() == u"v")
-                    stored = xml.text();
+                    stored = xml.text(kMaxStoredUnits);
                 else if (xml.name() == u"is")
-                    inlineText = richText(xml);
+                    inlineText = richText(xml, Escapes::Literal);
                 else
                     xml.skip(); // the formula and anything else: its stored result is what counts
             }
@@ -391,7 +408,7 @@ tablefile::Rows Workbook::readSheet(int index)
                     value = shared.at(qsizetype(*at));
                 }
             } else if (type == u"inlineStr") {
-                value = inlineText ? inlineText : (stored ? std::optional(decodeEscapes(*stored)) : std::nullopt);
+                value = inlineText ? inlineText : stored;
             } else if (type == u"str") {
                 if (stored)
                     value = decodeEscapes(*stored);
@@ -424,6 +441,8 @@ tablefile::Rows Workbook::readSheet(int index)
             }
             if (!value)
                 continue; // no value: not part of the used range
+            if (!sheetgrid::fitsCellText(value->size()))
+                tablefile::refuseCellText(where().toStdString(), value->size());
 
             lastRow = std::max(lastRow, cellRow);
             lastCol = std::max(lastCol, cellCol);

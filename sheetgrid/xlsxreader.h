@@ -5,10 +5,16 @@
 //
 // Hostile files fail with a FileError instead of exhausting the machine: the
 // bytes inflated from each part and from the whole package are capped (also
-// when a part claims a smaller size), cell references beyond the sheet's
-// 1,048,576 rows and 16,384 columns and used ranges beyond the table's limits
-// are refused, and a document type declaration (the only way to declare XML
-// entities) is refused, so no entity is ever expanded.
+// when a part claims a smaller size), and so are the nesting depth of a part's
+// elements and the bytes of one XML token; cell references beyond the sheet's
+// 1,048,576 rows and 16,384 columns, used ranges beyond the table's limits
+// and texts longer than a cell holds (tablelimits.h) are refused, and a
+// document type declaration (the only way to declare XML entities) is
+// refused, so no entity is ever expanded.
+//
+// Escapes (_xHHHH_ for a character, _x005F_ for a literal "_") are read where
+// writers put them: in the shared-string table and in formula results. Inline
+// strings are taken as written, as other programs write and read them.
 
 #include "sheetgrid/tablefile.h"
 
@@ -25,6 +31,14 @@ struct ReadLimits
 {
     std::int64_t partBytes = std::int64_t{512} << 20;  // inflated bytes of one part
     std::int64_t totalBytes = std::int64_t{1} << 30;   // inflated bytes of all parts read
+    // Elements open at once in a part. A worksheet needs fewer than ten
+    // (worksheet, sheetData, row, c, is, r, t) and extensions a few more; the
+    // parser keeps every open element, so deeper nesting is refused before
+    // it costs memory.
+    int xmlDepth = 256;
+    // Bytes of one XML token (xmltokenguard.h): far more than a cell's longest
+    // text takes, even with every character written as a character reference.
+    std::int64_t tokenBytes = std::int64_t{1} << 20;
 };
 
 class Workbook

@@ -59,6 +59,38 @@ QString timeText(std::int64_t micros)
     return out;
 }
 
+// How far, in seconds, a day number stored with 15 significant digits may lie
+// from the time it was written for: half a unit in its 15th digit, and the
+// rounding of that decimal to a double.
+double storedPrecisionSeconds(double serial)
+{
+    if (serial <= 0.0)
+        return 0.0;
+    int exponent = static_cast<int>(std::floor(std::log10(serial)));
+    // log10 may land on the wrong side of a power of ten.
+    if (std::pow(10.0, exponent) > serial)
+        --exponent;
+    else if (std::pow(10.0, exponent + 1) <= serial)
+        ++exponent;
+    const double halfDigit = 0.5 * std::pow(10.0, exponent - 14);
+    const double ulp = std::nextafter(serial, HUGE_VAL) - serial;
+    return (halfDigit + ulp) * 86'400.0;
+}
+
+// Microseconds since midnight of the day fraction `fraction` of `serial`.
+std::int64_t timeOfDayMicros(double serial, double fraction)
+{
+    const double tolerance = storedPrecisionSeconds(serial);
+    const double seconds = fraction * 86'400.0;
+    const double wholeSeconds = std::round(seconds);
+    if (std::abs(seconds - wholeSeconds) <= tolerance)
+        return static_cast<std::int64_t>(wholeSeconds) * 1'000'000;
+    const double wholeMillis = std::round(seconds * 1'000.0);
+    if (std::abs(seconds - wholeMillis / 1'000.0) <= tolerance)
+        return static_cast<std::int64_t>(wholeMillis) * 1'000;
+    return std::llround(fraction * 86'400'000'000.0);
+}
+
 QString dateText(std::chrono::year_month_day day)
 {
     QString out;
@@ -187,7 +219,7 @@ std::optional<QString> serialDateText(double serial, bool date1904)
     if (!std::isfinite(serial) || serial < 0.0 || serial >= 2'958'467.0)
         return std::nullopt;
     std::int64_t days = std::int64_t(std::floor(serial));
-    std::int64_t micros = std::llround((serial - double(days)) * double(kMicrosPerDay));
+    std::int64_t micros = timeOfDayMicros(serial, serial - double(days));
     if (micros >= kMicrosPerDay) {
         ++days;
         micros -= kMicrosPerDay;
@@ -233,6 +265,26 @@ QString decodeEscapes(const QString &stored)
         }
         out.append(stored[i]);
         ++i;
+    }
+    return out;
+}
+
+bool isEscapedControl(QChar c)
+{
+    return c.unicode() >= 0x01 && c.unicode() < 0x20 && c != u'\t' && c != u'\n';
+}
+
+QString guardLiteralEscapes(const QString &text)
+{
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size() + 6);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 1 < text.size() && text[i + 1] == u'x')
+            out.append(QStringLiteral("_x005F_"));
+        else
+            out.append(text[i]);
     }
     return out;
 }

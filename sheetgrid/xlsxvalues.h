@@ -29,14 +29,28 @@ NumberKind formatCodeKind(QStringView code);
 
 // A day number as "YYYY-MM-DD HH:MM:SS" (the time of day alone for a value
 // that is at least 0 and stays below 1 day once rounded), with ".ffffff" when
-// there is a fraction of a second; rounded to the microsecond. In the 1900
+// there is a fraction of a second. Spreadsheet programs store a day number
+// with 15 significant digits, which at today's dates resolve about nine
+// microseconds: a time within half a unit of the 15th digit of a whole second
+// is that second, else one within it of a whole millisecond is that
+// millisecond; any other time is rounded to the microsecond. In the 1900
 // date system day 60 is the fictitious 1900-02-29 and day 1 is 1900-01-01;
 // in the 1904 system day 0 is 1904-01-01. No value for a negative day
 // number, one beyond 9999-12-31 or one that is not finite.
 std::optional<QString> serialDateText(double serial, bool date1904);
 
-// Stored strings escape characters that XML cannot carry as _xHHHH_.
+// Stored strings escape characters that XML cannot carry as _xHHHH_, and a
+// "_" that would begin such an escape as _x005F_.
 QString decodeEscapes(const QString &stored);
+
+// Control characters other than tab and line feed, which an .xlsx writer
+// stores as _xHHHH_.
+bool isEscapedControl(QChar c);
+
+// `text` with every "_" before an "x" as _x005F_, so that no part of it reads
+// as an escape in the shared-string table; with its control characters also
+// escaped (as the writer library does), decodeEscapes gives `text` back.
+QString guardLiteralEscapes(const QString &text);
 
 // "1"/"true" -> True, "0"/"false" -> False; no value otherwise.
 std::optional<QString> booleanText(QStringView stored);

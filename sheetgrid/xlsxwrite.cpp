@@ -3,6 +3,7 @@
 #include "sheetgrid/tablefileio.h"
 #include "sheetgrid/tabletext.h"
 #include "sheetgrid/xlsxreader.h"
+#include "sheetgrid/xlsxvalues.h"
 
 #include <xlsxwriter.h>
 
@@ -87,14 +88,30 @@ void requireReadsBack(const tablefile::Rows &rows, const QString &path)
     }
 }
 
+// True when a text holds a control character, which the library writes as an
+// _xHHHH_ escape.
+bool holdsEscapedControl(const tablefile::Rows &rows)
+{
+    for (const QStringList &row : rows)
+        for (const QString &text : row)
+            if (std::any_of(text.cbegin(), text.cend(), isEscapedControl))
+                return true;
+    return false;
+}
+
 } // namespace
 
 void writeXlsx(const tablefile::Rows &rows, const QString &path)
 {
     // Rows go out as they are written (all in ascending order here) instead of
     // being held whole in memory: a third of the time and memory for large tables.
+    // The texts are then inline strings, which other programs read as written.
+    // Escapes are read only from the shared-string table, so a table holding
+    // a control character (escaped by the library) is written with one, its
+    // texts guarded so that no literal "_xHHHH_" reads as an escape.
+    const bool shared = holdsEscapedControl(rows);
     lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
+    options.constant_memory = shared ? LXW_FALSE : LXW_TRUE;
     std::unique_ptr<lxw_workbook, WorkbookFree> workbook(
         workbook_new_opt(QFile::encodeName(path).constData(), &options));
     if (!workbook)
@@ -115,7 +132,7 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path)
                 throw FileError("cell " + label() + " holds a NUL character, which a workbook cannot store");
             if (r > LXW_ROW_MAX - 1 || c > LXW_COL_MAX - 1)
                 throw FileError("cell " + label() + " lies beyond the last row or column of a sheet");
-            const QByteArray utf8 = text.toUtf8();
+            const QByteArray utf8 = (shared ? guardLiteralEscapes(text) : text).toUtf8();
             const lxw_error error =
                 worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), nullptr);
             if (error != LXW_NO_ERROR)

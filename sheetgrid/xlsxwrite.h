@@ -1,7 +1,8 @@
 #pragma once
 // Writing value texts as an .xlsx workbook through libxlsxwriter: one sheet
-// "Sheet1", every non-blank value a text cell (an inline string) at its own
-// position, blank values ("" or " ") left out. Every refusal of the library (a text longer
+// "Sheet1", every non-blank value a text cell at its own position (an inline
+// string; a shared string when the table holds a control character, which
+// only the shared-string table can carry), blank values ("" or " ") left out. Every refusal of the library (a text longer
 // than a cell holds, a position beyond the sheet, a failed save) is a FileError.
 // The finished workbook is read back with the .xlsx reader, and one that does
 // not hold exactly the values written (the library's own temporary files cut

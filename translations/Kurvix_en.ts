@@ -203,6 +203,22 @@
         <source>表格为空，无法进行转置操作</source>
         <translation>The table is empty and cannot be transposed</translation>
     </message>
+    <message>
+        <source>单元格文本超出长度上限（%1 个字符），操作已取消</source>
+        <translation>A cell text would exceed the length limit (%1 characters); the operation was cancelled</translation>
+    </message>
+    <message>
+        <source>操作错误</source>
+        <translation>Operation Error</translation>
+    </message>
+    <message>
+        <source>操作未能完成
+
+%s</source>
+        <translation>The operation could not be completed
+
+%s</translation>
+    </message>
 </context>
 <context>
     <name>DeleteInsertDialog</name>
@@ -927,6 +943,14 @@
     <message>
         <source>选择的列无效</source>
         <translation>The selected columns are not valid</translation>
+    </message>
+    <message>
+        <source>操作未能完成
+
+%s</source>
+        <translation>The operation could not be completed
+
+%s</translation>
     </message>
 </context>
 </TS>

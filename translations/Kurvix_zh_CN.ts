@@ -203,6 +203,22 @@
         <source>表格为空，无法进行转置操作</source>
         <translation>表格为空，无法进行转置操作</translation>
     </message>
+    <message>
+        <source>单元格文本超出长度上限（%1 个字符），操作已取消</source>
+        <translation>单元格文本超出长度上限（%1 个字符），操作已取消</translation>
+    </message>
+    <message>
+        <source>操作错误</source>
+        <translation type="unfinished">操作错误</translation>
+    </message>
+    <message>
+        <source>操作未能完成
+
+%s</source>
+        <translation>操作未能完成
+
+%s</translation>
+    </message>
 </context>
 <context>
     <name>DeleteInsertDialog</name>
@@ -927,6 +943,14 @@
     <message>
         <source>选择的列无效</source>
         <translation>选择的列无效</translation>
+    </message>
+    <message>
+        <source>操作未能完成
+
+%s</source>
+        <translation>操作未能完成
+
+%s</translation>
     </message>
 </context>
 </TS>

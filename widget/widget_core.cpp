@@ -45,11 +45,12 @@ private:
     Widget *m_window;
 };
 
-// A connection target that never lets an exception reach Qt.
+// A connection target for a command of the user's: no exception reaches Qt,
+// and a failure is shown to the user.
 template <typename Slot>
 auto guarded(Widget *window, const char *where, Slot slot)
 {
-    return [window, where, slot] { runGuarded(where, [&] { (window->*slot)(); }); };
+    return [window, where, slot] { runCommandGuarded(window, where, [&] { (window->*slot)(); }); };
 }
 
 } // namespace
@@ -67,7 +68,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Widge
     connect(ui->aboutBtn, &QAbstractButton::clicked, this, guarded(this, "onAboutBtnClicked", &Widget::onAboutBtnClicked));
     connect(ui->themeBtn, &QAbstractButton::clicked, this, guarded(this, "onThemeBtnClicked", &Widget::onThemeBtnClicked));
     connect(ui->inputBtn, &QAbstractButton::toggled, this,
-            [this](bool checked) { runGuarded("onInputBtnToggled", [&] { onInputBtnToggled(checked); }); });
+            [this](bool checked) { runCommandGuarded(this, "onInputBtnToggled", [&] { onInputBtnToggled(checked); }); });
     connect(ui->plotBtn, &QAbstractButton::clicked, this, guarded(this, "onPlotBtnClicked", &Widget::onPlotBtnClicked));
     connect(ui->setPlotSizeBtn, &QAbstractButton::clicked, this, guarded(this, "onSetPlotSizeBtn", &Widget::onSetPlotSizeBtn));
     connect(ui->adjustPlotBtn, &QAbstractButton::clicked, this,

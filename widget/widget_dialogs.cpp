@@ -23,7 +23,8 @@ void Widget::onAboutBtnClicked()
     dialog.setInformativeText(tr("...声明...\n"));
     dialog.addButton(tr("关闭"), QMessageBox::AcceptRole);
     QPushButton *btn = dialog.addButton(tr("Qt版本信息"), QMessageBox::RejectRole);
-    connect(btn, &QPushButton::clicked, this, [this] { runGuarded("onQtBtnClicked", [this] { onQtBtnClicked(); }); });
+    connect(btn, &QPushButton::clicked, this,
+            [this] { runCommandGuarded(this, "onQtBtnClicked", [this] { onQtBtnClicked(); }); });
     dialog.exec();
 }
 

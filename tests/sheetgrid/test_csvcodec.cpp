@@ -2,6 +2,7 @@
 // writes reads back the same there, and it reads tricky files as Python does.
 
 #include "sheetgrid/csvcodec.h"
+#include "sheetgrid/tablelimits.h"
 
 #include "filefixture.h"
 
@@ -9,6 +10,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using tablefile::Rows;
 
@@ -82,7 +85,22 @@ private slots:
                     if (field.isEmpty())
                         field = QStringLiteral(" "); // blanks are written as one space
             QCOMPARE(read[i], want);
-            QCOMPARE(csvfile::readCsv(csvfile::writeCsv(tables[i])), want); // and so do we
+            // And so do we, but for a text longer than a cell holds, which we refuse.
+            const bool tooLong = std::any_of(want.cbegin(), want.cend(), [](const QStringList &row) {
+                return std::any_of(row.cbegin(), row.cend(), [](const QString &field) {
+                    return field.size() > sheetgrid::kMaxCellTextUnits;
+                });
+            });
+            if (!tooLong) {
+                QCOMPARE(csvfile::readCsv(csvfile::writeCsv(tables[i])), want);
+                continue;
+            }
+            try {
+                csvfile::readCsv(csvfile::writeCsv(tables[i]));
+                QFAIL("a text longer than a cell holds was read");
+            } catch (const tablefile::FileError &e) {
+                QVERIFY2(QByteArray(e.what()).contains("cell C1: a text of more than 32767 characters"), e.what());
+            }
         }
     }
 

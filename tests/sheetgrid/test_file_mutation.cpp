@@ -113,6 +113,10 @@ QList<QList<Entry>> xlsxSeeds()
         rich,
         ziptest::workbookEntries("<row><c t=\"inlineStr\"><is><t>a</t></is></c><c><v>1</v></c></row><row/>"
                                  "<row r=\"5\"><c r=\"C5\"><v>2.5</v></c></row>"),
+        // Near the bounds: nesting just below the depth limit, a text just below a cell's.
+        ziptest::workbookEntries("<row><c><v>1</v>" + QByteArray("<x>").repeated(250) + QByteArray("</x>").repeated(250)
+                                 + "</c></row><row><c t=\"inlineStr\"><is><t>" + QByteArray(32760, 'x')
+                                 + "</t></is></c></row>"),
     };
 }
 
@@ -222,7 +226,9 @@ QList<QByteArray> xlsSeeds()
         rows.append({QStringLiteral("r%1").arg(r), QStringLiteral("数据").repeated(r * 60), QStringLiteral("x").repeated(r * 90)});
     return {xlstest::fixture(QStringLiteral("formulas.xls")),
             xls::writeBook({{QStringLiteral("a"), QStringLiteral("b")}, {QString(), QStringLiteral("c")}}),
-            xls::writeBook(rows)};
+            xls::writeBook(rows),
+            // A text at a cell's limit, in the shared-string table.
+            xls::writeBook({{QString(32767, u'y')}})};
 }
 
 } // namespace
@@ -243,6 +249,7 @@ private slots:
             "\"a,b\",\"l1\r\nl2\",\"q\"\"q\"\n\n,,\n",
             "\xEF\xBB\xBF数据,值\n\"\"\"\",\" \"\n",
             "\"open quote,\r\n",
+            QByteArray(32766, 'z') + ",\"" + QByteArray(32766, 'q') + "\"\r\n", // fields near a cell's limit
         };
         Random random(20240613);
         int read = 0;

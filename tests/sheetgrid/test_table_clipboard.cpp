@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace structtest;
 
 Q_DECLARE_METATYPE(QList<QStringList>)
@@ -78,6 +80,33 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QList<QStringList>, rows);
         QCOMPARE(sheetgrid::clipboardRows(text), rows);
+    }
+
+    // The size a paste is checked against is that of the rows it then builds.
+    void clipboardShape_data()
+    {
+        clipboardRows_data();
+        using L = QList<QStringList>;
+        QTest::newRow("CR before the break of a field after a tab") << "a\t\r\nbcd\r" << L{{"a", ""}, {"bcd\r"}};
+        QTest::newRow("longest field in a short row") << "a\tb\tc\nlongest\n" << L{{"a", "b", "c"}, {"longest"}};
+        QTest::newRow("lone CR line") << "\r\n\r" << L{{""}, {"\r"}};
+    }
+    void clipboardShape()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<QStringList>, rows);
+        QCOMPARE(sheetgrid::clipboardRows(text), rows);
+        qsizetype columns = 0;
+        qsizetype longest = 0;
+        for (const QStringList &fields : rows) {
+            columns = std::max(columns, fields.size());
+            for (const QString &field : fields)
+                longest = std::max(longest, field.size());
+        }
+        const sheetgrid::ClipboardShape shape = sheetgrid::clipboardShape(text);
+        QCOMPARE(shape.rows, rows.size());
+        QCOMPARE(shape.columns, columns);
+        QCOMPARE(shape.longestField, longest);
     }
 
     void clipboardTextJoins()

@@ -156,7 +156,9 @@ private slots:
         BoxLog boxes;
         CleverTableWidget table(nullptr, 6, 6);
         const QString longText(32767, QChar(u'x'));
-        const QStringList texts{"3.5", " a ", "a,b", "q\"q", "l1\nl2", "数据拟合", longText, "#ERR: Z9 is empty"};
+        // Texts that look like the escapes of shared strings stay as they are.
+        const QStringList texts{"3.5",      " a ",     "a,b", "q\"q", "l1\nl2", "数据拟合", longText, "#ERR: Z9 is empty",
+                                "x_x0041_y", "_x000D_", "_x005F_x0041_"};
         for (int i = 0; i < texts.size(); ++i)
             put(table, 2 + i / 4, 2 + i % 4, texts[i]); // C3:F4
         put(table, 0, 0, QStringLiteral(" "));
@@ -197,9 +199,6 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("text too long for a cell") << QString(32768, QChar(u'x')) << "cell B1: ";
         QTest::newRow("NUL character") << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b") << "NUL";
-        // Written as it is, but read as an escaped "A": the workbook would not give the text back.
-        QTest::newRow("text that reads back as another")
-            << QStringLiteral("_x0041_") << "the written workbook does not read back: cell B1 holds another text";
         // Written as it is, but no character of XML: the workbook would not load.
         QTest::newRow("character that XML cannot carry")
             << QStringLiteral("a") + QChar(0xFFFE)

@@ -3,8 +3,11 @@
 // shape every detail (no r attributes, inline strings, far references, entity
 // declarations, zip bombs).
 
+#include "sheetgrid/tablelimits.h"
 #include "sheetgrid/xlsxreader.h"
 #include "sheetgrid/xlsxvalues.h"
+#include "sheetgrid/xlsxwrite.h"
+#include "sheetgrid/xmltokenguard.h"
 
 #include "filefixture.h"
 #include "zipfixture.h"
@@ -167,6 +170,18 @@ private slots:
         QTest::newRow("1904 time alone") << 0.25 << true << "06:00:00";
         QTest::newRow("1904 last day") << 2957003.0 << true << "9999-12-31 00:00:00";
         QTest::newRow("1904 beyond") << 2957004.0 << true << "-";
+        // Day numbers as spreadsheet programs store them, with 15 significant digits.
+        QTest::newRow("15 digits: half past seven minutes") << 45306.0052083333 << false << "2024-01-15 00:07:30";
+        QTest::newRow("15 digits: 17 seconds") << 45306.0001967593 << false << "2024-01-15 00:00:17";
+        QTest::newRow("15 digits: 13:05") << 45306.5451388889 << false << "2024-01-15 13:05:00";
+        QTest::newRow("15 digits: time alone") << 0.545138888888889 << false << "13:05:00";
+        QTest::newRow("15 digits: a second before midnight") << 45306.9999884259 << false << "2024-01-15 23:59:59";
+        QTest::newRow("15 digits: milliseconds") << 45306.5000028935 << false << "2024-01-15 12:00:00.250000";
+        QTest::newRow("15 digits: 1904 system") << 43000.0052083333 << true << "2021-09-23 00:07:30";
+        QTest::newRow("15 digits: last day") << 2958465.99998843 << false << "9999-12-31 23:59:59";
+        // Farther from a whole second or millisecond than 15 digits can be: kept.
+        QTest::newRow("beyond the stored precision") << 45306.00520834 << false << "2024-01-15 00:07:30.000576";
+        QTest::newRow("a microsecond") << 0.0000000000115740741 << false << "00:00:00.000001";
     }
 
     void serialDates()
@@ -193,6 +208,72 @@ private slots:
     {
         QFETCH(QString, stored);
         QTEST(xlsxfile::decodeEscapes(stored), "text");
+    }
+
+    // Texts that look like escapes come back as they were, wherever they were
+    // written: escapes stand only in the shared-string table (and formula
+    // results), inline strings hold the text as it is.
+    void textsComeBackExactly_data()
+    {
+        QTest::addColumn<QString>("writer"); // "own": writeXlsx, "openpyxl": python3-openpyxl
+        QTest::addColumn<QString>("text");
+        for (const char *writer : {"own", "openpyxl"}) {
+            for (const char *text : {"x_x0041_y", "_x000D_", "_x005F_x0041_", "a\rb"})
+                QTest::addRow("%s: %s", writer, text) << writer << QString::fromUtf8(text);
+        }
+        // Control characters (which our writer's library escapes) beside escape-like texts.
+        QTest::newRow("own: escape-like before a control character") << "own" << "_x0041\r";
+        QTest::newRow("own: control character before an escape-like text") << "own" << "\x01_x0041_";
+        QTest::newRow("own: CR LF") << "own" << "line\r\nbreak";
+        QTest::newRow("own: underscore before a control character") << "own" << "_\x1F_x";
+    }
+
+    void textsComeBackExactly()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, text);
+        const QString file = dir.filePath(QStringLiteral("texts.xlsx"));
+        QFile::remove(file);
+        if (writer == u"own") {
+            // Beside a plain text, as a table would hold it.
+            xlsxfile::writeXlsx({{text, QStringLiteral("plain")}}, file);
+        } else {
+            QString error;
+            filetest::runPython(QStringLiteral("import sys\nfrom openpyxl import Workbook\nwb = Workbook()\n"
+                                               "wb.active.append([sys.argv[2], 'plain'])\nwb.save(sys.argv[1])\n"),
+                                {file, text}, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        QCOMPARE(firstSheet(filetest::readFile(file)), (Rows{{text, QStringLiteral("plain")}}));
+    }
+
+    void sharedStringEscapes_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("text");
+        // As other spreadsheet programs write them: a literal escape behind _x005F_.
+        QTest::newRow("x_x0041_y") << QByteArray("x_x005F_x0041_y") << "x_x0041_y";
+        QTest::newRow("_x000D_") << QByteArray("_x005F_x000D_") << "_x000D_";
+        // Both of its underscores before an "x" escaped: the middle one opens "_x0041_" too.
+        QTest::newRow("_x005F_x0041_") << QByteArray("_x005F_x005F_x005F_x0041_") << "_x005F_x0041_";
+        QTest::newRow("carriage return") << QByteArray("a_x000D_b") << "a\rb";
+        QTest::newRow("plain") << QByteArray("x_y") << "x_y";
+    }
+
+    void sharedStringEscapes()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, text);
+        QList<Entry> entries = ziptest::workbookEntries("<row><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>"
+                                                        + stored + "</t></is></c></row>");
+        entries = ziptest::with(entries, {"xl/_rels/workbook.xml.rels",
+                                          kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
+                                              + "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship "
+                                                "Id=\"rId2\" Type=\"" + kRelType
+                                              + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"});
+        entries = ziptest::with(entries, {"xl/sharedStrings.xml", "<sst><si><t>" + stored + "</t></si></sst>"});
+        // The same stored text inline is taken as it is.
+        QCOMPARE(firstSheet(ziptest::zip(entries)), (Rows{{text, QString::fromUtf8(stored)}}));
     }
 
     // ---- workbooks written by libxlsxwriter ----------------------------------------------
@@ -304,6 +385,31 @@ wb.save(sys.argv[1])
         QCOMPARE(sparse[2].value(2), QStringLiteral("7"));
         QCOMPARE(sparse[4].value(4), QStringLiteral("end"));
         QCOMPARE(book.readSheet(2), Rows());
+    }
+
+    void openpyxlDatesOf15Digits()
+    {
+        // Day numbers rounded to 15 significant digits, as other spreadsheet programs store them.
+        const QString file = dir.filePath(QStringLiteral("dates15.xlsx"));
+        const char *script = R"(
+import datetime, sys
+from openpyxl import Workbook
+from openpyxl.utils.datetime import to_excel
+wb = Workbook()
+a = wb.active
+for col, when in enumerate([datetime.datetime(2024, 1, 15, 0, 7, 30), datetime.datetime(2024, 1, 15, 0, 0, 17),
+                            datetime.datetime(2024, 1, 15, 13, 5), datetime.time(13, 5),
+                            datetime.datetime(2024, 1, 15, 12, 0, 0, 250000)], start=1):
+    cell = a.cell(row=1, column=col, value=float('%.15g' % to_excel(when)))
+    cell.number_format = 'yyyy-mm-dd hh:mm:ss'
+wb.save(sys.argv[1])
+)";
+        QString error;
+        filetest::runPython(QString::fromUtf8(script), {file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(firstSheet(filetest::readFile(file)),
+                 (Rows{{"2024-01-15 00:07:30", "2024-01-15 00:00:17", "2024-01-15 13:05:00", "13:05:00",
+                        "2024-01-15 12:00:00.250000"}}));
     }
 
     // ---- packages zipped by hand -----------------------------------------------------------
@@ -460,6 +566,40 @@ wb.save(sys.argv[1])
                                               << "cell B7: \"yes\" is no boolean";
         QTest::newRow("unknown cell type") << zip(workbookEntries("<row><c t=\"q\"><v>1</v></c></row>"))
                                            << "unknown cell type";
+        // Bounds of one part's XML and of one cell's text.
+        const QByteArray limit(int(sheetgrid::kMaxCellTextUnits), 'x');
+        const QByteArray nested = QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300);
+        QTest::newRow("elements nested too deep")
+            << zip(workbookEntries("<row><c><v>1</v>" + nested + "</c></row>")) << "nested more than 256 deep";
+        QTest::newRow("unclosed elements without end")
+            << zip(workbookEntries(QByteArray("<x>").repeated(1'000'000))) << "nested more than 256 deep";
+        QTest::newRow("inline text longer than a cell")
+            << zip(workbookEntries("<row><c t=\"inlineStr\"><is><t>" + limit + "x</t></is></c></row>"))
+            << "sheet1.xml, line 1: a text of more than 32767 characters";
+        QTest::newRow("inline text longer than a cell in runs")
+            << zip(workbookEntries("<row><c t=\"inlineStr\"><is><r><t>" + limit + "</t></r><r><t>x</t></r></is></c></row>"))
+            << "a text of more than 32767 characters";
+        QTest::newRow("formula result longer than a cell")
+            << zip(workbookEntries("<row><c r=\"B2\" t=\"str\"><f>A1</f><v>" + limit + "_x000D_</v></c></row>"))
+            << "cell B2: a text of 32768 characters";
+        QTest::newRow("stored value far longer than a cell")
+            << zip(workbookEntries("<row><c><v>" + QByteArray(7 * int(sheetgrid::kMaxCellTextUnits) + 1, '1') + "</v></c></row>"))
+            << "sheet1.xml, line 1: a text of more than 32767 characters";
+        QTest::newRow("integer longer than a cell")
+            << zip(workbookEntries("<row><c><v>" + QByteArray(int(sheetgrid::kMaxCellTextUnits) + 1, '7') + "</v></c></row>"))
+            << "cell A1: a text of 32768 characters";
+        QTest::newRow("text of megabytes, refused before it is gathered")
+            << zip(workbookEntries("<row><c t=\"inlineStr\"><is><t>" + QByteArray(2 << 20, 'x') + "</t></is></c></row>"))
+            << "a text, tag or comment of more than 1048576 bytes";
+        QTest::newRow("CDATA of megabytes holding markup")
+            << zip(workbookEntries("<row><c t=\"inlineStr\"><is><t><![CDATA[" + QByteArray("<a>").repeated(1 << 20)
+                                   + "]]></t></is></c></row>"))
+            << "a text, tag or comment of more than 1048576 bytes";
+        QTest::newRow("attribute of megabytes holding >")
+            << zip(workbookEntries("<row><c r=\"A1\" x=\"" + QByteArray(">").repeated(2 << 20) + "\"><v>1</v></c></row>"))
+            << "a text, tag or comment of more than 1048576 bytes";
+        QTest::newRow("comment of megabytes")
+            << zip(workbookEntries("<!--" + QByteArray("-> ").repeated(1 << 20) + "-->")) << "more than 1048576 bytes";
         QTest::newRow("missing sheet part")
             << zip(ziptest::with(workbookEntries(""), {"xl/_rels/workbook.xml.rels",
                                                        kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
@@ -473,6 +613,61 @@ wb.save(sys.argv[1])
         QFETCH(QString, reason);
         const QString why = refusal(bytes);
         QVERIFY2(why.contains(reason), qPrintable(why));
+    }
+
+    void textsAtTheCellLimitRead()
+    {
+        const QByteArray limit(int(sheetgrid::kMaxCellTextUnits), 'x');
+        // Escapes shorten a shared string: one stored seven times as long still fits.
+        const QByteArray returns = QByteArray("_x000D_").repeated(int(sheetgrid::kMaxCellTextUnits));
+        QList<Entry> entries =
+            ziptest::workbookEntries("<row><c t=\"inlineStr\"><is><t>" + limit + "</t></is></c><c t=\"s\"><v>0</v></c>"
+                                     "<c><v>" + QByteArray(int(sheetgrid::kMaxCellTextUnits), '7') + "</v></c></row>"
+                                     "<row><c><v>1</v>" + QByteArray("<x>").repeated(250) + QByteArray("</x>").repeated(250)
+                                     + "</c></row>");
+        entries = ziptest::with(entries, {"xl/_rels/workbook.xml.rels",
+                                          kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
+                                              + "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship "
+                                                "Id=\"rId2\" Type=\"" + kRelType
+                                              + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"});
+        entries = ziptest::with(entries, {"xl/sharedStrings.xml", "<sst><si><t>" + returns + "</t></si></sst>"});
+        const Rows rows = padded(firstSheet(ziptest::zip(entries)));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0][0], QString::fromLatin1(limit));
+        QCOMPARE(rows[0][1], QString(int(sheetgrid::kMaxCellTextUnits), u'\r'));
+        QCOMPARE(rows[0][2].size(), sheetgrid::kMaxCellTextUnits);
+        QCOMPARE(rows[1][0], QStringLiteral("1")); // 254 elements deep
+    }
+
+    void tokenGuard_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("exceeded"); // with a cap of 16 bytes
+        QTest::newRow("text of 16 bytes") << QByteArray("<a>0123456789abcdef</a>") << false;
+        QTest::newRow("text of 17 bytes") << QByteArray("<a>0123456789abcdefg</a>") << true;
+        QTest::newRow("many short tokens") << QByteArray("<a>bb</a>").repeated(40) << false;
+        QTest::newRow("tag of 16 bytes") << QByteArray("<c r=\"A1\" s=\"1\">") << false;
+        QTest::newRow("tag of 17 bytes") << QByteArray("<c r=\"A1\" s=\"10\">") << true;
+        QTest::newRow("attribute value holding >") << QByteArray("<a b=\">>>>>>>>>>>>>>>\"/>") << true;
+        QTest::newRow("attribute value in single quotes") << QByteArray("<a b='>>>>>>>>>>>>>>'/>") << true;
+        QTest::newRow("comment holding markup") << QByteArray("<!--<a><b><c>-->") << false;
+        QTest::newRow("long comment holding markup") << QByteArray("<!--<a><b><c><d>-->") << true;
+        QTest::newRow("CDATA holding markup") << QByteArray("<![CDATA[<a><b><c><d>]]>") << true;
+        QTest::newRow("processing instruction") << QByteArray("<?xml a='b' c='d'?><a/>") << true;
+        QTest::newRow("short pieces after a declaration") << QByteArray("<?x?><!-- c --><a>text</a>") << false;
+    }
+
+    void tokenGuard()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, exceeded);
+        xlsxfile::XmlTokenGuard whole(16);
+        QCOMPARE(!whole.feed(xml.constData(), xml.size()), exceeded);
+        // The same byte by byte, as a device may hand them on.
+        xlsxfile::XmlTokenGuard pieces(16);
+        for (const char c : xml)
+            pieces.feed(&c, 1);
+        QCOMPARE(pieces.exceeded(), exceeded);
     }
 
     void zipBombsAreCountedWhileInflating()

@@ -7,8 +7,11 @@
 #include "windowfixture.h"
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tablelimits.h"
+#include "sheetgrid/xlswriter.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
 #include "tests/sheetgrid/filefixture.h"
+#include "tests/sheetgrid/zipfixture.h"
 #include "../showactive.h"
 
 #include <QApplication>
@@ -26,6 +29,18 @@ using windowtest::DebugLines;
 using windowtest::SeamRecorder;
 
 namespace {
+
+// A file of the format `suffix` whose B2 holds `text` and A1 "x".
+QByteArray fileWithText(const QString &suffix, const QString &text)
+{
+    if (suffix == u"csv")
+        return "x\r\n," + text.toUtf8() + "\r\n";
+    if (suffix == u"xls")
+        return xls::writeBook({{QStringLiteral("x")}, {QString(), text}});
+    return ziptest::zip(ziptest::workbookEntries("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c>"
+                                                 "</row><row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>"
+                                                 + text.toUtf8() + "</t></is></c></row>"));
+}
 
 QLineEdit *openEditor(CleverTableWidget *table)
 {
@@ -149,6 +164,57 @@ private slots:
         QCOMPARE(cell(*table(), 0, 0), expected);
         QTest::qWait(250); // past the relay delay of the finished edit
         QCOMPARE(cell(*table(), 0, 0), expected);
+    }
+
+    // The longest text a cell may hold links to the input line like any other;
+    // a longer one never gets into the table.
+    void longestCellLinksToTheInputLine_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("csv") << "csv";
+        QTest::newRow("xlsx") << "xlsx";
+        QTest::newRow("xls") << "xls";
+    }
+
+    void longestCellLinksToTheInputLine()
+    {
+        QFETCH(QString, suffix);
+        QVERIFY(testdisplay::showActive(w.get()));
+        w->ui->tabWidget->setCurrentIndex(0);
+        // Words, Chinese and one unbroken run.
+        const QString longest = QStringLiteral("数据 word ").repeated(4000).left(int(sheetgrid::kMaxCellTextUnits) / 2)
+                                + QString(int(sheetgrid::kMaxCellTextUnits) - int(sheetgrid::kMaxCellTextUnits) / 2, u'x');
+        QCOMPARE(longest.size(), sheetgrid::kMaxCellTextUnits);
+        const QString file = dir.filePath(QStringLiteral("longest.") + suffix);
+        QVERIFY(writeFile(file, fileWithText(suffix, longest)));
+        seam->fileAnswers = {file};
+        QTest::mouseClick(w->ui->loadBtn, Qt::LeftButton);
+        QVERIFY(seam->messages.isEmpty());
+        QVERIFY(cell(*table(), 1, 1) == longest);
+
+        const QPoint b2 = table()->visualRect(table()->model()->index(1, 1)).center();
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, b2);
+        QCOMPARE(w->link_row, std::optional<int>(1));
+        QCOMPARE(w->link_col, std::optional<int>(1));
+        QVERIFY(w->ui->inputEdit->toPlainText() == longest);
+        w->ui->inputEdit->repaint(); // laid out and drawn
+        QTest::qWait(50);
+        QVERIFY(cell(*table(), 1, 1) == longest);
+
+        // One character more is refused: the table and the linked cell stay.
+        if (suffix == u"xls")
+            return; // the .xls writer refuses such a text itself
+        const QString longer = longest + QStringLiteral("x");
+        QVERIFY(writeFile(file, fileWithText(suffix, longer)));
+        seam->fileAnswers = {file};
+        QTest::mouseClick(w->ui->loadBtn, Qt::LeftButton);
+        QCOMPARE(seam->messages.size(), 1);
+        QCOMPARE(seam->messages.first().request.title, QStringLiteral("加载错误"));
+        QVERIFY2(seam->messages.first().request.text.contains(QStringLiteral("32767")),
+                 qPrintable(seam->messages.first().request.text));
+        QVERIFY(cell(*table(), 1, 1) == longest);
+        QCOMPARE(cell(*table(), 0, 0), QStringLiteral("x"));
+        QVERIFY(w->ui->inputEdit->toPlainText() == longest);
     }
 
     void savedFilesLoadBack_data()
