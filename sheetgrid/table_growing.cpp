@@ -170,7 +170,10 @@ void CleverTableWidget::fill_visible_area_now()
     int left = columnViewportPosition(lastCol);
     int top = rowViewportPosition(lastRow);
 
-    while (left > width && col_is_empty(lastCol)) {
+    // The removal itself tests that the last column (row) is blank; a column
+    // of a long table is scanned once, not twice, and one not blank ends the
+    // shrinking as a refused removal does.
+    while (left > width) {
         const int before = columnCount();
         _remove_columns_at_end();
         if (columnCount() == before)
@@ -178,7 +181,7 @@ void CleverTableWidget::fill_visible_area_now()
         lastCol = columnCount() - 1;
         left = columnViewportPosition(lastCol);
     }
-    while (top > height && row_is_empty(lastRow)) {
+    while (top > height) {
         const int before = rowCount();
         _remove_rows_at_end();
         if (rowCount() == before)
