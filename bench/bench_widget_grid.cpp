@@ -12,6 +12,8 @@
 //                                    time until the window answers again
 //   bench_widget_grid --edges FILE   load FILE, then scroll to the bottom, the
 //                                    top, the right edge and back; prints each step
+//   bench_widget_grid                all three files made in a temporary folder:
+//                                    --load of the first, --edges of the others
 //
 // "Answers" means: a 10 ms timer is served on time (no gap over 50 ms) for
 // 0.5 s on end; the figure is when that stretch began.
@@ -29,6 +31,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -234,6 +237,16 @@ int main(int argc, char **argv)
         return loadScenario(args[2]);
     if (args.size() == 3 && args[1] == QStringLiteral("--edges"))
         return edgesScenario(args[2]);
-    std::fprintf(stderr, "usage: %s --make DIR | --load FILE | --edges FILE\n", argv[0]);
-    return 2;
+    if (args.size() > 1) {
+        std::fprintf(stderr, "usage: %s [--make DIR | --load FILE | --edges FILE]\n", argv[0]);
+        return 2;
+    }
+    // Without arguments: every scenario on freshly made files.
+    QTemporaryDir dir;
+    if (!dir.isValid() || !makeFiles(dir.path()))
+        return 1;
+    const QString rows300k = dir.filePath(QStringLiteral("rows300k.csv"));
+    const QString rows200k = dir.filePath(QStringLiteral("rows200k.csv"));
+    const QString a1048576 = dir.filePath(QStringLiteral("a1048576.xlsx"));
+    return loadScenario(rows300k) | edgesScenario(rows200k) | edgesScenario(a1048576);
 }

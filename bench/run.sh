@@ -9,5 +9,10 @@ export QT_QPA_PLATFORM=offscreen
 for b in build-bench/bin/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  "$b" "$@"
+  if [ "$(basename "$b")" = bench_widget_grid ]; then
+    # The self-growing grid answers the scroll-bar and resize events of a real display.
+    cmake/run-on-xvfb.sh "$b"
+  else
+    "$b" "$@"
+  fi
 done
