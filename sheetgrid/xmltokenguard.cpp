@@ -112,20 +112,10 @@ bool XmlTokenGuard::feed(const char *data, qsizetype size)
                 m_state = State::Tag;
             break;
         case State::Comment: // up to "-->"
-            if (c == '-')
-                m_closing = std::min(m_closing + 1, 2);
-            else if (c == '>' && m_closing == 2)
-                endToken();
-            else
-                m_closing = 0;
+            closeAfterTwo(c, '-');
             break;
         case State::CData: // up to "]]>"; "<" and ">" are text here
-            if (c == ']')
-                m_closing = std::min(m_closing + 1, 2);
-            else if (c == '>' && m_closing == 2)
-                endToken();
-            else
-                m_closing = 0;
+            closeAfterTwo(c, ']');
             break;
         case State::Instruction: // up to "?>"
             if (c == '?')

@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,16 @@ private:
 
     void startMarkup();
     void endToken() { m_length = 0; m_state = State::Text; }
+    // Ends the token at ">" after two of `mark` in a row ("-->", "]]>").
+    void closeAfterTwo(char c, char mark)
+    {
+        if (c == mark)
+            m_closing = std::min(m_closing + 1, 2);
+        else if (c == '>' && m_closing == 2)
+            endToken();
+        else
+            m_closing = 0;
+    }
 
     std::int64_t m_max;
     std::int64_t m_length = 0; // bytes of the current token so far
