@@ -35,7 +35,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -82,9 +81,7 @@ std::string seconds(qint64 ns)
 {
     if (ns < 0)
         return "never (gave up)";
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, double(ns) / 1e9, std::chars_format::fixed, 3).ptr;
-    return std::string(text, end) + " s";
+    return fitcore::displayText(double(ns) / 1e9, 3, false) + " s";
 }
 
 std::string count(int n)

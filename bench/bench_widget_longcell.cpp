@@ -16,7 +16,6 @@
 #include "qtbench.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <cstdio>
 

@@ -369,7 +369,6 @@ private:
     void run_grid_step(Step &&step);
     void fill_visible_area_now();
     void rebuild_columns(int at, int removed, int inserted);
-    bool has_open_editor() const;
     void close_open_editors();
     void drop_editor_relays();
     // True when `item` still lies in the cell `where` follows; never dereferences it.

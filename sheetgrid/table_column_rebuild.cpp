@@ -50,11 +50,6 @@ int movedColumn(int col, int at, int removed, int inserted)
 
 } // namespace
 
-bool CleverTableWidget::has_open_editor() const
-{
-    return state() == QAbstractItemView::EditingState;
-}
-
 void CleverTableWidget::_insert_columns(int at, int count)
 {
     if (count <= 0)
@@ -88,7 +83,7 @@ void CleverTableWidget::rebuild_columns(int at, int removed, int inserted)
     const int cols = columnCount();
     // An open in-place editor would be closed, and its edit lost, when its row
     // goes; such a table takes Qt's slower way.
-    if (rows < kRebuildFromRows || has_open_editor()) {
+    if (rows < kRebuildFromRows || state() == QAbstractItemView::EditingState) {
         if (removed > 0)
             model()->removeColumns(at, removed);
         if (inserted > 0)

@@ -3,6 +3,7 @@
 #include "sheetgrid/tablefileframe.h"
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/commandfailure.h"
 #include "sheetgrid/dialogseam.h"
 #include "sheetgrid/tablecommand.h"
 #include "sheetgrid/tablefileio.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <new>
 #include <vector>
 
 using sheetgrid::debugLine;
@@ -25,14 +25,6 @@ using sheetgrid::isBlankText;
 namespace tablefile {
 
 namespace {
-
-// The description of whatever ended a load or save.
-QString describe(const std::exception &error)
-{
-    if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr)
-        return QStringLiteral("not enough memory");
-    return QString::fromUtf8(error.what());
-}
 
 // The translated fixed text with the run-time description in place of "%s".
 QString withDescription(QString text, const QString &description)
@@ -188,10 +180,10 @@ void runSave(CleverTableWidget &table, const QString &path, const std::function<
     try {
         save(contentRows(table));
     } catch (const std::exception &error) {
-        reportSaveFailure(table, describe(error));
+        reportSaveFailure(table, sheetgrid::failureReason(&error));
         return;
     } catch (...) {
-        reportSaveFailure(table, QStringLiteral("unknown error"));
+        reportSaveFailure(table, sheetgrid::failureReason(nullptr));
         return;
     }
     dialogseam::information(&table, CleverTableWidget::tr("保存成功"), CleverTableWidget::tr("文件已保存至：") + path);
@@ -217,9 +209,9 @@ void loadIntoTable(CleverTableWidget &table, const QString &path, const QString 
         if (sheet->title)
             debugLine(QStringLiteral("Loaded sheet: ") + *sheet->title);
     } catch (const std::exception &error) {
-        reportLoadFailure(table, describe(error));
+        reportLoadFailure(table, sheetgrid::failureReason(&error));
     } catch (...) {
-        reportLoadFailure(table, QStringLiteral("unknown error"));
+        reportLoadFailure(table, sheetgrid::failureReason(nullptr));
     }
 }
 

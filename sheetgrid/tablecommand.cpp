@@ -3,10 +3,9 @@
 
 #include "sheetgrid/tablecommand.h"
 
-#include "sheetgrid/dialogseam.h"
+#include "sheetgrid/commandfailure.h"
 
 #include <algorithm>
-#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -15,16 +14,11 @@ namespace sheetgrid {
 void reportCommandFailure(CleverTableWidget &table, const char *name, const std::exception *error) noexcept
 {
     try {
-        QString why = QStringLiteral("unknown error");
-        if (dynamic_cast<const std::bad_alloc *>(error) != nullptr)
-            why = QStringLiteral("not enough memory");
-        else if (error != nullptr)
-            why = QString::fromUtf8(error->what());
+        const QString why = failureReason(error);
         qWarning("CleverTableWidget: %s failed: %s", name, qUtf8Printable(why));
-        dialogseam::critical(&table, CleverTableWidget::tr("操作错误"),
-                             CleverTableWidget::tr("操作未能完成\n\n%s").replace(QStringLiteral("%s"), why));
+        showCommandFailure(&table, why);
     } catch (...) {
-        // Nothing more can be said: even the box could not be made.
+        // Nothing more can be said: not even the reason could be written.
     }
 }
 

@@ -948,7 +948,7 @@
         <source>操作未能完成
 
 %s</source>
-        <translation>The operation could not be completed
+        <translation type="vanished">The operation could not be completed
 
 %s</translation>
     </message>

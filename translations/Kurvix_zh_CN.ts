@@ -948,7 +948,7 @@
         <source>操作未能完成
 
 %s</source>
-        <translation>操作未能完成
+        <translation type="vanished">操作未能完成
 
 %s</translation>
     </message>
