@@ -8,6 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
   # Qt6Charts' CMake package needs Qt6OpenGL, but qt6-charts-dev does not depend on it.
   libqt6opengl6-dev
+  # The table's linear-time column changes use QTableWidget's private model header.
+  qt6-base-private-dev
   libgl-dev liblapack-dev minpack-dev libpcre2-dev libsleef-dev
   libxlsxwriter-dev libgsf-1-dev
   # .xlsx reading: the zip library libxlsxwriter itself links (QuaZip exports its own copy

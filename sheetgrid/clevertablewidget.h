@@ -175,11 +175,10 @@ public:
     // ---- Column count changes -------------------------------------------------
     // Qt's table model inserts or removes a column row by row in one flat item
     // array, which costs time by the square of the row count (seconds to
-    // minutes on a long table). These take the items out, change the columns of
-    // the emptied model and put the items back: time by the number of cells.
-    // Items, header items, row heights, hidden rows, the selection, the current
-    // cell and the scroll position come through as Qt's own insertion and
-    // removal leave them; the items of removed columns are deleted.
+    // minutes on a long table). These change a long table's columns in one pass
+    // over its cells, under the same model notifications as Qt's own change, so
+    // the table ends exactly as Qt's insertColumns/removeColumns leave it; the
+    // items of removed columns are deleted.
     void _insert_columns(int at, int count);
     void _remove_columns(int at, int count);
     void _set_column_count(int count);
@@ -368,7 +367,6 @@ private:
     template <typename Step>
     void run_grid_step(Step &&step);
     void fill_visible_area_now();
-    void rebuild_columns(int at, int removed, int inserted);
     void close_open_editors();
     void drop_editor_relays();
     // True when `item` still lies in the cell `where` follows; never dereferences it.
