@@ -13,6 +13,7 @@
 //   table_growing.cpp       the self-growing grid and trailing row/column removal
 //   table_column_rebuild.cpp column insertion and removal in one pass over the items
 //   table_inplace_edit.cpp  double-click editing, editor relays, committing edits
+//   table_navigation.cpp    going on to a neighbouring cell (Return, Tab), growing the grid
 //   table_queries.cpp       cell labels and content queries, bulk fill
 //   table_blank_removal.cpp removal of all-blank rows and columns
 //   table_context_menu.cpp  the right-click menu: header hit test, construction, display
@@ -42,12 +43,14 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 class QAction;
 class QLineEdit;
@@ -130,6 +133,14 @@ public:
     };
     BulkChange bulk_change();
     bool in_bulk_change() const { return m_bulk_depth > 0; }
+    // How many bulk changes have begun (nested ones count with their outermost):
+    // taken before and compared after, it tells whether a command, load or
+    // paste ran in between. It never repeats a value.
+    std::uint64_t bulk_change_count() const { return m_bulk_count; }
+    // A bulk change after which the selection or the current cell stands
+    // elsewhere than before (Qt moves both with inserted and removed rows and
+    // columns without a selection signal) ends with the selection bookkeeping
+    // redone and ItemSelectionSignal, as any selection change does.
 
     // ---- Modes (editing, shortcuts, self-growing grid) -------------------------
     bool is_shortcut() const;
@@ -182,6 +193,14 @@ public:
     void _insert_columns(int at, int count);
     void _remove_columns(int at, int count);
     void _set_column_count(int count);
+
+    // ---- Going on to a neighbouring cell ----------------------------------------
+    // Selects the cell (row, col) alone and makes it current, as Return or Tab
+    // going on to it does. A cell one past the last row or column of the
+    // self-growing grid is made first (within the table limits). False, and
+    // nothing changes, for a cell before the first row or column or farther
+    // beyond the end, or one the limits refuse.
+    bool go_to_cell(int row, int col);
 
     // ---- Shortcuts ------------------------------------------------------------
     QShortcut *initial_shortcut(const QString &key, Command func,
@@ -351,6 +370,10 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // An in-place edit ended by Return (Shift+Return) or Tab (Shift+Tab) goes
+    // on to the cell below (above) or to the right (left), selected, as the
+    // input line's keys do, instead of opening another editor there.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class CellCommitDelegate;
@@ -372,8 +395,19 @@ private:
     // True when `item` still lies in the cell `where` follows; never dereferences it.
     bool item_is_alive(const QTableWidgetItem *item, const QPersistentModelIndex &where) const;
 
+    // Where the selection and the current cell stand, by position.
+    struct SelectionPlace
+    {
+        std::pair<int, int> current{-1, -1};
+        std::vector<std::array<int, 4>> ranges; // top, left, bottom, right
+        friend bool operator==(const SelectionPlace &, const SelectionPlace &) = default;
+    };
+    SelectionPlace selection_place() const;
+
     CellCommitDelegate *m_cell_delegate = nullptr;
     int m_bulk_depth = 0;
+    std::uint64_t m_bulk_count = 0;
+    SelectionPlace m_bulk_selection_before;
     bool m_grid_busy = false;
     bool m_grid_fit_pending = false;
     bool m_bulk_dirty = false;

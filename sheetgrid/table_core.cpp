@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 
 #include <exception>
 
@@ -233,10 +234,13 @@ void CleverTableWidget::_cell_change_(int row, int col)
 CleverTableWidget::BulkChange::BulkChange(CleverTableWidget *table) : m_table(table)
 {
     if (m_table->m_bulk_depth == 0) {
+        ++m_table->m_bulk_count;
         m_table->m_bulk_dirty = false;
         m_table->m_bulk_selection_changed = false;
         // An open editor would commit into, or report, an item the change replaces.
         m_table->close_open_editors();
+        // Closing an editor can make a cell current; that is not the command's doing.
+        m_table->m_bulk_selection_before = m_table->selection_place();
     }
     ++m_table->m_bulk_depth;
 }
@@ -257,6 +261,16 @@ CleverTableWidget::BulkChange CleverTableWidget::bulk_change()
     return BulkChange(this);
 }
 
+CleverTableWidget::SelectionPlace CleverTableWidget::selection_place() const
+{
+    SelectionPlace place;
+    const QModelIndex current = currentIndex();
+    place.current = current.isValid() ? std::make_pair(current.row(), current.column()) : std::make_pair(-1, -1);
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        place.ranges.push_back({range.top(), range.left(), range.bottom(), range.right()});
+    return place;
+}
+
 void CleverTableWidget::end_bulk_change()
 {
     if (m_bulk_depth <= 0 || --m_bulk_depth > 0)
@@ -266,13 +280,17 @@ void CleverTableWidget::end_bulk_change()
         // now has its final shape and content.
         if (m_grid_fit_pending && infinite)
             _fill_visible_area();
-        if (m_bulk_dirty || m_bulk_selection_changed) {
+        // Qt moves the selection and the current cell along with inserted and
+        // removed rows and columns without a word: the bookkeeping and whoever
+        // follows the selection must hear of that as of any other change.
+        const bool selectionMoved = m_bulk_selection_changed || selection_place() != m_bulk_selection_before;
+        m_bulk_selection_changed = false;
+        if (selectionMoved) {
+            m_bulk_dirty = false;
+            _item_selection_changed(); // the extent, then ItemSelectionSignal
+        } else if (m_bulk_dirty) {
             m_bulk_dirty = false;
             _max_content_pos();
-        }
-        if (m_bulk_selection_changed) {
-            m_bulk_selection_changed = false;
-            emit ItemSelectionSignal();
         }
     } catch (const std::exception &e) {
         qWarning("CleverTableWidget: ending a bulk change failed: %s", e.what());

@@ -31,6 +31,9 @@ constexpr char filledProperty[] = "kurvix_editor_filled";
 // Name of the object that carries the two relays of one editor; it lives as
 // a child of the editor, so the relays end with the editor.
 constexpr char relayName[] = "kurvix_editor_relay";
+// Set on an editor ended by Return (1: on to the cell below) or Shift+Return
+// (-1: above); Qt closes such an editor a moment later.
+constexpr char goesOnProperty[] = "kurvix_edit_goes_on";
 
 bool wasReverted(const QWidget *editor)
 {
@@ -122,6 +125,15 @@ public:
 
     QList<QPointer<QWidget>> openEditors() const { return m_openEditors; }
 
+    // The cell of an editor this delegate made, where it stands now; invalid
+    // for any other widget.
+    QModelIndex cellOf(const QWidget *editor) const
+    {
+        if (editor == nullptr || m_lastEditor.data() != editor)
+            return {};
+        return m_lastIndex;
+    }
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
@@ -130,6 +142,11 @@ protected:
             auto *editor = qobject_cast<QWidget *>(object);
             if (editor != nullptr && key->matches(QKeySequence::Cancel))
                 editor->setProperty(revertedProperty, true);
+            // Return goes on to the next cell as it does in the input line;
+            // with Ctrl or Alt it only ends the edit.
+            const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (editor != nullptr && isReturn && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                editor->setProperty(goesOnProperty, key->modifiers() & Qt::ShiftModifier ? -1 : 1);
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -231,5 +248,29 @@ void CleverTableWidget::_cell_double_clicked_(int row, int col)
         });
     } catch (const std::exception &e) {
         qWarning("CleverTableWidget: opening the editor at (%d, %d) failed: %s", row, col, e.what());
+    }
+}
+
+void CleverTableWidget::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    try {
+        int rowStep = 0;
+        int colStep = 0;
+        if (hint == QAbstractItemDelegate::EditNextItem)
+            colStep = 1;
+        else if (hint == QAbstractItemDelegate::EditPreviousItem)
+            colStep = -1;
+        else if (hint == QAbstractItemDelegate::SubmitModelCache && editor != nullptr)
+            rowStep = editor->property(goesOnProperty).toInt(); // Return's close
+        const QModelIndex cell = m_cell_delegate != nullptr ? m_cell_delegate->cellOf(editor) : QModelIndex();
+        const bool goOn = (rowStep != 0 || colStep != 0) && cell.isValid() && !wasReverted(editor);
+        const int row = cell.row() + rowStep;
+        const int col = cell.column() + colStep;
+        // Qt itself would open an editor on the next cell for Tab.
+        QTableWidget::closeEditor(editor, colStep != 0 ? QAbstractItemDelegate::NoHint : hint);
+        if (goOn)
+            go_to_cell(row, col);
+    } catch (const std::exception &e) {
+        qWarning("CleverTableWidget: ending the edit failed: %s", e.what());
     }
 }

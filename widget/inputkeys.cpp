@@ -38,6 +38,14 @@ bool typesNoText(Qt::KeyboardModifiers modifiers)
     return (modifiers & (Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier;
 }
 
+bool keepsPlainMeaning(int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != Qt::NoModifier)
+        return false;
+    // Shift+Del cuts and Shift+Ins pastes on some platforms.
+    return key != Qt::Key_Delete && key != Qt::Key_Insert;
+}
+
 std::optional<Cell> neighbour(const Cell &from, KeyRole role)
 {
     Cell to = from;

@@ -26,6 +26,13 @@ KeyRole keyRole(int key, Qt::KeyboardModifiers modifiers);
 // not reach the cell.
 bool typesNoText(Qt::KeyboardModifiers modifiers);
 
+// Whether a key keeps its plain meaning while the input line shows a freshly
+// linked cell: typing, Backspace, arrows and the other keys without Ctrl, Alt
+// or Meta. Every other key (Ctrl+Backspace, Ctrl+K, Ctrl+X, Shift+Del,
+// Shift+Ins ...) is a command of the text edit that must not change the shown
+// text before the user has typed or placed the cursor.
+bool keepsPlainMeaning(int key, Qt::KeyboardModifiers modifiers);
+
 struct Cell
 {
     int row = 0;

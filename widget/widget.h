@@ -11,8 +11,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -207,8 +209,17 @@ private:
     void writeCellText(int row, int col, const QString &text);
     // Re-reads xList and yList from the chosen columns.
     void readDataLists();
-    // Delayed part of onCellTextFinished.
-    void relayFinishedEdit(const QTableWidgetItem *edited, int row, int col, const QString &text);
+    // Delayed part of onCellTextFinished; `commands` is the table's count of
+    // bulk changes when the edit ended.
+    void relayFinishedEdit(int row, int col, const QString &text, std::uint64_t commands);
+    // The cell a selection links (the top-left cell of its first range), none
+    // without selection.
+    std::optional<std::pair<int, int>> selectionLinkCell() const;
+    // True while the linked cell is the one the table's selection links, so
+    // the table's keys and the line's text name the same cell.
+    bool linkIsSelectionCell() const;
+    // Sends a key press to the input line's text edit without the text it types.
+    void sendWithoutText(QKeyEvent *event);
     void unlink();
     // Unlinks the input line and empties it.
     void showNoCell();

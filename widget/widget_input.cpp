@@ -53,18 +53,31 @@ QString lineText(const QTableWidgetItem *item)
 
 // ---- Cell input line --------------------------------------------------------
 
+std::optional<std::pair<int, int>> Widget::selectionLinkCell() const
+{
+    const auto ranges = ui->inputTable->selectedRanges();
+    if (ranges.isEmpty())
+        return std::nullopt;
+    return std::make_pair(ranges.first().topRow(), ranges.first().leftColumn());
+}
+
+bool Widget::linkIsSelectionCell() const
+{
+    const auto cell = selectionLinkCell();
+    return cell && link_row == cell->first && link_col == cell->second;
+}
+
 void Widget::onItemSelected()
 {
     CleverTableWidget *table = ui->inputTable;
-    const auto ranges = table->selectedRanges();
-    if (ranges.isEmpty()) {
+    const auto cell = selectionLinkCell();
+    if (!cell) {
         showNoCell();
         return;
     }
 
-    const auto &first = ranges.first();
-    link_row = first.topRow();
-    link_col = first.leftColumn();
+    link_row = cell->first;
+    link_col = cell->second;
     const QTableWidgetItem *item = link_item();
 
     const QString label = cellLabel(*table, *link_row, *link_col);
@@ -175,20 +188,19 @@ void Widget::onCellTextFinished(CleverTableWidgetItem *item, const QString &text
     }
     _delay_timer = new QTimer(this);
     _delay_timer->setSingleShot(true);
-    const QTableWidgetItem *edited = item;
-    connect(_delay_timer, &QTimer::timeout, this, [this, edited, row, col, text] {
-        runGuarded("onCellTextFinished", [&] { relayFinishedEdit(edited, row, col, text); });
+    const std::uint64_t commands = ui->inputTable->bulk_change_count();
+    connect(_delay_timer, &QTimer::timeout, this, [this, row, col, text, commands] {
+        runGuarded("onCellTextFinished", [&] { relayFinishedEdit(row, col, text, commands); });
     });
     _delay_timer->start(kDelayMs);
 }
 
-void Widget::relayFinishedEdit(const QTableWidgetItem *edited, int row, int col, const QString &text)
+void Widget::relayFinishedEdit(int row, int col, const QString &text, std::uint64_t commands)
 {
-    // A command that ran meanwhile (a paste, a load, a move, an insert) put
-    // another item into the cell or moved the edited one away: its result
-    // stands, the older edit must not overwrite it. Compared by address only;
-    // the edited item may be gone.
-    if (ui->inputTable->item(row, col) != edited)
+    // A command that ran meanwhile (a paste, a load, a move, an insert) has
+    // the last word on the cell: the older edit must not overwrite it. The
+    // table counts its commands; an item's address could be the new item's.
+    if (ui->inputTable->bulk_change_count() != commands)
         return;
     // The text belongs to the cell that was edited, wherever the selection has
     // gone meanwhile; the line shows it only while that cell is still linked.

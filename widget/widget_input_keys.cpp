@@ -11,12 +11,10 @@
 #include "sheetgrid/clevertablewidget.h"
 
 #include <QCoreApplication>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTextCursor>
 
-#include <algorithm>
 
 using inputkeys::KeyRole;
 
@@ -36,8 +34,9 @@ bool Widget::onInputEditKeyPressEvent(QKeyEvent *event)
         return true;
     }
     case KeyRole::EndEdit:
-        // The text is already in the cell; this only ends the editing.
-        ui->inputEdit->clearFocus();
+        // The text is already in the cell; this only ends the editing. The
+        // keyboard goes to the table, so arrows and its keys act at once.
+        ui->inputTable->setFocus();
         event->accept();
         return true;
     case KeyRole::NextRow:
@@ -48,7 +47,7 @@ bool Widget::onInputEditKeyPressEvent(QKeyEvent *event)
             // Nothing to go on from: Return ends the editing, Tab moves the focus.
             if (role == KeyRole::NextColumn || role == KeyRole::PreviousColumn)
                 return false;
-            ui->inputEdit->clearFocus();
+            ui->inputTable->setFocus();
             event->accept();
             return true;
         }
@@ -61,8 +60,23 @@ bool Widget::onInputEditKeyPressEvent(QKeyEvent *event)
     }
 
     // A click on a cell leaves the focus here, yet the keys that the table's
-    // menu shows must act on the table's selection, not on the shown text.
-    if (m_freshLink && ui->inputTable->run_shortcut_key(event->keyCombination())) {
+    // menu shows must act on the table's selection, not on the shown text. So
+    // they do while the line shows, untouched, the cell the selection links.
+    const bool fresh = m_freshLink && linkIsSelectionCell();
+    if (fresh && ui->inputTable->run_shortcut_key(event->keyCombination())) {
+        event->accept();
+        return true;
+    }
+
+    if (fresh && !inputkeys::keepsPlainMeaning(event->key(), event->modifiers())) {
+        // The text edit's own commands (word and line deletion, cut, paste,
+        // undo) would change the wholly selected text, and so the cell, the
+        // user has not yet worked on. It runs the key as a text that can only
+        // be selected: cursor and selection keys still work.
+        const Qt::TextInteractionFlags flags = ui->inputEdit->textInteractionFlags();
+        ui->inputEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        sendWithoutText(event);
+        ui->inputEdit->setTextInteractionFlags(flags);
         event->accept();
         return true;
     }
@@ -70,15 +84,20 @@ bool Widget::onInputEditKeyPressEvent(QKeyEvent *event)
     if (!event->text().isEmpty() && inputkeys::typesNoText(event->modifiers())) {
         // The text edit still gets the key for its own commands (select all,
         // undo, copy ...), but without the letter it would type.
-        QKeyEvent bare(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                       event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
-                       event->count(), event->device());
-        const QScopedValueRollback<bool> forwarding(m_forwardingKey, true);
-        QCoreApplication::sendEvent(ui->inputEdit, &bare);
-        event->setAccepted(bare.isAccepted());
+        sendWithoutText(event);
         return true;
     }
     return false;
+}
+
+void Widget::sendWithoutText(QKeyEvent *event)
+{
+    QKeyEvent bare(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
+                   event->count(), event->device());
+    const QScopedValueRollback<bool> forwarding(m_forwardingKey, true);
+    QCoreApplication::sendEvent(ui->inputEdit, &bare);
+    event->setAccepted(bare.isAccepted());
 }
 
 void Widget::onInputEditPressed()
@@ -88,37 +107,11 @@ void Widget::onInputEditPressed()
 
 void Widget::linkNeighbour(KeyRole step)
 {
-    CleverTableWidget *table = ui->inputTable;
     const auto target = inputkeys::neighbour({*link_row, *link_col}, step);
-    if (!target)
-        return; // before the first row or column: the line stays where it is
-
-    const int rows = table->rowCount();
-    const int cols = table->columnCount();
-    const bool grow = target->row >= rows || target->col >= cols;
-    if (grow) {
-        // The growing grid adds its next row or column only when scrolled to
-        // the end; the cell to go on to is made here, one beyond the end.
-        if (!table->is_infinite() || target->row > rows || target->col > cols)
-            return;
-        if (!table->_may_grow_to(std::max(rows, target->row + 1), std::max(cols, target->col + 1)))
-            return;
-    }
-    {
-        // The new row or column stays blank until the user types: the grid
-        // must not give it back before it is selected.
-        const auto bulk = table->bulk_change();
-        if (target->row >= rows) {
-            table->_add_rows_at_end();
-            table->renumber_header_row();
-        }
-        if (target->col >= cols) {
-            table->_add_columns_at_end();
-            table->renumber_header_col();
-        }
-        // Shift may still be held (Shift+Return): the selection is replaced, not extended.
-        table->setCurrentCell(target->row, target->col, QItemSelectionModel::ClearAndSelect);
-    }
+    // Before the first row or column, or beyond what the table may grow to,
+    // the line stays where it is.
+    if (!target || !ui->inputTable->go_to_cell(target->row, target->col))
+        return;
     // The selection change links the cell; a link set by an in-place edit
     // elsewhere may have left the selection on that cell already.
     if (link_row != target->row || link_col != target->col)

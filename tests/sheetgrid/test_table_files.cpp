@@ -274,14 +274,16 @@ private slots:
         table.show();
         QVERIFY(QTest::qWaitForWindowExposed(&table));
         put(table, 0, 0, QStringLiteral("old"));
+        table.setCurrentCell(0, 0);
         table.editItem(table.item(0, 0));
         QTRY_VERIFY(!table.viewport()->findChildren<QLineEdit *>().isEmpty());
         SignalLog signal(&table);
         QVERIFY(filetest::writeFile(path("bulk.csv"), "1,2\n3,4,5,6\n7\n"));
         table.load_csv(path("bulk.csv"));
         QVERIFY(boxes.boxes.isEmpty());
-        // One announcement, carrying the extent after the load.
-        QCOMPARE(signal.entries, QStringList{QStringLiteral("contents(2,3)")});
+        // One announcement, carrying the extent after the load; the load's
+        // emptying of the table took the current cell away, which is told too.
+        QCOMPARE(signal.entries, (QStringList{QStringLiteral("contents(2,3)"), QStringLiteral("selection")}));
         QCOMPARE(table.max_content_row, 2);
         QCOMPARE(table.max_content_col, 3);
         bool editorOpen = false;

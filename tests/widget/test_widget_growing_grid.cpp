@@ -32,6 +32,7 @@ using widgetlogic::intText;
 using filetest::runPython;
 using filetest::writeFile;
 using windowtest::SeamRecorder;
+using windowtest::chooseFromContextMenu;
 
 namespace {
 
@@ -135,44 +136,6 @@ void expectTable(CleverTableWidget &table, const Rows &rows)
     const MaxContentPos extent = table.get_max_content_pos();
     QCOMPARE(extent.row, lastRow);
     QCOMPARE(extent.col, lastCol);
-}
-
-// Clicks an entry of the context menu that a right-click at `pos` on
-// `source`'s viewport opens; false when no such entry appeared. A watchdog
-// closes a menu left open, so the test fails instead of hanging.
-bool chooseFromContextMenu(QAbstractScrollArea *source, const QPoint &pos, const QString &entry)
-{
-    bool chosen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (menu == nullptr || !menu->isVisible())
-            return;
-        poll.stop();
-        for (QAction *action : menu->actions()) {
-            if (action->text() == entry && action->isEnabled()) {
-                chosen = true;
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-                return;
-            }
-        }
-        menu->close();
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        poll.stop();
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-    poll.start(5);
-    watchdog.start(10000);
-    // The press selects as a user's does; the window system then asks for the menu.
-    QWidget *viewport = source->viewport();
-    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, pos);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
-    QApplication::sendEvent(viewport, &request);
-    return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10000) && chosen;
 }
 
 // Each scenario in a small and a large window, with the view at the top,

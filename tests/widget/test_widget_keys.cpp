@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextCursor>
@@ -81,6 +83,20 @@ private slots:
     void typingGoesOnToTheNextCell();
     void keysOfTheWorkedOnText_data();
     void keysOfTheWorkedOnText();
+    void chordsLeaveTheClickedCell_data();
+    void chordsLeaveTheClickedCell();
+
+    void lineNamesTheCellAfterCommands_data();
+    void lineNamesTheCellAfterCommands();
+    void inPlaceEditGoesOn_data();
+    void inPlaceEditGoesOn();
+    void escapeGivesTheTableTheKeys_data();
+    void escapeGivesTheTableTheKeys();
+
+    void openEditKeptWhileTheGridGivesBack_data();
+    void openEditKeptWhileTheGridGivesBack();
+    void shiftSelectionExtendsOnTheGrowingGrid_data();
+    void shiftSelectionExtendsOnTheGrowingGrid();
 
 private:
     std::unique_ptr<SeamRecorder> seam;
@@ -91,7 +107,14 @@ private:
     void fill(const QStringList &cells);
     void compareCells(const QStringList &expected);
     [[nodiscard]] bool clickCell(const QString &label, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    [[nodiscard]] bool clickColumnHeader(int col);
     [[nodiscard]] bool press(const QString &keys);
+    [[nodiscard]] QLineEdit *doubleClickCell(const QString &label);
+    // Makes the table `rows` long in one step, as a load does.
+    void lengthen(int rows);
+    void expectLinked(const QString &label);
+    void expectUnlinked();
+    bool anyCellHolds(const QString &text) const;
 };
 
 void TestWidgetKeys::init()
@@ -140,10 +163,64 @@ bool TestWidgetKeys::clickCell(const QString &label, Qt::KeyboardModifiers modif
     return QTest::qWaitFor([this] { return QApplication::focusWidget() == line(); });
 }
 
+bool TestWidgetKeys::clickColumnHeader(int col)
+{
+    QHeaderView *header = table()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    return QTest::qWaitFor([this] { return QApplication::focusWidget() == line(); });
+}
+
+// A double click on the cell; the in-place editor it opens, or null.
+QLineEdit *TestWidgetKeys::doubleClickCell(const QString &label)
+{
+    const CellIndex cell = *CleverTableWidgetItem::label2index(label);
+    const QPoint at = table()->visualRect(table()->model()->index(cell.row, cell.col)).center();
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr; }))
+        return nullptr;
+    return qobject_cast<QLineEdit *>(QApplication::focusWidget());
+}
+
+void TestWidgetKeys::lengthen(int rows)
+{
+    const auto bulk = table()->bulk_change();
+    table()->setRowCount(rows);
+    table()->renumber_header_row();
+}
+
+void TestWidgetKeys::expectLinked(const QString &label)
+{
+    const CellIndex at = *CleverTableWidgetItem::label2index(label);
+    QCOMPARE(w->ui->inputLabel->text(), label + QStringLiteral(" : "));
+    QCOMPARE(w->link_row, std::optional<int>(at.row));
+    QCOMPARE(w->link_col, std::optional<int>(at.col));
+    QCOMPARE(line()->toPlainText(), rawText(table(), at));
+    QVERIFY(!line()->isReadOnly());
+}
+
+void TestWidgetKeys::expectUnlinked()
+{
+    QCOMPARE(w->ui->inputLabel->text(), QString());
+    QVERIFY(!w->link_row && !w->link_col);
+    QVERIFY(line()->isReadOnly());
+}
+
+bool TestWidgetKeys::anyCellHolds(const QString &text) const
+{
+    for (int row = 0; row < table()->rowCount(); ++row)
+        for (int col = 0; col < table()->columnCount(); ++col)
+            if (rawText(table(), {row, col}) == text)
+                return true;
+    return false;
+}
+
 // Presses `keys` on whatever has the focus, word by word: "^X" is Ctrl+X,
 // "!X" Alt+X, "!+X" Alt+Shift+X, "!^X" Ctrl+Alt+X (X a character or a key
 // name); "End", "Home", "Left", "Right", "Up", "Down", "Del", "Return",
-// "Enter" (keypad), "S-Return", "Tab" and "S-Tab" name keys; "click" clicks
+// "Enter" (keypad), "S-Return", "Tab", "S-Tab", "Esc", "Backspace", "S-Del"
+// and "S-Ins" name keys; "click" clicks
 // into the line at the end of its text; any other word is typed character by
 // character.
 bool TestWidgetKeys::press(const QString &keys)
@@ -161,6 +238,10 @@ bool TestWidgetKeys::press(const QString &keys)
         {"S-Return", {Qt::Key_Return, Qt::ShiftModifier}},
         {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
         {"S-Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"Esc", {Qt::Key_Escape, Qt::NoModifier}},
+        {"Backspace", {Qt::Key_Backspace, Qt::NoModifier}},
+        {"S-Del", {Qt::Key_Delete, Qt::ShiftModifier}},
+        {"S-Ins", {Qt::Key_Insert, Qt::ShiftModifier}},
     };
     for (QString word : keys.split(u' ', Qt::SkipEmptyParts)) {
         QWidget *focus = QApplication::focusWidget();
@@ -188,6 +269,9 @@ bool TestWidgetKeys::press(const QString &keys)
             for (const QChar c : word)
                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         }
+        // What a key sets off for later (an editor closing) runs before the
+        // user's next key does.
+        QCoreApplication::processEvents();
     }
     return true;
 }
@@ -440,6 +524,230 @@ void TestWidgetKeys::keysOfTheWorkedOnText()
     QTEST(QGuiApplication::clipboard()->text(), "clipboardAfter");
     QCOMPARE(w->ui->inputLabel->text(), QStringLiteral("B2 : "));
     QVERIFY(seam->messages.isEmpty());
+}
+
+// ---- Editing chords on a freshly clicked cell -----------------------------------------
+
+void TestWidgetKeys::chordsLeaveTheClickedCell_data()
+{
+    QTest::addColumn<QString>("shiftClick"); // "" or the far corner of a block
+    QTest::addColumn<QString>("keys");
+    for (const char *block : {"", "B4"}) {
+        for (const char *keys : {"^Backspace", "^Del", "^D", "^K", "^X", "^H", "^W", "^U", "^Z", "^Y", "S-Del",
+                                 "S-Ins", "^Backspace ^Del ^K"})
+            QTest::addRow("%s%s", *block ? "block, " : "", keys) << QString::fromLatin1(block) << keys;
+    }
+}
+
+// The text edit's own word and line deletion, cut and paste would act on the
+// shown text, which is selected whole: they must not empty the cell.
+void TestWidgetKeys::chordsLeaveTheClickedCell()
+{
+    QFETCH(QString, shiftClick);
+    QFETCH(QString, keys);
+    const QStringList cells{"A2=first word", "B2=2", "A3=3", "B4=4"};
+    fill(cells);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QVERIFY(clickCell("A2"));
+    if (!shiftClick.isEmpty())
+        QVERIFY(clickCell(shiftClick, Qt::ShiftModifier));
+    {
+        DialogDriver<DeleteInsertDialog> driver(choose(-1)); // no chooser may come
+        QVERIFY(press(keys));
+        QVERIFY(!driver.ran);
+    }
+    compareCells(cells);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pasted"));
+    expectLinked("A2");
+    // The line is still fresh: typing replaces the cell's text.
+    QVERIFY(press("9"));
+    compareCells({"A2=9", "B2=2"});
+    QVERIFY(seam->messages.isEmpty());
+}
+
+// ---- The line names the cell the keys act on ------------------------------------------
+
+void TestWidgetKeys::lineNamesTheCellAfterCommands_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("command");
+    for (int rows : {20, 5000}) {
+        const char *length = rows > 256 ? "long" : "short";
+        QTest::addRow("%s table: Del on a whole column, then typing", length) << rows << "delete column";
+        QTest::addRow("%s table: Insert Cols Left from C5, then Ctrl+0 and typing", length) << rows << "insert left";
+        QTest::addRow("%s table: a column inserted from the header menu, then typing", length)
+            << rows << "insert from header";
+    }
+}
+
+void TestWidgetKeys::lineNamesTheCellAfterCommands()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, command);
+    lengthen(rows);
+    fill({"C1=3", "D1=4", "C5=5", "D5=6"});
+
+    if (command == QLatin1String("delete column")) {
+        QVERIFY(clickColumnHeader(2));
+        expectLinked("C1");
+        QVERIFY(press("Del"));
+        compareCells({"C1=4", "C5=6", "D1=", "D5="});
+        // Nothing is selected any more: the line shows no cell and takes no text.
+        QVERIFY(table()->selectedRanges().isEmpty());
+        QVERIFY(!table()->whole_cols);
+        expectUnlinked();
+        QVERIFY(press("999"));
+        compareCells({"C1=4", "C5=6"});
+        QVERIFY(!anyCellHolds(QStringLiteral("999")));
+    } else if (command == QLatin1String("insert left")) {
+        QVERIFY(clickCell("C5"));
+        const CellIndex c5 = *CleverTableWidgetItem::label2index(QStringLiteral("C5"));
+        const QPoint at = table()->visualRect(table()->model()->index(c5.row, c5.col)).center();
+        {
+            DialogDriver<DeleteInsertDialog> driver(choose(3)); // whole column
+            QVERIFY(windowtest::chooseFromContextMenu(table(), at, QStringLiteral("插入")));
+            QVERIFY(driver.ran);
+        }
+        // The window manager gives the window back its keyboard when the chooser goes.
+        QVERIFY(testdisplay::showActive(w.get()));
+        compareCells({"C5=", "D5=5", "E5=6", "D1=3"});
+        expectLinked("D5");
+        QVERIFY(press("^0"));
+        compareCells({"D5=", "E5=6"});
+        QVERIFY(press("7"));
+        compareCells({"C5=", "D5=7", "E5=6"});
+        expectLinked("D5");
+    } else {
+        QVERIFY(clickColumnHeader(2));
+        QHeaderView *header = table()->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+        QVERIFY(windowtest::chooseFromContextMenu(header, at, QStringLiteral("插入")));
+        QVERIFY(testdisplay::showActive(w.get()));
+        compareCells({"C1=", "D1=3", "D5=5", "E5=6"});
+        // The whole column moved on to D; the line names its first cell.
+        expectLinked("D1");
+        QCOMPARE(table()->whole_cols, std::optional<QList<int>>(QList<int>{3}));
+        QVERIFY(press("8"));
+        compareCells({"C1=", "D1=8", "D5=5"});
+    }
+    QVERIFY(seam->messages.isEmpty());
+}
+
+// ---- An in-place edit goes on as the input line does -------------------------------------
+
+void TestWidgetKeys::inPlaceEditGoesOn_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("Return: the cell below") << "Return" << "C4";
+    QTest::newRow("keypad Enter: the cell below") << "Enter" << "C4";
+    QTest::newRow("Shift+Return: the cell above") << "S-Return" << "C2";
+    QTest::newRow("Tab: the cell to the right") << "Tab" << "D3";
+    QTest::newRow("Shift+Tab: the cell to the left") << "S-Tab" << "B3";
+}
+
+void TestWidgetKeys::inPlaceEditGoesOn()
+{
+    QFETCH(QString, end);
+    QFETCH(QString, next);
+    fill({"C3=old", "C4=below"});
+    QLineEdit *editor = doubleClickCell("C3");
+    QVERIFY(editor != nullptr);
+    editor->selectAll();
+    QVERIFY(press(QStringLiteral("ed2 ") + end + QStringLiteral(" ret")));
+    QVERIFY(line()->hasFocus());
+    QTest::qWait(250); // past the relay of the finished edit
+    compareCells({"C3=ed2", next + QStringLiteral("=ret")});
+    expectLinked(next);
+    QVERIFY(seam->messages.isEmpty());
+}
+
+// ---- Escape in the input line -------------------------------------------------------
+
+void TestWidgetKeys::escapeGivesTheTableTheKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("linked");
+    QTest::newRow("Escape, Down, typing") << "Esc Down 5" << QStringList{"B2=7", "B3=5"} << "B3";
+    QTest::newRow("typed, Escape, Right, typing") << "1 Esc Right 5" << QStringList{"B2=1", "C2=5"} << "C2";
+    QTest::newRow("Escape, Ctrl+0") << "Esc ^0" << QStringList{"B2=", "B3=8"} << "B2";
+    QTest::newRow("Escape, Alt+Down") << "Esc !Down" << QStringList{"B2=8", "B3=7"} << "B3";
+    QTest::newRow("Ctrl+Return, Up, typing") << "^Return Up 5" << QStringList{"B1=5", "B2=7"} << "B1";
+}
+
+void TestWidgetKeys::escapeGivesTheTableTheKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, linked);
+    fill({"B2=7", "B3=8"});
+    QVERIFY(clickCell("B2"));
+    QVERIFY(press(keys));
+    compareCells(expected);
+    expectLinked(linked);
+    QVERIFY(seam->messages.isEmpty());
+}
+
+// ---- On the growing grid of a long table -------------------------------------------
+
+void TestWidgetKeys::openEditKeptWhileTheGridGivesBack_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("200 rows") << 200;
+    QTest::newRow("300 rows") << 300;
+}
+
+// Making the window narrower gives trailing columns back while an in-place
+// edit is open: the edit stays open and Return keeps what was typed.
+void TestWidgetKeys::openEditKeptWhileTheGridGivesBack()
+{
+    QFETCH(int, rows);
+    w->resize(1250, 800);
+    QTRY_VERIFY(table()->columnCount() > 10);
+    lengthen(rows);
+    fill({"B2=old"});
+    QLineEdit *editor = doubleClickCell("B2");
+    QVERIFY(editor != nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    const int before = table()->columnCount();
+    w->resize(700, 800);
+    QTRY_VERIFY(table()->columnCount() < before);
+    QVERIFY(editor->isVisible());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(250);
+    compareCells({"B2=typed"});
+}
+
+void TestWidgetKeys::shiftSelectionExtendsOnTheGrowingGrid_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("200 rows") << 200;
+    QTest::newRow("300 rows") << 300;
+}
+
+// Shift+Right past the right edge makes the grid add columns while the
+// selection grows: it still reaches back to where it began.
+void TestWidgetKeys::shiftSelectionExtendsOnTheGrowingGrid()
+{
+    QFETCH(int, rows);
+    w->resize(800, 600);
+    QCoreApplication::processEvents();
+    lengthen(rows);
+    QVERIFY(clickCell("A1"));
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(table(), Qt::Key_Right, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+    }
+    const QList<QTableWidgetSelectionRange> ranges = table()->selectedRanges();
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges.first().topRow(), 0);
+    QCOMPARE(ranges.first().bottomRow(), 0);
+    QCOMPARE(ranges.first().leftColumn(), 0);
+    QCOMPARE(ranges.first().rightColumn(), 12);
+    QCOMPARE(table()->currentColumn(), 12);
+    expectLinked("A1");
 }
 
 QTEST_MAIN(TestWidgetKeys)

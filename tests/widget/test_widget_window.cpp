@@ -627,9 +627,11 @@ void TestWidgetWindow::inPlaceEditThroughTheTable()
     QVERIFY(w->_delay_timer && !w->_delay_timer->isActive());
     for (const auto &report : finished)
         QCOMPARE(report.at(1).toString(), QStringLiteral("=B4*10"));
-    QCOMPARE(w->ui->inputEdit->toPlainText(), QStringLiteral("=B4*10"));
-    QCOMPARE(w->link_row, std::optional<int>(3));
+    // Return went on to the cell below, as it does in the input line.
+    QCOMPARE(w->link_row, std::optional<int>(4));
     QCOMPARE(w->link_col, std::optional<int>(0));
+    QCOMPARE(w->ui->inputEdit->toPlainText(), rawText(table(), 4, 0));
+    QVERIFY(w->ui->inputEdit->hasFocus());
     QCOMPARE(rawText(table(), 3, 0), QStringLiteral("=B4*10"));
     QCOMPARE(cellText(table(), 3, 0).toDouble(), 11.0);
     QCOMPARE(table()->item(3, 0)->data(Qt::DisplayRole).toString(), cellText(table(), 3, 0));

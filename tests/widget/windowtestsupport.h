@@ -4,8 +4,14 @@
 
 #include "sheetgrid/dialogseam.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QList>
+#include <QMenu>
 #include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -103,5 +109,43 @@ public:
     std::deque<QMessageBox::StandardButton> messageAnswers;
     std::deque<QString> fileAnswers; // "" cancels
 };
+
+// Clicks an entry of the context menu that a right-click at `pos` on
+// `source`'s viewport opens; false when no such entry appeared. A watchdog
+// closes a menu left open, so the test fails instead of hanging.
+inline bool chooseFromContextMenu(QAbstractScrollArea *source, const QPoint &pos, const QString &entry)
+{
+    bool chosen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible())
+            return;
+        poll.stop();
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry && action->isEnabled()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        poll.stop();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    poll.start(5);
+    watchdog.start(10000);
+    // The press selects as a user's does; the window system then asks for the menu.
+    QWidget *viewport = source->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, pos);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &request);
+    return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10000) && chosen;
+}
 
 } // namespace windowtest

@@ -1,0 +1,39 @@
+// Going on from one cell to a neighbour of CleverTableWidget, as Return and Tab
+// do after an edit: the neighbour is selected alone, and at the end of the
+// self-growing grid it is made first.
+
+#include "sheetgrid/clevertablewidget.h"
+
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+bool CleverTableWidget::go_to_cell(int row, int col)
+{
+    if (row < 0 || col < 0)
+        return false;
+    const int rows = rowCount();
+    const int cols = columnCount();
+    if (row >= rows || col >= cols) {
+        // The grid adds its next row or column only when scrolled to the end;
+        // the cell to go on to is made here, one beyond the end.
+        if (!infinite || row > rows || col > cols)
+            return false;
+        if (!_may_grow_to(std::max(rows, row + 1), std::max(cols, col + 1)))
+            return false;
+    }
+    // The new row or column stays blank until the user types: the grid must
+    // not give it back before it is selected.
+    const auto bulk = bulk_change();
+    if (row >= rows) {
+        _add_rows_at_end();
+        renumber_header_row();
+    }
+    if (col >= cols) {
+        _add_columns_at_end();
+        renumber_header_col();
+    }
+    // Shift may still be held (Shift+Return): the selection is replaced, not extended.
+    setCurrentCell(row, col, QItemSelectionModel::ClearAndSelect);
+    return true;
+}
