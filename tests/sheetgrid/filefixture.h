@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
 
 namespace filetest {
 
@@ -51,6 +52,13 @@ public:
     QList<dialogseam::MessageRequest> boxes;
     QList<QWidget *> parents;
 };
+
+// A text of exactly these UTF-16 units, also where a surrogate lacks its
+// partner (which no string literal may hold).
+inline QString units(std::initializer_list<char16_t> list)
+{
+    return QString(reinterpret_cast<const QChar *>(list.begin()), qsizetype(list.size()));
+}
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
