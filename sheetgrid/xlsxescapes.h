@@ -18,14 +18,15 @@ namespace xlsxfile {
 QString decodeEscapes(const QString &stored);
 
 // `text` as the writer library is handed it, for a stored string that
-// decodes to `text`: U+0000, U+FFFE and U+FFFF (which XML cannot hold)
-// written _xHHHH_, and the "_" of every literal _xHHHH_ written _x005F_ -
-// also where the "_" that ends it is a character stored as an escape (as in
-// "_x0041" before a carriage return), since an escape begins with "_". The
-// library itself writes the other characters XML cannot hold, the controls
-// U+0001 to U+001F but tab and line feed, as _xHHHH_ (a carriage return too:
-// XML holds it, but a parser reads it as a line feed). A surrogate without its
-// partner must not reach it: it has no stored form.
+// decodes to `text`: U+0000, U+FFFE and U+FFFF (which XML cannot hold; the
+// first would also end the library's C string) written _xHHHH_, and the "_"
+// of every literal _xHHHH_ written _x005F_ - also where the "_" that ends it
+// is a character stored as an escape (as in "_x0041" before a carriage
+// return), since an escape begins with "_". The library itself writes the
+// other characters XML cannot hold, the controls U+0001 to U+001F but tab and
+// line feed, as _xHHHH_ (a carriage return too: XML holds it, but a parser
+// reads it as a line feed). A surrogate without its partner must not reach
+// it: it has no stored form.
 QString libraryText(const QString &text);
 
 } // namespace xlsxfile

@@ -52,22 +52,12 @@ void fill(CleverTableWidget &table, const QString &text)
 
 void save(CleverTableWidget &table, const QString &format, const QString &path)
 {
-    if (format == QStringLiteral("csv"))
-        table.save_csv(path);
-    else if (format == QStringLiteral("xlsx"))
-        table.save_excel(path);
-    else
-        table.save_excel03(path);
+    (table.*filetest::formatMethods(format).save)(path);
 }
 
 void load(CleverTableWidget &table, const QString &format, const QString &path)
 {
-    if (format == QStringLiteral("csv"))
-        table.load_csv(path);
-    else if (format == QStringLiteral("xlsx"))
-        table.load_excel(path);
-    else
-        table.load_excel03(path);
+    (table.*filetest::formatMethods(format).load)(path);
 }
 
 // A text of `length` UTF-16 units with `inside` at its middle.
