@@ -15,6 +15,8 @@ PACKAGES=(
   # .xlsx reading: the zip library libxlsxwriter itself links (QuaZip exports its own copy
   # of the same symbols, so the two cannot share a process).
   libminizip-dev
+  # zlib itself: the tests deflate large workbook parts piece by piece.
+  zlib1g-dev
   libbenchmark-dev
   # Independent readers and writers of workbooks for the tests; scipy/numpy are the benchmarks' peers.
   python3 python3-openpyxl python3-xlrd python3-xlwt python3-scipy

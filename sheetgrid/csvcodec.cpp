@@ -3,6 +3,7 @@
 #include "sheetgrid/tablelimits.h"
 #include "sheetgrid/tablesizecheck.h"
 #include "sheetgrid/tabletext.h"
+#include "sheetgrid/utf16text.h"
 
 #include "fitcore/numtext.h"
 
@@ -234,11 +235,14 @@ tablefile::Rows readCsv(const QByteArray &bytes)
 QByteArray writeCsv(const tablefile::Rows &rows)
 {
     QByteArray out;
-    for (const QStringList &row : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList &row = rows[i];
         for (qsizetype j = 0; j < row.size(); ++j) {
             if (j > 0)
                 out.append(',');
             const QString &text = row[j];
+            // UTF-8 has no form for half a character: Qt would write "?".
+            tablefile::requireWellFormed(text, i, j);
             if (sheetgrid::isBlankText(text)) {
                 out.append(' ');
             } else if (needsQuotes(text) || (out.isEmpty() && text.startsWith(QChar(0xFEFF)))) {

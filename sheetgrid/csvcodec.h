@@ -13,7 +13,8 @@
 // a blank value ("" or " ") is written as one space; a field holding a comma,
 // a quote, CR or LF is quoted with its quotes doubled, and so is a first
 // field that begins with U+FEFF (unquoted it would read as a byte-order
-// mark); UTF-8 without a byte-order mark.
+// mark); UTF-8 without a byte-order mark. A text holding half a character
+// (a UTF-16 surrogate without its partner, utf16text.h) is refused.
 
 #include "sheetgrid/tablefile.h"
 
@@ -25,6 +26,7 @@ namespace csvfile {
 // the table's limits, a field longer than a cell's text limit included.
 tablefile::Rows readCsv(const QByteArray &bytes);
 
+// Throws tablefile::FileError for a text holding half a character.
 QByteArray writeCsv(const tablefile::Rows &rows);
 
 } // namespace csvfile

@@ -15,7 +15,9 @@ inline constexpr std::int64_t kMaxTableRows = 1'048'576;
 inline constexpr std::int64_t kMaxTableColumns = 16'384;
 inline constexpr std::int64_t kMaxTableCells = 10'000'000;
 // UTF-16 units of one cell text, the limit of an .xlsx and an .xls cell: every
-// text a load or paste brings can be saved in either workbook format.
+// text a load or paste brings fits either workbook format (though the .xlsx
+// writer refuses one near the limit whose stored form, with the escapes it
+// adds, is longer than its library takes: xlsxwrite.h).
 inline constexpr std::int64_t kMaxCellTextUnits = 32'767;
 
 // True when a table of `rows` x `columns` stays within every limit.

@@ -4,11 +4,11 @@
 #include "sheetgrid/tablelimits.h"
 #include "sheetgrid/tablesizecheck.h"
 #include "sheetgrid/tabletext.h"
+#include "sheetgrid/utf16text.h"
 #include "sheetgrid/xlsbiff.h"
 #include "sheetgrid/xlscontainer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +19,7 @@ namespace {
 
 std::string hexId(std::uint16_t id)
 {
-    char digits[8];
-    const auto end = std::to_chars(digits, digits + sizeof digits, id, 16).ptr;
-    std::string text("0x");
-    text.append(4 - static_cast<std::size_t>(end - digits), '0');
-    for (const char *p = digits; p != end; ++p)
-        text += *p >= 'a' ? static_cast<char>(*p - 'a' + 'A') : *p;
-    return text;
+    return "0x" + tablefile::unitHex(id);
 }
 
 std::string quoted(const QString &name)
@@ -110,8 +104,14 @@ public:
         }
     }
     // A string's characters: `count` UTF-16 units, one byte each (Latin-1)
-    // while the flag's low bit is clear, two bytes each while it is set.
+    // while the flag's low bit is clear, two bytes each while it is set. A
+    // surrogate without its partner (half a character) becomes U+FFFD.
     QString chars(int count, bool wide)
+    {
+        return tablefile::withoutUnpairedSurrogates(units(count, wide));
+    }
+    // A string's units as they are stored, also across records.
+    QString units(int count, bool wide)
     {
         // Most strings lie within one part: one conversion, no flag to re-read.
         if (m_part < m_parts.size() && left() >= count * (wide ? 2 : 1) && count > 0) {

@@ -5,7 +5,9 @@
 // text longer than a cell holds (tablelimits.h), also in the shared-string
 // table, is one.
 //
-// Value texts: texts as stored; every number (also integers kept as RK
+// Value texts: texts as stored, a UTF-16 surrogate without its partner (half
+// a character, which other readers cannot decode either) made U+FFFD, also in
+// sheet names; every number (also integers kept as RK
 // values and numbers shown as dates) as the number text of its double (3.0);
 // booleans 1 and 0; errors as their BIFF8 code in decimal (7 for #DIV/0!);
 // formulas as their stored result of the same kinds.

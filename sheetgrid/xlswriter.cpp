@@ -1,6 +1,7 @@
 #include "sheetgrid/xlswriter.h"
 
 #include "sheetgrid/xlsbiff.h"
+#include "sheetgrid/utf16text.h"
 #include "sheetgrid/xlscontainer.h"
 #include "sheetgriditem/celltext.h"
 
@@ -228,6 +229,8 @@ std::vector<TextCell> textCells(const tablefile::Rows &rows, QStringList &unique
             if (text.size() > kMaxTextUnits)
                 fail("the text of cell " + label() + " has " + num(text.size()) +
                      " characters (UTF-16 units); an .xls cell holds at most " + num(kMaxTextUnits));
+            // Written as it is, half a character makes a string other readers cannot decode.
+            tablefile::requireWellFormed(text, r, c);
             const auto found = index.constFind(text);
             std::uint32_t sst = 0;
             if (found != index.constEnd()) {

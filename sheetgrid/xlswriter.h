@@ -10,8 +10,9 @@
 namespace xls {
 
 // The bytes of the .xls file. Throws tablefile::FileError, before anything
-// is built, for a text beyond the 65,536 rows or 256 columns of a sheet or
-// longer than 32,767 UTF-16 units.
+// is built, for a text beyond the 65,536 rows or 256 columns of a sheet,
+// longer than 32,767 UTF-16 units or holding half a character (a surrogate
+// without its partner, utf16text.h).
 QByteArray writeBook(const tablefile::Rows &rows);
 // The same workbook as a bare BIFF8 "Workbook" stream, without its container.
 QByteArray writeBookStream(const tablefile::Rows &rows);

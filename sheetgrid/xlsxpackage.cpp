@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace xlsxfile {
 
@@ -20,10 +21,34 @@ using tablefile::FileError;
     throw FileError(text.toStdString());
 }
 
+// The bytes that `part`, read after the parts before it, would unpack to
+// beyond `cap`: what the archive declares, and what is inflated.
 QString bombText(const QString &part, std::int64_t cap)
 {
-    return part + QStringLiteral(": unpacks to more than ") + sheetgrid::intText(cap)
-           + QStringLiteral(" bytes, more than any workbook the table could hold");
+    return part + QStringLiteral(": the workbook's parts unpack to more than ") + sheetgrid::intText(cap)
+           + QStringLiteral(" bytes with this one, more than any workbook the table could hold");
+}
+
+// The uncompressed sizes of all entries as the archive declares them, added
+// up (held at the largest value, whatever a hostile archive declares).
+std::int64_t declaredBytes(unzFile zip)
+{
+    constexpr auto most = ZPOS64_T(std::numeric_limits<std::int64_t>::max());
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(zip, &global) == UNZ_OK && global.number_entry == 0)
+        return 0;
+    ZPOS64_T declared = 0;
+    int status = unzGoToFirstFile(zip);
+    for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        status = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+        if (status != UNZ_OK)
+            break;
+        declared += std::min(info.uncompressed_size, most - declared);
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE)
+        failWith(QStringLiteral("the file is not an .xlsx workbook (damaged zip directory)"));
+    return std::int64_t(declared);
 }
 
 // The zip file's bytes as minizip's stream, read in place.
@@ -90,13 +115,12 @@ class EntryDevice : public QIODevice
 {
 public:
     EntryDevice(unzFile zip, const ReadLimits &limits, std::int64_t &total)
-        : m_zip(zip), m_partCap(limits.partBytes), m_total(total), m_totalCap(limits.totalBytes),
-          m_tokens(limits.tokenBytes)
+        : m_zip(zip), m_total(total), m_totalCap(limits.totalBytes), m_tokens(limits.tokenBytes)
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
-    enum class Cap { None, Part, Total, Token } exceeded = Cap::None;
+    enum class Cap { None, Total, Token } exceeded = Cap::None;
     bool failed = false;
 
 protected:
@@ -109,10 +133,9 @@ protected:
             failed = true;
             return -1;
         }
-        m_count += n;
         m_total += n;
-        if (m_count > m_partCap || m_total > m_totalCap) {
-            exceeded = m_count > m_partCap ? Cap::Part : Cap::Total;
+        if (m_total > m_totalCap) {
+            exceeded = Cap::Total;
             return -1;
         }
         if (!m_tokens.feed(data, n)) {
@@ -125,10 +148,8 @@ protected:
 
 private:
     unzFile m_zip;
-    std::int64_t m_partCap;
     std::int64_t &m_total;
     std::int64_t m_totalCap;
-    std::int64_t m_count = 0;
     XmlTokenGuard m_tokens;
 };
 
@@ -286,6 +307,12 @@ Package::Package(const QByteArray &bytes, ReadLimits limits) : d(std::make_uniqu
     d->zip = unzOpen2_64("", &d->functions);
     if (d->zip == nullptr)
         failWith(QStringLiteral("the file is not an .xlsx workbook (no zip archive)"));
+    // A bomb that admits its size is refused before anything is inflated.
+    const std::int64_t declared = declaredBytes(d->zip);
+    if (declared > d->limits.totalBytes)
+        failWith(QStringLiteral("the workbook's parts unpack to ") + sheetgrid::intText(declared)
+                 + QStringLiteral(" bytes as its zip archive declares, more than the ")
+                 + sheetgrid::intText(d->limits.totalBytes) + QStringLiteral(" bytes of any workbook the table could hold"));
 }
 
 Package::~Package() = default;
@@ -304,22 +331,20 @@ void Package::read(const QString &part, const std::function<void(XmlPart &)> &re
         failWith(part + QStringLiteral(": damaged zip entry"));
     if ((info.flag & 1) != 0)
         failWith(part + QStringLiteral(": encrypted"));
-    // What the entry claims: a bomb that admits its size is refused unread.
-    if (info.uncompressed_size > ZPOS64_T(d->limits.partBytes))
-        failWith(bombText(part, d->limits.partBytes));
-    if (std::int64_t(info.uncompressed_size) > d->limits.totalBytes - d->inflated)
-        failWith(bombText(QStringLiteral("the workbook"), d->limits.totalBytes));
+    // What the entry declares, after what was inflated before (a part read
+    // again counts again): refused unread when that is too much already.
+    if (info.uncompressed_size > ZPOS64_T(d->limits.totalBytes - d->inflated))
+        failWith(bombText(part, d->limits.totalBytes));
     if (unzOpenCurrentFile(d->zip) != UNZ_OK)
         failWith(part + QStringLiteral(": cannot be unpacked (unknown compression or damaged entry)"));
 
-    // What it really inflates to is counted as well.
+    // What it really inflates to is counted as well: the zip library stops at
+    // the declared size, but a damaged or hostile entry must not rely on that.
     EntryDevice device(d->zip, d->limits, d->inflated);
     XmlPart xml(&device, part, d->limits.xmlDepth);
     xml.m_checkDevice = [&device, &part, this] {
-        if (device.exceeded == EntryDevice::Cap::Part)
-            failWith(bombText(part, d->limits.partBytes));
         if (device.exceeded == EntryDevice::Cap::Total)
-            failWith(bombText(QStringLiteral("the workbook"), d->limits.totalBytes));
+            failWith(bombText(part, d->limits.totalBytes));
         if (device.exceeded == EntryDevice::Cap::Token)
             failWith(part + QStringLiteral(": a text, tag or comment of more than ")
                      + sheetgrid::intText(d->limits.tokenBytes)

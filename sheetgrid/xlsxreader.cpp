@@ -3,6 +3,7 @@
 #include "sheetgrid/tablelimits.h"
 #include "sheetgrid/tablesizecheck.h"
 #include "sheetgrid/tabletext.h"
+#include "sheetgrid/xlsxescapes.h"
 #include "sheetgrid/xlsxpackage.h"
 #include "sheetgrid/xlsxvalues.h"
 
@@ -69,19 +70,16 @@ QHash<QString, Relationship> readRelationships(Package &package, const QString &
     return found;
 }
 
-// The longest <v> gathered: a formula's text result may be written with
-// escapes, seven characters for one; whatever it gives is then held to a
-// cell's limit.
+// The longest stored string gathered: escapes are seven characters for one,
+// so a string stored up to seven times as long as a cell's text may still
+// decode to one; what it decodes to is then held to a cell's limit.
 constexpr qsizetype kMaxStoredUnits = 7 * sheetgrid::kMaxCellTextUnits;
 
-// Where a stored string carries the _xHHHH_ escapes: the shared-string table
-// (and formula results) do; inline strings hold the text as it is.
-enum class Escapes { Decoded, Literal };
-
 // The text of a rich string (<si> or <is>): its own <t> and the <t> of every
-// run, in order; phonetic runs (<rPh>) and formatting are left out. Refused as
-// soon as it grows longer than a cell holds.
-QString richText(XmlPart &xml, Escapes escapes)
+// run, in order; phonetic runs (<rPh>) and formatting are left out. Each <t>
+// is decoded on its own: an escape never spans two. Refused as soon as it
+// grows longer than a cell holds.
+QString richText(XmlPart &xml)
 {
     QString text;
     int depth = 1;
@@ -89,21 +87,16 @@ QString richText(XmlPart &xml, Escapes escapes)
         if (!xml.isStart()) {
             --depth;
         } else if (xml.name() == u"t") {
-            // Escapes only shorten a text: a longer stored one may still decode to a cell's text.
-            const qsizetype limit = escapes == Escapes::Decoded ? kMaxStoredUnits : sheetgrid::kMaxCellTextUnits;
-            text += xml.text(limit - text.size());
+            text += decodeEscapes(xml.text(kMaxStoredUnits));
+            if (!sheetgrid::fitsCellText(text.size()))
+                xml.failLongText(text.size());
         } else if (xml.name() == u"r") {
             ++depth;
         } else {
             xml.skip();
         }
     }
-    if (escapes == Escapes::Literal)
-        return text;
-    QString decoded = decodeEscapes(text);
-    if (!sheetgrid::fitsCellText(decoded.size()))
-        xml.failLongText(decoded.size());
-    return decoded;
+    return text;
 }
 
 // "B12" -> (11, 1); refused beyond the sheet's last row and column.
@@ -250,7 +243,7 @@ QStringList Workbook::Impl::readSharedStrings()
             if (strings.size() >= sheetgrid::kMaxTableCells)
                 xml.fail(QStringLiteral("more than ") + sheetgrid::intText(sheetgrid::kMaxTableCells)
                          + QStringLiteral(" shared strings"));
-            strings.append(richText(xml, Escapes::Decoded));
+            strings.append(richText(xml));
         }
     });
     return strings;
@@ -388,7 +381,7 @@ tablefile::Rows Workbook::readSheet(int index)
                 if (xml.name() == u"v")
                     stored = xml.text(kMaxStoredUnits);
                 else if (xml.name() == u"is")
-                    inlineText = richText(xml, Escapes::Literal);
+                    inlineText = richText(xml);
                 else
                     xml.skip(); // the formula and anything else: its stored result is what counts
             }
@@ -408,7 +401,10 @@ tablefile::Rows Workbook::readSheet(int index)
                     value = shared.at(qsizetype(*at));
                 }
             } else if (type == u"inlineStr") {
-                value = inlineText ? inlineText : stored;
+                if (inlineText)
+                    value = inlineText;
+                else if (stored)
+                    value = decodeEscapes(*stored);
             } else if (type == u"str") {
                 if (stored)
                     value = decodeEscapes(*stored);

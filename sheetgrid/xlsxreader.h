@@ -4,17 +4,17 @@
 // through QXmlStreamReader.
 //
 // Hostile files fail with a FileError instead of exhausting the machine: the
-// bytes inflated from each part and from the whole package are capped (also
-// when a part claims a smaller size), and so are the nesting depth of a part's
-// elements and the bytes of one XML token; cell references beyond the sheet's
-// 1,048,576 rows and 16,384 columns, used ranges beyond the table's limits
-// and texts longer than a cell holds (tablelimits.h) are refused, and a
-// document type declaration (the only way to declare XML entities) is
+// bytes the workbook's parts unpack to are capped in all, first as the zip
+// archive declares them (a workbook declaring more is refused when it is
+// opened), then as they are really inflated; so are the nesting depth of a
+// part's elements and the bytes of one XML token. Cell references beyond the
+// sheet's 1,048,576 rows and 16,384 columns, used ranges beyond the table's
+// limits and texts longer than a cell holds (tablelimits.h) are refused, and
+// a document type declaration (the only way to declare XML entities) is
 // refused, so no entity is ever expanded.
 //
-// Escapes (_xHHHH_ for a character, _x005F_ for a literal "_") are read where
-// writers put them: in the shared-string table and in formula results. Inline
-// strings are taken as written, as other programs write and read them.
+// Strings are decoded as spreadsheet programs decode them (xlsxescapes.h):
+// inline strings, the shared-string table and formula results alike.
 
 #include "sheetgrid/tablefile.h"
 
@@ -29,8 +29,10 @@ namespace xlsxfile {
 
 struct ReadLimits
 {
-    std::int64_t partBytes = std::int64_t{512} << 20;  // inflated bytes of one part
-    std::int64_t totalBytes = std::int64_t{1} << 30;   // inflated bytes of all parts read
+    // Bytes that the workbook's parts unpack to, all together: the sizes the
+    // archive declares for all its parts, and the bytes inflated from every
+    // part read (a part read twice counts twice).
+    std::int64_t totalBytes = std::int64_t{512} << 20;
     // Elements open at once in a part. A worksheet needs fewer than ten
     // (worksheet, sheetData, row, c, is, r, t) and extensions a few more; the
     // parser keeps every open element, so deeper nesting is refused before

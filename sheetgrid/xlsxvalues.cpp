@@ -3,7 +3,6 @@
 #include "fitcore/numtext.h"
 #include "sheetgriditem/numparse.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -19,17 +18,6 @@ namespace {
 bool isAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-int hexValue(QChar c)
-{
-    if (isAsciiDigit(c))
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
 }
 
 void appendDigits(QString &out, std::int64_t value, int width)
@@ -239,54 +227,6 @@ std::optional<QString> serialDateText(double serial, bool date1904)
     if (date.size() != 10 || date > QStringLiteral("9999-12-31"))
         return std::nullopt;
     return date + u' ' + timeText(micros);
-}
-
-QString decodeEscapes(const QString &stored)
-{
-    if (!stored.contains(QStringLiteral("_x")))
-        return stored;
-    QString out;
-    out.reserve(stored.size());
-    qsizetype i = 0;
-    while (i < stored.size()) {
-        if (stored[i] == u'_' && i + 6 < stored.size() && stored[i + 1] == u'x' && stored[i + 6] == u'_') {
-            char16_t code = 0;
-            bool hex = true;
-            for (qsizetype k = i + 2; k < i + 6 && hex; ++k) {
-                const int digit = hexValue(stored[k]);
-                hex = digit >= 0;
-                code = char16_t(code * 16 + std::max(digit, 0));
-            }
-            if (hex) {
-                out.append(QChar(code));
-                i += 7;
-                continue;
-            }
-        }
-        out.append(stored[i]);
-        ++i;
-    }
-    return out;
-}
-
-bool isEscapedControl(QChar c)
-{
-    return c.unicode() >= 0x01 && c.unicode() < 0x20 && c != u'\t' && c != u'\n';
-}
-
-QString guardLiteralEscapes(const QString &text)
-{
-    if (!text.contains(QStringLiteral("_x")))
-        return text;
-    QString out;
-    out.reserve(text.size() + 6);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'_' && i + 1 < text.size() && text[i + 1] == u'x')
-            out.append(QStringLiteral("_x005F_"));
-        else
-            out.append(text[i]);
-    }
-    return out;
 }
 
 std::optional<QString> booleanText(QStringView stored)

@@ -1,6 +1,7 @@
 #pragma once
 // How .xlsx cell values become the table's value texts: numbers, dates and
-// times by their number format, booleans, and the escapes of stored strings.
+// times by their number format, and booleans (the escapes of stored strings
+// are in xlsxescapes.h).
 // Pure rules shared by the .xlsx reader and its tests.
 
 #include <QString>
@@ -38,19 +39,6 @@ NumberKind formatCodeKind(QStringView code);
 // in the 1904 system day 0 is 1904-01-01. No value for a negative day
 // number, one beyond 9999-12-31 or one that is not finite.
 std::optional<QString> serialDateText(double serial, bool date1904);
-
-// Stored strings escape characters that XML cannot carry as _xHHHH_, and a
-// "_" that would begin such an escape as _x005F_.
-QString decodeEscapes(const QString &stored);
-
-// Control characters other than tab and line feed, which an .xlsx writer
-// stores as _xHHHH_.
-bool isEscapedControl(QChar c);
-
-// `text` with every "_" before an "x" as _x005F_, so that no part of it reads
-// as an escape in the shared-string table; with its control characters also
-// escaped (as the writer library does), decodeEscapes gives `text` back.
-QString guardLiteralEscapes(const QString &text);
 
 // "1"/"true" -> True, "0"/"false" -> False; no value otherwise.
 std::optional<QString> booleanText(QStringView stored);

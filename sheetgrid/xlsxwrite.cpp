@@ -1,9 +1,13 @@
 #include "sheetgrid/xlsxwrite.h"
 
 #include "sheetgrid/tablefileio.h"
+#include "sheetgrid/tablelimits.h"
 #include "sheetgrid/tabletext.h"
+#include "sheetgrid/utf16text.h"
+#include "sheetgrid/xlsxescapes.h"
 #include "sheetgrid/xlsxreader.h"
-#include "sheetgrid/xlsxvalues.h"
+
+#include "fitcore/numtext.h"
 
 #include <xlsxwriter.h>
 
@@ -53,7 +57,7 @@ tablefile::Rows readBack(const QString &path)
         // The caps guard against hostile files; this one was just written
         // here, and a large table's workbook may well exceed them.
         constexpr std::int64_t unlimited = std::numeric_limits<std::int64_t>::max();
-        Workbook book(tablefile::readWholeFile(path, unlimited), ReadLimits{unlimited, unlimited});
+        Workbook book(tablefile::readWholeFile(path, unlimited), ReadLimits{unlimited});
         if (book.sheetNames() == QStringList{QStringLiteral("Sheet1")})
             return book.readSheet(0);
     } catch (const FileError &error) {
@@ -88,15 +92,38 @@ void requireReadsBack(const tablefile::Rows &rows, const QString &path)
     }
 }
 
-// True when a text holds a control character, which the library writes as an
-// _xHHHH_ escape.
-bool holdsEscapedControl(const tablefile::Rows &rows)
+// The most characters (Unicode code points) the library takes for one text.
+constexpr qsizetype kLibraryMaxChars = 32'767;
+
+// Unicode characters in `text`: a surrogate pair counts once.
+qsizetype codePoints(QStringView text)
 {
-    for (const QStringList &row : rows)
-        for (const QString &text : row)
-            if (std::any_of(text.cbegin(), text.cend(), isEscapedControl))
-                return true;
-    return false;
+    return text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
+}
+
+// The text of cell (`r`, `c`) as the library is handed it, refused where the
+// workbook cannot hold it. A cell's limit is on its text: 32,767 UTF-16
+// units. The library checks its own limit, 32,767 characters, on what it is
+// handed, so the _xHHHH_ forms added here count for it (the controls it
+// escapes itself do not): a text within 6 characters of the limit for each
+// of them is refused.
+QByteArray cellText(const QString &text, qsizetype r, qsizetype c)
+{
+    const auto label = [r, c] { return tablefile::cellLabel(int(r), int(c)).toStdString(); };
+    if (r > LXW_ROW_MAX - 1 || c > LXW_COL_MAX - 1)
+        throw FileError("cell " + label() + " lies beyond the last row or column of a sheet");
+    tablefile::requireWellFormed(text, r, c);
+    if (!sheetgrid::fitsCellText(text.size()))
+        throw FileError("cell " + label() + ": its text has " + fitcore::numberText(std::int64_t(text.size()))
+                        + " characters (UTF-16 units); an .xlsx cell holds at most "
+                        + fitcore::numberText(sheetgrid::kMaxCellTextUnits));
+    const QString handed = libraryText(text);
+    if (const qsizetype length = codePoints(handed); length > kLibraryMaxChars)
+        throw FileError("cell " + label() + ": stored with its escapes (7 characters for each literal _xHHHH_, "
+                        "U+0000, U+FFFE and U+FFFF) its text takes " + fitcore::numberText(std::int64_t(length))
+                        + " characters; the workbook writer stores at most "
+                        + fitcore::numberText(std::int64_t(kLibraryMaxChars)));
+    return handed.toUtf8();
 }
 
 } // namespace
@@ -104,14 +131,10 @@ bool holdsEscapedControl(const tablefile::Rows &rows)
 void writeXlsx(const tablefile::Rows &rows, const QString &path)
 {
     // Rows go out as they are written (all in ascending order here) instead of
-    // being held whole in memory: a third of the time and memory for large tables.
-    // The texts are then inline strings, which other programs read as written.
-    // Escapes are read only from the shared-string table, so a table holding
-    // a control character (escaped by the library) is written with one, its
-    // texts guarded so that no literal "_xHHHH_" reads as an escape.
-    const bool shared = holdsEscapedControl(rows);
+    // being held whole in memory: a third of the time and memory for large
+    // tables. The texts are then inline strings.
     lxw_workbook_options options{};
-    options.constant_memory = shared ? LXW_FALSE : LXW_TRUE;
+    options.constant_memory = LXW_TRUE;
     std::unique_ptr<lxw_workbook, WorkbookFree> workbook(
         workbook_new_opt(QFile::encodeName(path).constData(), &options));
     if (!workbook)
@@ -123,20 +146,14 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path)
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QStringList &row = rows[r];
         for (qsizetype c = 0; c < row.size(); ++c) {
-            const QString &text = row[c];
-            if (sheetgrid::isBlankText(text))
+            if (sheetgrid::isBlankText(row[c]))
                 continue;
-            const auto label = [r, c] { return tablefile::cellLabel(int(r), int(c)).toStdString(); };
-            // The library takes C strings: a NUL would silently cut the text.
-            if (text.contains(QChar(u'\0')))
-                throw FileError("cell " + label() + " holds a NUL character, which a workbook cannot store");
-            if (r > LXW_ROW_MAX - 1 || c > LXW_COL_MAX - 1)
-                throw FileError("cell " + label() + " lies beyond the last row or column of a sheet");
-            const QByteArray utf8 = (shared ? guardLiteralEscapes(text) : text).toUtf8();
+            const QByteArray utf8 = cellText(row[c], r, c);
             const lxw_error error =
                 worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), nullptr);
             if (error != LXW_NO_ERROR)
-                throw FileError("cell " + label() + ": " + lxw_strerror(error));
+                throw FileError("cell " + tablefile::cellLabel(int(r), int(c)).toStdString() + ": "
+                                + lxw_strerror(error));
         }
     }
 

@@ -50,7 +50,7 @@ clang++ $CXXFLAGS -fsanitize=fuzzer "$HERE/fuzz_numberextract.cpp" "$SRC/sheetgr
 echo "built in $OUT"
 # The .xls reader: the codec files of sheetgrid, with libgsf for the container.
 mkdir -p "$OUT/obj-xls"
-for f in "$SRC"/sheetgrid/xls[!x]*.cpp "$SRC/sheetgrid/tablesizecheck.cpp"; do  # not the xlsx* files
+for f in "$SRC"/sheetgrid/xls[!x]*.cpp "$SRC/sheetgrid/tablesizecheck.cpp" "$SRC/sheetgrid/utf16text.cpp"; do  # not the xlsx* files
   limited clang++ $CXXFLAGS $(pkg-config --cflags libgsf-1) -fsanitize=fuzzer-no-link -c "$f" \
     -o "$OUT/obj-xls/$(basename "$f" .cpp).o"
 done
@@ -61,7 +61,7 @@ echo "built fuzz_xlsreader in $OUT"
 # The CSV and .xlsx readers: their codec files of sheetgrid (over the cell item's labels and
 # number rule), with minizip for the zip package.
 mkdir -p "$OUT/obj-files"
-for f in csvcodec tablesizecheck xlsxpackage xlsxreader xlsxvalues xmltokenguard; do
+for f in csvcodec tablesizecheck utf16text xlsxescapes xlsxpackage xlsxreader xlsxvalues xmltokenguard; do
   limited clang++ $CXXFLAGS $(pkg-config --cflags minizip) -fsanitize=fuzzer-no-link -c "$SRC/sheetgrid/$f.cpp" \
     -o "$OUT/obj-files/$f.o"
 done

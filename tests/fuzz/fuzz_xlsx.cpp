@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     xlsxfile::ReadLimits limits;
-    limits.partBytes = 8 << 20;
     limits.totalBytes = 16 << 20;
     try {
         xlsxfile::Workbook book(bytes, limits);

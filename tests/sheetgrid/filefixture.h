@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
 
 namespace filetest {
 
@@ -51,6 +52,29 @@ public:
     QList<dialogseam::MessageRequest> boxes;
     QList<QWidget *> parents;
 };
+
+// The table's load and save methods of a file format: "csv", "xlsx" or "xls".
+struct FormatMethods
+{
+    void (CleverTableWidget::*load)(const QString &path);
+    void (CleverTableWidget::*save)(const QString &path);
+};
+
+inline FormatMethods formatMethods(const QString &format)
+{
+    if (format == QStringLiteral("csv"))
+        return {&CleverTableWidget::load_csv, &CleverTableWidget::save_csv};
+    if (format == QStringLiteral("xlsx"))
+        return {&CleverTableWidget::load_excel, &CleverTableWidget::save_excel};
+    return {&CleverTableWidget::load_excel03, &CleverTableWidget::save_excel03};
+}
+
+// A text of exactly these UTF-16 units, also where a surrogate lacks its
+// partner (which no string literal may hold).
+inline QString units(std::initializer_list<char16_t> list)
+{
+    return QString(reinterpret_cast<const QChar *>(list.begin()), qsizetype(list.size()));
+}
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {

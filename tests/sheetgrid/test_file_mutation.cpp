@@ -35,10 +35,10 @@ int below(Random &random, int n)
 }
 
 // Pieces that reach the readers' special paths when dropped into a file.
-const std::array<QByteArray, 16> kTokens{
+const std::array<QByteArray, 20> kTokens{
     "\"", ",", "\r\n", "\xEF\xBB\xBF", "\xFF", "<c r=\"XFD1048576\"><v>1</v></c>", "<row r=\"0\">", "&amp;",
     "<!DOCTYPE x>", " t=\"s\"", "<v>99999999999</v>", "<is><t>x</t></is>", " s=\"3\"", "_x000D_", "</c>",
-    "<c><f>1</f><v></v></c>"};
+    "<c><f>1</f><v></v></c>", "_x005F_", "_xD83D_", "_xDE00_", "_xFFFE_"};
 
 QByteArray mutate(QByteArray bytes, Random &random)
 {
@@ -113,6 +113,12 @@ QList<QList<Entry>> xlsxSeeds()
         rich,
         ziptest::workbookEntries("<row><c t=\"inlineStr\"><is><t>a</t></is></c><c><v>1</v></c></row><row/>"
                                  "<row r=\"5\"><c r=\"C5\"><v>2.5</v></c></row>"),
+        // Escapes in every kind of string: inline (also in runs), formula results.
+        ziptest::workbookEntries("<row><c t=\"inlineStr\"><is><t>_xD83D__xDE00_ _x005F_x0041_ _xD800_ _x000d_</t></is>"
+                                 "</c><c t=\"inlineStr\"><is><r><t>_x00</t></r><r><t>41_ _xFFFF_</t></r></is></c>"
+                                 "<c t=\"str\"><f>A1</f><v>_xDE00__xD83D_</v></c><c t=\"inlineStr\"><v>_x0001_</v></c>"
+                                 "</row><row><c t=\"inlineStr\"><is><t>" + QByteArray("_x000D_").repeated(4000)
+                                 + "</t></is></c></row>"),
         // Near the bounds: nesting just below the depth limit, a text just below a cell's.
         ziptest::workbookEntries("<row><c><v>1</v>" + QByteArray("<x>").repeated(250) + QByteArray("</x>").repeated(250)
                                  + "</c></row><row><c t=\"inlineStr\"><is><t>" + QByteArray(32760, 'x')
@@ -221,6 +227,8 @@ bool readsOrRefusesXls(const QByteArray &bytes, bool whole, int &read, int &refu
 
 QList<QByteArray> xlsSeeds()
 {
+    using namespace xlstest::records;
+    const QString half = filetest::units({0xDE00, u'b'});
     tablefile::Rows rows;
     for (int r = 0; r < 30; ++r)
         rows.append({QStringLiteral("r%1").arg(r), QStringLiteral("数据").repeated(r * 60), QStringLiteral("x").repeated(r * 90)});
@@ -228,7 +236,10 @@ QList<QByteArray> xlsSeeds()
             xls::writeBook({{QStringLiteral("a"), QStringLiteral("b")}, {QString(), QStringLiteral("c")}}),
             xls::writeBook(rows),
             // A text at a cell's limit, in the shared-string table.
-            xls::writeBook({{QString(32767, u'y')}})};
+            xls::writeBook({{QString(32767, u'y')}}),
+            // Half characters in the shared strings and in a cell's own text.
+            xls::compoundFile(workbook({sheet(labelSst(0, 0, 0) + rec(0x0204, at(0, 1) + le16(2) + '\x01' + wide(half)))},
+                                       sst(le16(3) + '\x01' + wide(filetest::units({u'a', 0xD83D, 0xD83D})), 1)))};
 }
 
 } // namespace

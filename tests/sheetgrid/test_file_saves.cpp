@@ -247,12 +247,7 @@ SaveOutcome save(const Rows &rows, const QString &format, const QString &path)
                 put(table, r, c, rows[r][c]);
     table.get_max_content_pos();
     debug.lines.clear();
-    if (format == QStringLiteral("csv"))
-        table.save_csv(path);
-    else if (format == QStringLiteral("xlsx"))
-        table.save_excel(path);
-    else
-        table.save_excel03(path);
+    (table.*filetest::formatMethods(format).save)(path);
     return {boxes.boxes, debug.lines};
 }
 

@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 3);
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("加载错误"));
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Excel文件没有内容"));
-        QVERIFY(boxes.boxes[1].text.startsWith(QStringLiteral("加载文件失败\n\nxl/worksheets/sheet1.xml: unpacks to")));
+        QVERIFY(boxes.boxes[1].text.startsWith(QStringLiteral("加载文件失败\n\nthe workbook's parts unpack to")));
         QCOMPARE(boxes.boxes[2].text, QStringLiteral("加载文件失败\n\nthe file is not an .xlsx workbook (no zip archive)"));
         QCOMPARE(debug.lines.size(), 2);
         QCOMPARE(cell(table, 1, 1), QStringLiteral("kept"));
@@ -156,9 +156,11 @@ private slots:
         BoxLog boxes;
         CleverTableWidget table(nullptr, 6, 6);
         const QString longText(32767, QChar(u'x'));
-        // Texts that look like the escapes of shared strings stay as they are.
+        // Texts that look like escapes are stored escaped; openpyxl, which
+        // decodes no escapes, reads what is stored.
         const QStringList texts{"3.5",      " a ",     "a,b", "q\"q", "l1\nl2", "数据拟合", longText, "#ERR: Z9 is empty",
                                 "x_x0041_y", "_x000D_", "_x005F_x0041_"};
+        const QStringList stored{"x_x005F_x0041_y", "_x005F_x000D_", "_x005F_x005F_x005F_x0041_"};
         for (int i = 0; i < texts.size(); ++i)
             put(table, 2 + i / 4, 2 + i % 4, texts[i]); // C3:F4
         put(table, 0, 0, QStringLiteral(" "));
@@ -178,8 +180,10 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(found.value(QStringLiteral("sheets")).toArray(), QJsonArray{QStringLiteral("Sheet1")});
         QJsonArray want;
-        for (int i = 0; i < texts.size(); ++i)
-            want.append(QJsonArray{3 + i / 4, 3 + i % 4, QStringLiteral("s"), texts[i]});
+        for (int i = 0; i < texts.size(); ++i) {
+            const qsizetype escaped = i - (texts.size() - stored.size());
+            want.append(QJsonArray{3 + i / 4, 3 + i % 4, QStringLiteral("s"), escaped >= 0 ? stored[escaped] : texts[i]});
+        }
         want.append(QJsonArray{6, 6, QStringLiteral("s"), QStringLiteral("7.0")});
         QCOMPARE(found.value(QStringLiteral("cells")).toArray(), want);
 
@@ -198,11 +202,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("reason");
         QTest::newRow("text too long for a cell") << QString(32768, QChar(u'x')) << "cell B1: ";
-        QTest::newRow("NUL character") << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b") << "NUL";
-        // Written as it is, but no character of XML: the workbook would not load.
-        QTest::newRow("character that XML cannot carry")
-            << QStringLiteral("a") + QChar(0xFFFE)
-            << "the written workbook does not read back: xl/worksheets/sheet1.xml: ";
+        QTest::newRow("half a character") << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")
+                                          << "cell B1 holds half a character (the UTF-16 surrogate U+D83D";
+        // Each literal _xHHHH_ is stored 6 characters longer, beyond what the library takes.
+        QTest::newRow("stored form longer than the library takes")
+            << QString(32760, QChar(u'x')) + QStringLiteral("_x0041_") << "cell B1: stored with its escapes";
     }
 
     void failedSaveKeepsTheOldWorkbook()

@@ -191,7 +191,7 @@ private slots:
         QTest::newRow("xlsx: inline text at the limit") << "a.xlsx" << inlineText(limit) << "" << limitText;
         QTest::newRow("xlsx: shared string at the limit") << "a.xlsx" << sharedText(limit) << "" << limitText;
         QTest::newRow("xlsx: inline text one over")
-            << "a.xlsx" << inlineText(limit + "x") << "a text of more than 32767 characters" << "";
+            << "a.xlsx" << inlineText(limit + "x") << "xl/worksheets/sheet1.xml, line 1: a text of 32768 characters" << "";
         QTest::newRow("xlsx: shared string one over")
             << "a.xlsx" << sharedText(limit + "x") << "xl/sharedStrings.xml, line 1: a text of 32768 characters" << "";
         QTest::newRow("xlsx: text of megabytes")

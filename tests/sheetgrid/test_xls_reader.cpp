@@ -14,75 +14,7 @@
 namespace {
 
 using tablefile::Rows;
-
-// ---- Hand-made workbook streams ---------------------------------------------------
-
-QByteArray le16(int v)
-{
-    const char bytes[2] = {char(v & 0xFF), char((v >> 8) & 0xFF)};
-    return QByteArray(bytes, 2);
-}
-QByteArray le32(quint32 v)
-{
-    return le16(int(v & 0xFFFF)) + le16(int(v >> 16));
-}
-QByteArray rec(int id, const QByteArray &body = {})
-{
-    return le16(id) + le16(int(body.size())) + body;
-}
-QByteArray bof(int type, int version = 0x0600)
-{
-    return rec(0x0809, le16(version) + le16(type) + le16(0x0DBB) + le16(0x07CC) + le32(0) + le32(6));
-}
-const QByteArray eof = rec(0x000A);
-QByteArray at(int row, int col)
-{
-    return le16(row) + le16(col) + le16(15);
-}
-QByteArray number(int row, int col, double v)
-{
-    QByteArray b(8, '\0');
-    std::memcpy(b.data(), &v, 8);
-    return rec(0x0203, at(row, col) + b);
-}
-QByteArray label(int row, int col, const QByteArray &latin)
-{
-    return rec(0x0204, at(row, col) + le16(int(latin.size())) + '\0' + latin);
-}
-// A sheet entry's name (8-bit) and type; offset patched by workbook().
-QByteArray boundSheet(const QByteArray &name, int type = 0)
-{
-    return rec(0x0085, le32(0) + char(0) + char(type) + char(name.size()) + '\0' + name);
-}
-
-// Globals (BOF, `extra`, one entry per sheet, EOF) followed by the sheets.
-QByteArray workbook(const QList<QByteArray> &sheets, const QByteArray &extra = {}, int type = 0)
-{
-    QByteArray out = bof(0x0005) + extra;
-    QList<qsizetype> offsets;
-    for (int i = 0; i < sheets.size(); ++i) {
-        offsets << out.size() + 4;
-        out += boundSheet("S" + QByteArray(1, char('1' + i)), type);
-    }
-    out += eof;
-    for (int i = 0; i < sheets.size(); ++i) {
-        out.replace(offsets[i], 4, le32(quint32(out.size())));
-        out += sheets[i];
-    }
-    return out;
-}
-QByteArray sheet(const QByteArray &cells)
-{
-    return bof(0x0010) + cells + eof;
-}
-QByteArray sst(const QByteArray &strings, int count)
-{
-    return rec(0x00FC, le32(quint32(count)) + le32(quint32(count)) + strings);
-}
-QByteArray labelSst(int row, int col, quint32 index)
-{
-    return rec(0x00FD, at(row, col) + le32(index));
-}
+using namespace xlstest::records;
 
 // All sheets' rows (the refusal may come from any of them).
 QList<Rows> readAll(const xls::Book &book)
@@ -332,6 +264,36 @@ private slots:
         QFETCH(QString, named);
         const QString why = xlstest::refusal([&] { readAll(xls::readBookStream(stream)); });
         QVERIFY2(why.contains(named), qPrintable(why));
+    }
+
+    // Half a character (a UTF-16 surrogate without its partner) reads as
+    // U+FFFD, in the shared strings and in a cell's own text; a pair split
+    // between a record and its CONTINUE record stays one character.
+    void halfCharactersReadAsReplacement_data()
+    {
+        QTest::addColumn<QByteArray>("strings"); // the SST record and its CONTINUE records
+        QTest::addColumn<QString>("text");
+        const auto one = [](const QString &text) { return sst(le16(int(text.size())) + '\x01' + wide(text), 1); };
+        QTest::newRow("high surrogate alone") << one(filetest::units({u'a', 0xD83D, u'b'})) << QStringLiteral("a\uFFFDb");
+        QTest::newRow("low surrogate alone") << one(filetest::units({0xDE00})) << QStringLiteral("\uFFFD");
+        QTest::newRow("low before high") << one(filetest::units({0xDE00, 0xD83D})) << QStringLiteral("\uFFFD\uFFFD");
+        QTest::newRow("high at the end") << one(filetest::units({u'a', u'b', 0xD83D})) << QStringLiteral("ab\uFFFD");
+        QTest::newRow("pair") << one(QStringLiteral("a\U0001F600")) << QStringLiteral("a\U0001F600");
+        QTest::newRow("pair split between records")
+            << sst(le16(3) + '\x01' + wide(filetest::units({u'a', 0xD83D})), 1) + rec(0x003C, '\x01' + wide(filetest::units({0xDE00})))
+            << QStringLiteral("a\U0001F600");
+        QTest::newRow("high at a record's end, no low after it")
+            << sst(le16(3) + '\x01' + wide(filetest::units({u'a', 0xD83D})), 1) + rec(0x003C, QByteArray("\0b", 2))
+            << QStringLiteral("a\uFFFDb");
+    }
+    void halfCharactersReadAsReplacement()
+    {
+        QFETCH(QByteArray, strings);
+        QFETCH(QString, text);
+        const QString own = filetest::units({u'x', 0xDE00});
+        const QByteArray ownLabel = rec(0x0204, at(0, 1) + le16(int(own.size())) + '\x01' + wide(own));
+        const Rows rows = xls::sheetRows(xls::readBookStream(workbook({sheet(labelSst(0, 0, 0) + ownLabel)}, strings)), 0);
+        QCOMPARE(rows, (Rows{{text, QStringLiteral("x\uFFFD")}}));
     }
 
     void noSuchSheet()

@@ -4,6 +4,7 @@
 // declarations, zip bombs).
 
 #include "sheetgrid/tablelimits.h"
+#include "sheetgrid/xlsxescapes.h"
 #include "sheetgrid/xlsxreader.h"
 #include "sheetgrid/xlsxvalues.h"
 #include "sheetgrid/xlsxwrite.h"
@@ -198,10 +199,27 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("carriage return") << "a_x000D_b" << "a\rb";
         QTest::newRow("escaped escape") << "_x005F_x0041_" << "_x0041_";
+        QTest::newRow("escaped underscore") << "_x005F_" << "_";
         QTest::newRow("lower-case hex") << "_x00e9_" << "é";
+        QTest::newRow("upper-case hex") << "_x00E9_" << "é";
+        QTest::newRow("two escapes side by side") << "_x0041__x0042_" << "AB";
+        QTest::newRow("underscore before an escape") << "__x0041_" << "_A";
+        QTest::newRow("NUL") << "a_x0000_b" << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+        QTest::newRow("U+FFFE") << "_xFFFE_" << QString(QChar(0xFFFE));
         QTest::newRow("not hex") << "_x12G4_" << "_x12G4_";
+        QTest::newRow("letters") << "_xZZZZ_" << "_xZZZZ_";
         QTest::newRow("too short") << "_x41_" << "_x41_";
+        QTest::newRow("no closing underscore") << "_x0041" << "_x0041";
+        QTest::newRow("closing underscore one late") << "_x00411_" << "_x00411_";
         QTest::newRow("plain") << "a_b" << "a_b";
+        // A high escape and a low one make one character; either without the other is half of one.
+        QTest::newRow("surrogate pair") << "a_xD83D__xDE00_b" << "a\U0001F600b";
+        QTest::newRow("lower-case surrogate pair") << "_xd83d__xde00_" << "\U0001F600";
+        QTest::newRow("high surrogate alone") << "a_xD83D_b" << "a\uFFFDb";
+        QTest::newRow("low surrogate alone") << "_xDE00_" << "\uFFFD";
+        QTest::newRow("low before high") << "_xDE00__xD83D_" << "\uFFFD\uFFFD";
+        QTest::newRow("two high surrogates, then a low") << "_xD83D__xD83D__xDE00_" << "\uFFFD\U0001F600";
+        QTest::newRow("high surrogate before a character") << "_xD83D_\U0001F600" << "\uFFFD\U0001F600";
     }
 
     void escapes()
@@ -210,33 +228,88 @@ private slots:
         QTEST(xlsxfile::decodeEscapes(stored), "text");
     }
 
-    // Texts that look like escapes come back as they were, wherever they were
-    // written: escapes stand only in the shared-string table (and formula
-    // results), inline strings hold the text as it is.
+    // What the writer hands its library: every literal escape and every
+    // character XML cannot hold that the library leaves as it is, escaped.
+    void libraryTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("handed");
+        QTest::newRow("plain") << "a_b x" << "a_b x";
+        QTest::newRow("escape-like") << "x_x0041_y" << "x_x005F_x0041_y";
+        QTest::newRow("lower-case escape-like") << "_x00e9_" << "_x005F_x00e9_";
+        // Its second "_" both ends one escape-like form and begins another.
+        QTest::newRow("escaped escape") << "_x005F_x0041_" << "_x005F_x005F_x005F_x0041_";
+        QTest::newRow("two side by side") << "_x0041__x0042_" << "_x005F_x0041__x005F_x0042_";
+        QTest::newRow("no closing underscore") << "_x0041" << "_x0041";
+        QTest::newRow("not hex") << "_xZZZZ_" << "_xZZZZ_";
+        // The escape that stores the next character begins with "_".
+        QTest::newRow("escape-like before a control") << "_x0041\r" << "_x005F_x0041\r";
+        QTest::newRow("escape-like before U+FFFE") << "_x0041\uFFFE" << "_x005F_x0041_xFFFE_";
+        QTest::newRow("escape-like before a tab") << "_x0041\t" << "_x0041\t";
+        QTest::newRow("NUL, U+FFFE, U+FFFF") << QStringLiteral("a") + QChar(u'\0') + QChar(0xFFFE) + QChar(0xFFFF)
+                                             << "a_x0000__xFFFE__xFFFF_";
+        // Escaped by the library itself.
+        QTest::newRow("controls") << "\x01\r\t\n\x1F" << "\x01\r\t\n\x1F";
+        QTest::newRow("surrogate pair") << "\U0001F600" << "\U0001F600";
+    }
+
+    void libraryTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, handed);
+        QCOMPARE(xlsxfile::libraryText(text), handed);
+        // What the library then escapes itself, the reader decodes.
+        const QString hex = QStringLiteral("0123456789ABCDEF");
+        QString stored;
+        for (const QChar c : handed) {
+            if (c.unicode() < 0x20 && c != u'\t' && c != u'\n')
+                stored += QStringLiteral("_x00") + hex[c.unicode() >> 4] + hex[c.unicode() & 15] + u'_';
+            else
+                stored += c;
+        }
+        QCOMPARE(xlsxfile::decodeEscapes(stored), text);
+    }
+
+    // Texts come back as they were from our own writer (inline strings) and
+    // from the library's shared-string table when handed the same texts. A
+    // workbook of python3-openpyxl, which stores texts without escaping them,
+    // reads as spreadsheet programs read it: its escape-like texts decoded.
     void textsComeBackExactly_data()
     {
-        QTest::addColumn<QString>("writer"); // "own": writeXlsx, "openpyxl": python3-openpyxl
+        QTest::addColumn<QString>("writer"); // "own": writeXlsx; "shared": the library's shared strings; "openpyxl"
         QTest::addColumn<QString>("text");
-        for (const char *writer : {"own", "openpyxl"}) {
-            for (const char *text : {"x_x0041_y", "_x000D_", "_x005F_x0041_", "a\rb"})
-                QTest::addRow("%s: %s", writer, text) << writer << QString::fromUtf8(text);
-        }
-        // Control characters (which our writer's library escapes) beside escape-like texts.
-        QTest::newRow("own: escape-like before a control character") << "own" << "_x0041\r";
-        QTest::newRow("own: control character before an escape-like text") << "own" << "\x01_x0041_";
-        QTest::newRow("own: CR LF") << "own" << "line\r\nbreak";
-        QTest::newRow("own: underscore before a control character") << "own" << "_\x1F_x";
+        QTest::addColumn<QString>("read");
+        const QStringList texts{"x_x0041_y", "_x000D_", "_x005F_x0041_", "_x005F_", "a\rb", "\x01_x0041_",
+                                "_x0041\r", "line\r\nbreak", "_\x1F_x", "\U0001F600_xD83D__xDE00_", "\t lead",
+                                QStringLiteral("nul ") + QChar(u'\0') + QStringLiteral(" ffff ") + QChar(0xFFFF)};
+        for (const char *writer : {"own", "shared"})
+            for (const QString &text : texts)
+                QTest::addRow("%s: %s", writer, qPrintable(text.toUtf8().toPercentEncoding())) << writer << text << text;
+        QTest::newRow("openpyxl: x_x0041_y") << "openpyxl" << "x_x0041_y" << "xAy";
+        QTest::newRow("openpyxl: _x000D_") << "openpyxl" << "_x000D_" << "\r";
+        QTest::newRow("openpyxl: _x005F_x0041_") << "openpyxl" << "_x005F_x0041_" << "_x0041_";
+        QTest::newRow("openpyxl: _xD83D_") << "openpyxl" << "_xD83D_" << "\uFFFD";
+        QTest::newRow("openpyxl: a\\rb") << "openpyxl" << "a\rb" << "a\rb";
     }
 
     void textsComeBackExactly()
     {
         QFETCH(QString, writer);
         QFETCH(QString, text);
+        QFETCH(QString, read);
         const QString file = dir.filePath(QStringLiteral("texts.xlsx"));
         QFile::remove(file);
         if (writer == u"own") {
             // Beside a plain text, as a table would hold it.
             xlsxfile::writeXlsx({{text, QStringLiteral("plain")}}, file);
+        } else if (writer == u"shared") {
+            lxw_workbook *wb = workbook_new(QFile::encodeName(file).constData()); // shared strings
+            QVERIFY(wb != nullptr);
+            lxw_worksheet *sheet = workbook_add_worksheet(wb, nullptr);
+            QCOMPARE(worksheet_write_string(sheet, 0, 0, xlsxfile::libraryText(text).toUtf8().constData(), nullptr),
+                     LXW_NO_ERROR);
+            QCOMPARE(worksheet_write_string(sheet, 0, 1, "plain", nullptr), LXW_NO_ERROR);
+            QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
         } else {
             QString error;
             filetest::runPython(QStringLiteral("import sys\nfrom openpyxl import Workbook\nwb = Workbook()\n"
@@ -244,36 +317,55 @@ private slots:
                                 {file, text}, &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
-        QCOMPARE(firstSheet(filetest::readFile(file)), (Rows{{text, QStringLiteral("plain")}}));
+        QCOMPARE(firstSheet(filetest::readFile(file)), (Rows{{read, QStringLiteral("plain")}}));
     }
 
-    void sharedStringEscapes_data()
+    // Every string of a workbook is decoded alike: inline strings (also in
+    // runs), the shared-string table and formula results.
+    void escapesReadAlikeEverywhere_data()
     {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QString>("text");
-        // As other spreadsheet programs write them: a literal escape behind _x005F_.
+        // As spreadsheet programs write them: a literal escape behind _x005F_.
         QTest::newRow("x_x0041_y") << QByteArray("x_x005F_x0041_y") << "x_x0041_y";
         QTest::newRow("_x000D_") << QByteArray("_x005F_x000D_") << "_x000D_";
-        // Both of its underscores before an "x" escaped: the middle one opens "_x0041_" too.
+        // Both underscores of a literal _x005F_x0041_ begin an escape-like form.
         QTest::newRow("_x005F_x0041_") << QByteArray("_x005F_x005F_x005F_x0041_") << "_x005F_x0041_";
+        QTest::newRow("decoding goes on after an escape") << QByteArray("_x005F_x005F_x0041_") << "_x005FA";
+        QTest::newRow("escape-like, unescaped") << QByteArray("a_x0009_b") << "a\tb";
         QTest::newRow("carriage return") << QByteArray("a_x000D_b") << "a\rb";
+        QTest::newRow("control") << QByteArray("_x0001_") << "\x01";
+        QTest::newRow("U+FFFF") << QByteArray("_xffff_") << "\uFFFF";
+        QTest::newRow("surrogate pair") << QByteArray("_xD83D__xDE00_") << "\U0001F600";
+        QTest::newRow("half a character") << QByteArray("_xD83D_") << "\uFFFD";
+        QTest::newRow("character reference of a carriage return") << QByteArray("a&#13;b") << "a\rb";
+        QTest::newRow("not hex") << QByteArray("_xZZZZ_") << "_xZZZZ_";
         QTest::newRow("plain") << QByteArray("x_y") << "x_y";
     }
 
-    void sharedStringEscapes()
+    void escapesReadAlikeEverywhere()
     {
         QFETCH(QByteArray, stored);
         QFETCH(QString, text);
-        QList<Entry> entries = ziptest::workbookEntries("<row><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>"
-                                                        + stored + "</t></is></c></row>");
+        QList<Entry> entries = ziptest::workbookEntries(
+            "<row><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>" + stored + "</t></is></c>"
+            "<c t=\"inlineStr\"><is><r><t>(</t></r><r><t>" + stored + "</t></r><r><t>)</t></r></is></c>"
+            "<c t=\"str\"><f>A1</f><v>" + stored + "</v></c><c t=\"inlineStr\"><v>" + stored + "</v></c></row>");
         entries = ziptest::with(entries, {"xl/_rels/workbook.xml.rels",
                                           kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
                                               + "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship "
                                                 "Id=\"rId2\" Type=\"" + kRelType
                                               + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"});
         entries = ziptest::with(entries, {"xl/sharedStrings.xml", "<sst><si><t>" + stored + "</t></si></sst>"});
-        // The same stored text inline is taken as it is.
-        QCOMPARE(firstSheet(ziptest::zip(entries)), (Rows{{text, QString::fromUtf8(stored)}}));
+        QCOMPARE(firstSheet(ziptest::zip(entries)), (Rows{{text, text, "(" + text + ")", text, text}}));
+    }
+
+    void escapesDoNotSpanRuns()
+    {
+        // Each <t> is a string of its own: an escape split over two runs is no escape.
+        const Rows rows = firstSheet(ziptest::zip(ziptest::workbookEntries(
+            "<row><c t=\"inlineStr\"><is><r><t>_x00</t></r><r><t>41_</t></r></is></c></row>")));
+        QCOMPARE(rows, (Rows{{"_x0041_"}}));
     }
 
     // ---- workbooks written by libxlsxwriter ----------------------------------------------
@@ -552,7 +644,13 @@ wb.save(sys.argv[1])
         QTest::newRow("bomb that admits its size")
             << zip(ziptest::with(workbookEntries(""), {"xl/worksheets/sheet1.xml", "<worksheet/>", false,
                                                        std::uint32_t(3) << 30}))
-            << "unpacks to more than 536870912 bytes";
+            << "bytes as its zip archive declares, more than the 536870912 bytes";
+        // Each within the bound, together beyond it; neither is ever read.
+        QTest::newRow("parts that declare too much in all")
+            << zip(ziptest::with(ziptest::with(workbookEntries("<row><c><v>1</v></c></row>"),
+                                               {"xl/media/image1.png", "", false, std::uint32_t(300) << 20}),
+                                 {"xl/media/image2.png", "", false, std::uint32_t(300) << 20}))
+            << "the workbook's parts unpack to 629146";
         QTest::newRow("no workbook part") << zip({{"_rels/.rels", kRelsHead + "</Relationships>"}})
                                           << "has no part xl/workbook.xml";
         QTest::newRow("no sheets")
@@ -575,10 +673,17 @@ wb.save(sys.argv[1])
             << zip(workbookEntries(QByteArray("<x>").repeated(1'000'000))) << "nested more than 256 deep";
         QTest::newRow("inline text longer than a cell")
             << zip(workbookEntries("<row><c t=\"inlineStr\"><is><t>" + limit + "x</t></is></c></row>"))
-            << "sheet1.xml, line 1: a text of more than 32767 characters";
+            << "sheet1.xml, line 1: a text of 32768 characters";
         QTest::newRow("inline text longer than a cell in runs")
             << zip(workbookEntries("<row><c t=\"inlineStr\"><is><r><t>" + limit + "</t></r><r><t>x</t></r></is></c></row>"))
-            << "a text of more than 32767 characters";
+            << "a text of 32768 characters";
+        QTest::newRow("inline text longer than a cell once decoded")
+            << zip(workbookEntries("<row><c t=\"inlineStr\"><is><t>" + limit + "_x0041_</t></is></c></row>"))
+            << "sheet1.xml, line 1: a text of 32768 characters";
+        QTest::newRow("inline text stored longer than any cell's text could be")
+            << zip(workbookEntries("<row><c t=\"inlineStr\"><is><t>"
+                                   + QByteArray("_x0041_").repeated(int(sheetgrid::kMaxCellTextUnits)) + "_</t></is></c></row>"))
+            << "sheet1.xml, line 1: a text of more than 32767 characters";
         QTest::newRow("formula result longer than a cell")
             << zip(workbookEntries("<row><c r=\"B2\" t=\"str\"><f>A1</f><v>" + limit + "_x000D_</v></c></row>"))
             << "cell B2: a text of 32768 characters";
@@ -618,11 +723,14 @@ wb.save(sys.argv[1])
     void textsAtTheCellLimitRead()
     {
         const QByteArray limit(int(sheetgrid::kMaxCellTextUnits), 'x');
-        // Escapes shorten a shared string: one stored seven times as long still fits.
+        // Escapes shorten a string: one stored seven times as long still fits,
+        // shared, inline or as a formula's result.
         const QByteArray returns = QByteArray("_x000D_").repeated(int(sheetgrid::kMaxCellTextUnits));
         QList<Entry> entries =
             ziptest::workbookEntries("<row><c t=\"inlineStr\"><is><t>" + limit + "</t></is></c><c t=\"s\"><v>0</v></c>"
-                                     "<c><v>" + QByteArray(int(sheetgrid::kMaxCellTextUnits), '7') + "</v></c></row>"
+                                     "<c><v>" + QByteArray(int(sheetgrid::kMaxCellTextUnits), '7') + "</v></c>"
+                                     "<c t=\"inlineStr\"><is><t>" + returns + "</t></is></c>"
+                                     "<c t=\"str\"><f>A1</f><v>" + returns + "</v></c></row>"
                                      "<row><c><v>1</v>" + QByteArray("<x>").repeated(250) + QByteArray("</x>").repeated(250)
                                      + "</c></row>");
         entries = ziptest::with(entries, {"xl/_rels/workbook.xml.rels",
@@ -636,6 +744,8 @@ wb.save(sys.argv[1])
         QCOMPARE(rows[0][0], QString::fromLatin1(limit));
         QCOMPARE(rows[0][1], QString(int(sheetgrid::kMaxCellTextUnits), u'\r'));
         QCOMPARE(rows[0][2].size(), sheetgrid::kMaxCellTextUnits);
+        QCOMPARE(rows[0][3], QString(int(sheetgrid::kMaxCellTextUnits), u'\r'));
+        QCOMPARE(rows[0][4], QString(int(sheetgrid::kMaxCellTextUnits), u'\r'));
         QCOMPARE(rows[1][0], QStringLiteral("1")); // 254 elements deep
     }
 
@@ -670,24 +780,45 @@ wb.save(sys.argv[1])
         QCOMPARE(pieces.exceeded(), exceeded);
     }
 
-    void zipBombsAreCountedWhileInflating()
+    void unpackedBytesAreBoundedInAll()
     {
         // 8 MiB of valid XML squeezed into a few kilobytes.
         QByteArray rows;
         while (rows.size() < (8 << 20))
             rows.append("<x/><x/><x/><x/><x/><x/><x/><x/>");
-        const QByteArray bomb = ziptest::zip(ziptest::workbookEntries(rows));
+        const QList<Entry> entries = ziptest::workbookEntries(rows);
+        const QByteArray bomb = ziptest::zip(entries);
         QVERIFY(bomb.size() < 100000);
         xlsxfile::ReadLimits small;
-        small.partBytes = 1 << 20;
         small.totalBytes = 4 << 20;
-        QVERIFY(refusal(bomb, small).contains(QStringLiteral("xl/worksheets/sheet1.xml: unpacks to more than 1048576")));
-        // Parts each within their cap, together beyond the total.
-        small.partBytes = 16 << 20;
-        QVERIFY(refusal(bomb, small).contains(QStringLiteral("the workbook: unpacks to more than 4194304")));
-        // Within both caps the same package reads.
+        // Refused as the archive declares it, before anything is inflated.
+        QString why = refusal(bomb, small);
+        QVERIFY2(why.startsWith(QStringLiteral("the workbook's parts unpack to 8")), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral("as its zip archive declares, more than the 4194304 bytes")), qPrintable(why));
         small.totalBytes = 16 << 20;
         QCOMPARE(refusal(bomb, small), QString());
+
+        // Read twice, the part counts twice: two sheets of the same part.
+        const QList<Entry> twice = ziptest::with(
+            entries, {"xl/workbook.xml", "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                         "relationships\"><sheets><sheet name=\"A\" r:id=\"rId1\"/><sheet name=\"B\" "
+                                         "r:id=\"rId1\"/></sheets></workbook>"});
+        small.totalBytes = 12 << 20;
+        why = refusal(ziptest::zip(twice), small);
+        QVERIFY2(why.startsWith(QStringLiteral("xl/worksheets/sheet1.xml: the workbook's parts unpack to more than "
+                                               "12582912 bytes with this one")),
+                 qPrintable(why));
+        {
+            xlsxfile::Workbook book(ziptest::zip(twice), small);
+            QCOMPARE(book.readSheet(0).size(), 0); // within the bound once
+        }
+
+        // A part that declares less than it holds is cut where its declared
+        // size ends: it is refused as damaged, never inflated past it.
+        QList<Entry> lying = entries;
+        lying.last().claimedSize = 4096;
+        why = refusal(ziptest::zip(lying), small);
+        QVERIFY2(why.startsWith(QStringLiteral("xl/worksheets/sheet1.xml: ")), qPrintable(why));
     }
 
     void crcDamageIsReported()

@@ -1,6 +1,7 @@
 #pragma once
 // Zip packages written by hand for the workbook reader tests, so a test can
-// shape every byte: stored or deflated entries and sizes that lie.
+// shape every byte: stored or deflated entries, entries deflated elsewhere
+// (too large to hold unpacked) and sizes that lie.
 
 #include <QByteArray>
 #include <QList>
@@ -12,15 +13,29 @@
 
 namespace ziptest {
 
+// An entry's raw deflate data made elsewhere, with the CRC-32 and the size of
+// what it unpacks to.
+struct Packed
+{
+    QByteArray deflated;
+    std::uint32_t crc = 0;
+    std::uint32_t size = 0;
+};
+
 struct Entry
 {
     Entry(QString entryName, QByteArray entryData, bool deflated = true, std::optional<std::uint32_t> claimed = {})
         : name(std::move(entryName)), data(std::move(entryData)), deflate(deflated), claimedSize(claimed)
     {
     }
+    Entry(QString entryName, Packed entryPacked, std::optional<std::uint32_t> claimed = {})
+        : name(std::move(entryName)), packed(std::move(entryPacked)), claimedSize(claimed)
+    {
+    }
     QString name;
     QByteArray data;
     bool deflate = true;
+    std::optional<Packed> packed; // in place of `data`
     std::optional<std::uint32_t> claimedSize; // the uncompressed size the headers state
 };
 
@@ -60,14 +75,15 @@ inline QByteArray zip(const QList<Entry> &entries)
     QByteArray central;
     for (const Entry &e : entries) {
         const QByteArray name = e.name.toUtf8();
-        const QByteArray body = e.deflate ? deflateRaw(e.data) : e.data;
-        const std::uint32_t crc = crc32(e.data);
-        const std::uint32_t size = e.claimedSize.value_or(std::uint32_t(e.data.size()));
+        const bool deflate = e.packed || e.deflate;
+        const QByteArray body = e.packed ? e.packed->deflated : e.deflate ? deflateRaw(e.data) : e.data;
+        const std::uint32_t crc = e.packed ? e.packed->crc : crc32(e.data);
+        const std::uint32_t size = e.claimedSize.value_or(e.packed ? e.packed->size : std::uint32_t(e.data.size()));
         const std::uint32_t offset = std::uint32_t(out.size());
         auto common = [&](QByteArray &h) {
             put16(h, 20);                 // version needed
             put16(h, 0x0800);             // UTF-8 names
-            put16(h, e.deflate ? 8 : 0);  // method
+            put16(h, deflate ? 8 : 0);    // method
             put16(h, 0);                  // time
             put16(h, 0x21);               // date 1980-01-01
             put32(h, crc);
