@@ -1,19 +1,23 @@
 #include "sheetgrid/xlsxwrite.h"
 
+#include "sheetgrid/savefiles.h"
 #include "sheetgrid/tablefileio.h"
 #include "sheetgrid/tabletext.h"
+#include "sheetgrid/writelimits.h"
 #include "sheetgrid/xlsxreader.h"
 #include "sheetgrid/xlsxvalues.h"
 
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -88,6 +92,36 @@ void requireReadsBack(const tablefile::Rows &rows, const QString &path)
     }
 }
 
+// The least the library's temporary file of the sheet holds: the element of
+// every written cell, at least <c r="A1" t="s"><v>0</v></c>, and with inline
+// texts each text as well.
+std::int64_t leastSheetBytes(const tablefile::Rows &rows, bool inlineTexts)
+{
+    constexpr std::int64_t kLeastCellBytes = 28;
+    std::int64_t bytes = 0;
+    for (const QStringList &row : rows)
+        for (const QString &text : row)
+            if (!sheetgrid::isBlankText(text))
+                bytes += kLeastCellBytes + (inlineTexts ? text.size() : 0); // at least a byte per UTF-16 unit
+    return bytes;
+}
+
+// The workbook at `path` must read back as `rows`. Where it does not, the
+// library's temporary files in `scratch` were most likely cut short, which it
+// neither notices nor reports, and they are gone by now: a file size limit or
+// a free space smaller than the sheet needs names the system's reason, and
+// otherwise the failure says that the workbook could not be completed.
+void requireComplete(const tablefile::Rows &rows, const QString &path, const QString &scratch, bool inlineTexts)
+{
+    try {
+        requireReadsBack(rows, path);
+    } catch (const FileError &error) {
+        if (const std::optional<int> limit = tablefile::limitBelow(scratch, leastSheetBytes(rows, inlineTexts)))
+            throw FileError("cannot save the workbook: " + tablefile::systemReason(*limit).toStdString());
+        throw FileError(std::string("the workbook could not be completed: ") + error.what());
+    }
+}
+
 // True when a text holds a control character, which the library writes as an
 // _xHHHH_ escape.
 bool holdsEscapedControl(const tablefile::Rows &rows)
@@ -112,6 +146,11 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path)
     const bool shared = holdsEscapedControl(rows);
     lxw_workbook_options options{};
     options.constant_memory = shared ? LXW_FALSE : LXW_TRUE;
+    // The library's own temporary files (made 0600 and unlinked at once) go to
+    // a folder only this user may enter, which goes with all it holds.
+    const tablefile::PrivateFolder scratch(QFileInfo(path).fileName());
+    QByteArray scratchPath = QFile::encodeName(scratch.path());
+    options.tmpdir = scratchPath.data();
     std::unique_ptr<lxw_workbook, WorkbookFree> workbook(
         workbook_new_opt(QFile::encodeName(path).constData(), &options));
     if (!workbook)
@@ -145,7 +184,7 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path)
     const int systemError = errno;
     if (error != LXW_NO_ERROR)
         throw FileError("cannot save the workbook: " + closeFailure(error, systemError));
-    requireReadsBack(rows, path);
+    requireComplete(rows, path, scratch.path(), !shared);
 }
 
 } // namespace xlsxfile
