@@ -78,7 +78,10 @@ void takeAttributes(int descriptor, const QString &target)
 
 PrivateFolder::PrivateFolder(const QString &stem)
 {
-    const QString base = QDir::tempPath();
+    // Qt names no folder for a TMPDIR that is not there; the system's default
+    // then serves, as it does for the .xlsx library.
+    const QString named = QDir::tempPath();
+    const QString base = named.isEmpty() ? QStringLiteral("/tmp") : named;
     const QString name = (stem.startsWith(QLatin1Char('.')) ? stem : QStringLiteral(".") + stem)
                          + QStringLiteral(".XXXXXX");
     QByteArray pattern = nativePath(QDir(base).filePath(name));

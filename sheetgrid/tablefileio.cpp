@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tablefile {
@@ -21,7 +22,7 @@ namespace {
 [[noreturn]] void failLargerThan(const QString &path, std::int64_t maxBytes)
 {
     failAt(QStringLiteral("cannot read"), path,
-         QStringLiteral("the file is larger than ") + sheetgrid::intText(maxBytes) + QStringLiteral(" bytes"));
+           QStringLiteral("the file is larger than ") + sheetgrid::intText(maxBytes) + QStringLiteral(" bytes"));
 }
 
 // Links deeper than the system follows are a loop, or as good as one.
@@ -48,14 +49,17 @@ QString writableTarget(const QString &path)
     return target;
 }
 
-// A staging file beside `target`; where none can be made there (a folder the
-// user may not write), the target itself, written in place, so that a failure
-// may leave it incomplete.
-SaveFile besideOrInPlace(const QString &target, const QString &path)
+// A staging file beside `target`. None where the target is there but no
+// regular file (a device, a pipe), which a replacement would turn into a plain
+// file, nor where no file can be made beside it (a folder the user may not
+// write): the target is then written in place, so that a failure may leave it
+// incomplete.
+std::optional<SaveFile> stagedBeside(const QString &target, const QString &path)
 {
-    if (std::optional<SaveFile> staging = SaveFile::staged(QFileInfo(target).absolutePath(), target, path))
-        return std::move(*staging);
-    return SaveFile::inPlace(target, path);
+    struct stat info {};
+    if (::stat(QFile::encodeName(target).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return SaveFile::staged(QFileInfo(target).absolutePath(), target, path);
 }
 
 } // namespace
@@ -87,23 +91,25 @@ QByteArray readWholeFile(const QString &path, std::int64_t maxBytes)
 
 void writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    SaveFile file = besideOrInPlace(writableTarget(path), path);
-    file.write(bytes.constData(), bytes.size(), path);
-    file.complete(path);
+    const QString target = writableTarget(path);
+    std::optional<SaveFile> file = stagedBeside(target, path);
+    if (!file)
+        file.emplace(SaveFile::inPlace(target, path));
+    file->write(bytes.constData(), bytes.size(), path);
+    file->complete(path);
 }
 
 void writeThroughTemporary(const QString &path, const std::function<void(const QString &)> &write)
 {
     const QString target = writableTarget(path);
-    if (std::optional<SaveFile> staging = SaveFile::staged(QFileInfo(target).absolutePath(), target, path)) {
+    if (std::optional<SaveFile> staging = stagedBeside(target, path)) {
         write(staging->path());
         staging->complete(path);
         return;
     }
 
-    // No file can be made beside the target: the writer's file is made in a
-    // private folder in the system's temporary folder and then copied into the
-    // target.
+    // Written in place: the writer's file is made in a private folder in the
+    // system's temporary folder and then copied into the target.
     const PrivateFolder scratch(QFileInfo(target).fileName());
     std::optional<SaveFile> staging = SaveFile::staged(scratch.path(), target, path);
     if (!staging)

@@ -1,11 +1,12 @@
 // Where a save writes and what it says when the system refuses, in all three
 // formats: files private to the user while they are written, the target's
 // mode, owner and group kept, a target the user may not write, a folder the
-// user may not write, chains of symbolic links, a file size limit, a disk that
-// runs full, and the .xlsx library's own temporary files cut short. Permissions
-// mean nothing to root, so as root the permission rows run again in a child
-// process of this program as an unprivileged user; a file size limit and a
-// small full filesystem likewise exist only in a child process.
+// user may not write, a target that is no regular file, chains of symbolic
+// links, a file size limit, a disk that runs full, and the .xlsx library's own
+// temporary files cut short. Permissions mean nothing to root, so as root the
+// permission rows run again in a child process of this program as an
+// unprivileged user; a file size limit and a small full filesystem likewise
+// exist only in a child process.
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/tablefile.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -417,6 +419,18 @@ void addFormatRows()
         QTest::newRow(format) << QString::fromLatin1(format);
 }
 
+// Each format with a target that is there and one that is not yet, the rows
+// named "<format>, <there>" and "<format>, <missing>".
+void addFormatAndExistenceRows(const char *there, const char *missing)
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("exists");
+    for (const char *format : {"csv", "xlsx", "xls"}) {
+        QTest::addRow("%s, %s", format, there) << QString::fromLatin1(format) << true;
+        QTest::addRow("%s, %s", format, missing) << QString::fromLatin1(format) << false;
+    }
+}
+
 // ---- modes, owners and groups --------------------------------------------------------
 
 // What stat() says of a file: its permission bits, owner and group.
@@ -589,15 +603,7 @@ private slots:
     // beside the target or in the temporary folder, is ever open to others,
     // except the complete staging file, which takes the target's mode just
     // before it takes the target's place.
-    void filesArePrivateWhileWritten_data()
-    {
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<bool>("exists");
-        for (const char *format : {"csv", "xlsx", "xls"}) {
-            QTest::addRow("%s, private file there", format) << QString::fromLatin1(format) << true;
-            QTest::addRow("%s, new file", format) << QString::fromLatin1(format) << false;
-        }
-    }
+    void filesArePrivateWhileWritten_data() { addFormatAndExistenceRows("private file there", "new file"); }
     void filesArePrivateWhileWritten()
     {
         QFETCH(QString, format);
@@ -642,80 +648,65 @@ private slots:
 
     // ---- owner, group and mode of a replaced file -------------------------------------------
 
-    // Root replaces a file of another user and group, or a read-only file,
-    // with one of the same owner, group and mode.
-    void rootKeepsOwnerGroupAndMode_data()
+    // A replaced file keeps its mode, and its owner and group where the user
+    // may set them: root any, another user the group when it is one of theirs.
+    // Otherwise the new file is the user's with their own group, as any file
+    // they make.
+    void replacedFileKeepsModeOwnerAndGroup_data()
     {
         QTest::addColumn<QString>("format");
-        QTest::addColumn<Attributes>("old");
-        for (const char *format : {"csv", "xlsx", "xls"}) {
-            QTest::addRow("%s, 640 of another user and group", format)
-                << QString::fromLatin1(format) << Attributes{0640, kUnprivilegedId, kSharedGroupId};
-            QTest::addRow("%s, 444 of root", format) << QString::fromLatin1(format) << Attributes{0444, 0, 0};
-        }
-    }
-    void rootKeepsOwnerGroupAndMode()
-    {
-        QFETCH(QString, format);
-        QFETCH(Attributes, old);
-        if (::geteuid() != 0)
-            QSKIP("only root may give a file to another user");
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("data.") + format);
-        QVERIFY(makeFile(file, old));
-
-        const SaveOutcome outcome = save(kNewRows, format, file);
-        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
-        QCOMPARE(describe(attributes(file)), describe(old));
-        QString error;
-        QCOMPARE(readBack(format, file, &error), savedText(format));
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
-    }
-
-    // A user who may not give a file another owner keeps its group where it is
-    // one of theirs; otherwise the new file is theirs with their own group, as
-    // any file they make. Its mode stays.
-    void userKeepsGroupOfTheirs_data()
-    {
-        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("unprivileged"); // else root, in this process
         QTest::addColumn<Attributes>("old");
         QTest::addColumn<Attributes>("saved");
         for (const char *format : {"csv", "xlsx", "xls"}) {
             const QString name = QString::fromLatin1(format);
-            QTest::addRow("%s, own file of a group of theirs", format)
-                << name << Attributes{0640, kUnprivilegedId, kSharedGroupId}
+            const Attributes othersFile{0640, kUnprivilegedId, kSharedGroupId};
+            const Attributes readOnly{0444, 0, 0};
+            QTest::addRow("%s, root over 640 of another user and group", format)
+                << name << false << othersFile << othersFile;
+            QTest::addRow("%s, root over 444 of root", format) << name << false << readOnly << readOnly;
+            QTest::addRow("%s, user over their file of a group of theirs", format)
+                << name << true << Attributes{0640, kUnprivilegedId, kSharedGroupId}
                 << Attributes{0640, kUnprivilegedId, kSharedGroupId};
-            QTest::addRow("%s, another user's file of a group of theirs", format)
-                << name << Attributes{0664, kOtherUserId, kSharedGroupId}
+            QTest::addRow("%s, user over another user's file of a group of theirs", format)
+                << name << true << Attributes{0664, kOtherUserId, kSharedGroupId}
                 << Attributes{0664, kUnprivilegedId, kSharedGroupId};
-            QTest::addRow("%s, own file of a group not theirs", format)
-                << name << Attributes{0644, kUnprivilegedId, 0} << Attributes{0644, kUnprivilegedId, kUnprivilegedId};
+            QTest::addRow("%s, user over their file of a group not theirs", format)
+                << name << true << Attributes{0644, kUnprivilegedId, 0}
+                << Attributes{0644, kUnprivilegedId, kUnprivilegedId};
         }
     }
-    void userKeepsGroupOfTheirs()
+    void replacedFileKeepsModeOwnerAndGroup()
     {
         QFETCH(QString, format);
+        QFETCH(bool, unprivileged);
         QFETCH(Attributes, old);
         QFETCH(Attributes, saved);
-        // In a folder of the user's own within the child's, which is its temporary folder as well.
+        // In a folder of the saving user's own, apart from the child's
+        // folder, which is its temporary folder as well.
         const QString name = QStringLiteral("data/data.") + format;
+        const uid_t user = unprivileged ? kUnprivilegedId : 0;
+        const auto prepare = [&](const QString &folder) {
+            const QDir dir(folder);
+            const QByteArray data = QFile::encodeName(dir.filePath(QStringLiteral("data")));
+            return dir.mkdir(QStringLiteral("data")) && ::chown(data.constData(), user, user) == 0
+                   && makeFile(dir.filePath(name), old);
+        };
+        QString folder = qEnvironmentVariable(kFolderVariable);
+        std::optional<QTemporaryDir> here;
         if (!isChild(Role::UnprivilegedInGroup)) {
             if (::geteuid() != 0)
                 QSKIP("files of other users and groups are made only as root");
-            runInChild(Role::UnprivilegedInGroup, [&](const QString &folder) {
-                const QDir dir(folder);
-                return dir.mkdir(QStringLiteral("data"))
-                       && ::chown(QFile::encodeName(dir.filePath(QStringLiteral("data"))).constData(), kUnprivilegedId,
-                                  kUnprivilegedId)
-                              == 0
-                       && makeFile(dir.filePath(name), old);
-            });
-            return;
+            if (unprivileged) {
+                runInChild(Role::UnprivilegedInGroup, prepare);
+                return;
+            }
+            here.emplace();
+            QVERIFY(here->isValid());
+            folder = here->path();
+            QVERIFY(prepare(folder));
         }
-        const QString file = QDir(qEnvironmentVariable(kFolderVariable)).filePath(name);
-        const QString folder = QFileInfo(file).path();
+        const QString file = QDir(folder).filePath(name);
         QCOMPARE(describe(attributes(file)), describe(old));
 
         const SaveOutcome outcome = save(kNewRows, format, file);
@@ -724,7 +715,7 @@ private slots:
         QString error;
         QCOMPARE(readBack(format, file, &error), savedText(format));
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(entries(folder), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(entries(QFileInfo(file).path()), QStringList{QFileInfo(file).fileName()});
     }
 
     // ---- permissions (as an unprivileged user) -------------------------------------------
@@ -751,15 +742,7 @@ private slots:
 
     // A writable file in a folder the user may not write is written in place;
     // a new file cannot be made there.
-    void readOnlyFolder_data()
-    {
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<bool>("exists");
-        for (const char *format : {"csv", "xlsx", "xls"}) {
-            QTest::addRow("%s, file there", format) << QString::fromLatin1(format) << true;
-            QTest::addRow("%s, new file", format) << QString::fromLatin1(format) << false;
-        }
-    }
+    void readOnlyFolder_data() { addFormatAndExistenceRows("file there", "new file"); }
     void readOnlyFolder()
     {
         QFETCH(QString, format);
@@ -817,15 +800,7 @@ private slots:
 
     // chain.<format> -> link.<format> -> data/<file>: the file at the end is
     // written, the links stay links, also where that file is not there yet.
-    void linksAreWrittenThrough_data()
-    {
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<bool>("exists");
-        for (const char *format : {"csv", "xlsx", "xls"}) {
-            QTest::addRow("%s, chain to a file", format) << QString::fromLatin1(format) << true;
-            QTest::addRow("%s, dangling chain", format) << QString::fromLatin1(format) << false;
-        }
-    }
+    void linksAreWrittenThrough_data() { addFormatAndExistenceRows("chain to a file", "dangling chain"); }
     void linksAreWrittenThrough()
     {
         QFETCH(QString, format);
@@ -853,6 +828,55 @@ private slots:
         QCOMPARE(entries(dir.path()), (QStringList{QFileInfo(chain).fileName(), QStringLiteral("data"),
                                                    QFileInfo(link).fileName()}));
         QCOMPARE(entries(dir.filePath(QStringLiteral("data"))), QStringList{QFileInfo(end).fileName()});
+    }
+
+    // A target that is no regular file, here a named pipe, is written into
+    // rather than replaced by a plain file.
+    void pipeIsWrittenInto_data() { addFormatRows(); }
+    void pipeIsWrittenInto()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pipe = dir.filePath(QStringLiteral("pipe.") + format);
+        const QByteArray pipeName = QFile::encodeName(pipe);
+        QVERIFY(::mkfifo(pipeName.constData(), 0600) == 0);
+        // Open for reading before the save opens it for writing. Without a
+        // writer a read gives nothing, so the reader goes on until the save
+        // has ended and the pipe is empty.
+        const int descriptor = ::open(pipeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(descriptor >= 0);
+        std::atomic<bool> saved{false};
+        QByteArray received;
+        std::thread reader([&] {
+            char buffer[1 << 16];
+            for (;;) {
+                const bool ended = saved.load();
+                const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+                if (count > 0)
+                    received.append(buffer, count);
+                else if (count == 0 && ended)
+                    break;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const SaveOutcome outcome = save(kNewRows, format, pipe);
+        saved.store(true);
+        reader.join();
+        ::close(descriptor);
+
+        QVERIFY2(succeeded(outcome, pipe), qPrintable(summary(outcome)));
+        struct stat info {};
+        QVERIFY(::lstat(pipeName.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(pipe).fileName()});
+        QTemporaryDir copies;
+        QVERIFY(copies.isValid());
+        const QString copy = copies.filePath(QStringLiteral("received.") + format);
+        QVERIFY(filetest::writeFile(copy, received));
+        QString error;
+        QCOMPARE(readBack(format, copy, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // Links that lead back to themselves name no file to write.
@@ -1000,19 +1024,37 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
     }
 
-    // The .xlsx library's failed write names the system's reason, not its zip error.
-    void xlsxWriterNamesTheReason()
+    // The .xlsx writer's own failures: the system's reason where the library
+    // names one (not its zip error), and otherwise plainly that the workbook
+    // could not be completed, here because a device swallowed it.
+    void xlsxWriterSaysWhyItFailed_data()
     {
-        const QString device = QStringLiteral("/dev/full");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("whole"); // else what the description begins with
+        QTest::newRow("full device") << QStringLiteral("/dev/full")
+                                     << QStringLiteral("cannot save the workbook: ") + reason(ENOSPC) << true;
+        QTest::newRow("null device") << QStringLiteral("/dev/null")
+                                     << QStringLiteral("the workbook could not be completed: the written workbook "
+                                                       "does not read back: ")
+                                     << false;
+    }
+    void xlsxWriterSaysWhyItFailed()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, description);
+        QFETCH(bool, whole);
         if (!QFileInfo(device).isWritable())
-            QSKIP("no writable /dev/full here");
-        QString description;
+            QSKIP("no writable device here");
+        const QStringList temporary = entries(QDir::tempPath());
+        QString found;
         try {
             xlsxfile::writeXlsx(kNewRows, device); // opened and written, never replaced
         } catch (const tablefile::FileError &error) {
-            description = QString::fromUtf8(error.what());
+            found = QString::fromUtf8(error.what());
         }
-        QCOMPARE(description, QStringLiteral("cannot save the workbook: ") + reason(ENOSPC));
+        QCOMPARE(whole ? found : found.left(description.size()), description);
+        QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
 private:
