@@ -3,6 +3,7 @@
 #include "application/commandline.h"
 #include "application/mapp.h"
 
+#include "sheetgrid/writelimits.h"
 #include "widget/slotguard.h"
 #include "widget/widget.h"
 
@@ -37,6 +38,7 @@ void setShownHook(ShownHook hook)
 
 int run_app(int &argc, char **argv)
 {
+    tablefile::ignoreFileSizeLimitSignal();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

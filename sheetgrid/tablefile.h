@@ -5,10 +5,12 @@
 
 #include "sheetgriditem/clevertablewidgetitem.h"
 
+#include <QDir>
 #include <QList>
 #include <QStringList>
 
 #include <stdexcept>
+#include <system_error>
 
 namespace tablefile {
 
@@ -23,6 +25,20 @@ class FileError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The system's text for an errno value ("No space left on device").
+inline QString systemReason(int code)
+{
+    return QString::fromStdString(std::generic_category().message(code));
+}
+
+// "cannot write /data/t.csv: Permission denied": what could not be done to
+// which file, and why.
+[[noreturn]] inline void failAt(const QString &what, const QString &path, const QString &why)
+{
+    throw FileError((what + QStringLiteral(" ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + why)
+                        .toStdString());
+}
 
 // "B12" for (11, 1): a zero-based cell position as the table labels it, for
 // the codecs' messages.

@@ -1,12 +1,15 @@
 #pragma once
 // Reading a data file whole and replacing one only with a complete new file.
-// The new content goes to a temporary file beside the target, which takes the
-// target's place only once it is complete, so a failed save leaves the old
-// file as it was. Where no file can be made beside it (a folder the user may
-// not write), a writable target is written in place instead, and a failure may
-// leave it incomplete. A save through symbolic links writes the file at the
-// end of the chain and keeps the links; an existing target the user may not
-// write is refused. Failures name the system's reason (a full disk, say).
+// The new content goes to a staging file beside the target, private to the
+// user while it is written, which takes the target's place (and its mode,
+// owner and group, see savefiles.h) only once it is complete, so a failed
+// save leaves the old file as it was. Where no file can be made beside it (a
+// folder the user may not write), or where the target is no regular file (a
+// device, a pipe), a writable target is written in place instead, and a
+// failure may leave it incomplete. A save through symbolic
+// links writes the file at the end of the chain and keeps the links; an
+// existing target the user may not write is refused. Failures name the
+// system's reason (a full disk, say).
 
 #include <QByteArray>
 #include <QString>
@@ -27,11 +30,11 @@ QByteArray readWholeFile(const QString &path, std::int64_t maxBytes = kMaxFileBy
 void writeAtomically(const QString &path, const QByteArray &bytes);
 
 // For writers that create a file by name themselves: `write` receives the path
-// of a fresh empty file in the target's folder and must leave the complete
-// file there (or throw). That file then replaces the target; on any failure it
-// is removed and an existing target is left unchanged. Where the target's
-// folder may not be written, the fresh file lies in the system's temporary
-// folder and is copied into the target. Throws FileError.
+// of a fresh empty private file in the target's folder and must leave the
+// complete file there (or throw). That file then replaces the target; on any
+// failure it is removed and an existing target is left unchanged. Where the
+// target is written in place, the fresh file lies in a private folder in the
+// system's temporary folder and is copied into the target. Throws FileError.
 void writeThroughTemporary(const QString &path, const std::function<void(const QString &temporaryPath)> &write);
 
 } // namespace tablefile

@@ -1,9 +1,11 @@
 #include "sheetgrid/xlsxwrite.h"
 
+#include "sheetgrid/savefiles.h"
 #include "sheetgrid/tablefileio.h"
 #include "sheetgrid/tablelimits.h"
 #include "sheetgrid/tabletext.h"
 #include "sheetgrid/utf16text.h"
+#include "sheetgrid/writelimits.h"
 #include "sheetgrid/xlsxescapes.h"
 #include "sheetgrid/xlsxreader.h"
 
@@ -12,12 +14,14 @@
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -92,6 +96,36 @@ void requireReadsBack(const tablefile::Rows &rows, const QString &path)
     }
 }
 
+// The least the library's temporary file of the sheet holds: the element of
+// every written cell, at least <c r="A1" t="s"><v>0</v></c>, and its inline
+// text.
+std::int64_t leastSheetBytes(const tablefile::Rows &rows)
+{
+    constexpr std::int64_t kLeastCellBytes = 28;
+    std::int64_t bytes = 0;
+    for (const QStringList &row : rows)
+        for (const QString &text : row)
+            if (!sheetgrid::isBlankText(text))
+                bytes += kLeastCellBytes + text.size(); // at least a byte per UTF-16 unit
+    return bytes;
+}
+
+// The workbook at `path` must read back as `rows`. Where it does not, the
+// library's temporary files in `scratch` were most likely cut short, which it
+// neither notices nor reports, and they are gone by now: a file size limit or
+// a free space smaller than the sheet needs names the system's reason, and
+// otherwise the failure says that the workbook could not be completed.
+void requireComplete(const tablefile::Rows &rows, const QString &path, const QString &scratch)
+{
+    try {
+        requireReadsBack(rows, path);
+    } catch (const FileError &error) {
+        if (const std::optional<int> limit = tablefile::limitBelow(scratch, leastSheetBytes(rows)))
+            throw FileError("cannot save the workbook: " + tablefile::systemReason(*limit).toStdString());
+        throw FileError(std::string("the workbook could not be completed: ") + error.what());
+    }
+}
+
 // The most characters (Unicode code points) the library takes for one text.
 constexpr qsizetype kLibraryMaxChars = 32'767;
 
@@ -135,6 +169,11 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path)
     // tables. The texts are then inline strings.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    // The library's own temporary files (made 0600 and unlinked at once) go to
+    // a folder only this user may enter, which goes with all it holds.
+    const tablefile::PrivateFolder scratch(QFileInfo(path).fileName());
+    QByteArray scratchPath = QFile::encodeName(scratch.path());
+    options.tmpdir = scratchPath.data();
     std::unique_ptr<lxw_workbook, WorkbookFree> workbook(
         workbook_new_opt(QFile::encodeName(path).constData(), &options));
     if (!workbook)
@@ -162,7 +201,7 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path)
     const int systemError = errno;
     if (error != LXW_NO_ERROR)
         throw FileError("cannot save the workbook: " + closeFailure(error, systemError));
-    requireReadsBack(rows, path);
+    requireComplete(rows, path, scratch.path());
 }
 
 } // namespace xlsxfile

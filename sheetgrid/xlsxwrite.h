@@ -11,7 +11,11 @@
 // refusal of the library (a failed save).
 // The finished workbook is read back with the .xlsx reader, and one that does
 // not hold exactly the values written (the library's own temporary files cut
-// short, say) is a FileError too, so it never takes the place of a file.
+// short, say) is a FileError too, so it never takes the place of a file; it
+// names the system's reason where a file size limit or the free space of the
+// temporary folder left no room for the sheet. Those temporary files lie in a
+// private folder of their own in the system's temporary folder, removed when
+// the writing ends.
 
 #include "sheetgrid/tablefile.h"
 

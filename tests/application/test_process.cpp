@@ -1,5 +1,6 @@
 // The program as a process: help, command-line errors (both before any
-// display is needed), a whole start and end, and the catalogue it loads.
+// display is needed), a whole start and end, the catalogue it loads, and the
+// file size limit signal that every program which saves ignores.
 #include "widget/widget.h"
 
 #include <QDir>
@@ -10,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+
+#include <charconv>
+#include <csignal>
+#include <cstdint>
 
 namespace {
 
@@ -63,6 +68,28 @@ QProcessEnvironment offscreen(const QString &systemLocale = QStringLiteral("en_U
     return environment;
 }
 
+// Whether the process `pid` ignores SIGXFSZ, as /proc/PID/status shows it
+// (SigIgn: a mask in hexadecimal, bit n - 1 for signal n).
+bool ignoresFileSizeSignal(qint64 pid)
+{
+    char digits[24] = {};
+    const char *end = std::to_chars(digits, digits + sizeof digits, pid).ptr;
+    QFile status(QStringLiteral("/proc/") + QString::fromLatin1(digits, end - digits) + QStringLiteral("/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const QByteArray key("SigIgn:");
+        if (!line.startsWith(key))
+            continue;
+        const QByteArray mask = line.mid(key.size()).trimmed();
+        std::uint64_t bits = 0;
+        if (std::from_chars(mask.constData(), mask.constData() + mask.size(), bits, 16).ec != std::errc())
+            return false;
+        return (bits >> (SIGXFSZ - 1) & 1) != 0;
+    }
+    return false;
+}
+
 QString binDir()
 {
     return QFileInfo(QStringLiteral(KURVIX_AUTOCLOSE)).canonicalPath();
@@ -83,6 +110,8 @@ private slots:
     void missingCatalogue();
     void englishCatalogue();
     void windowOnItsOwn();
+    void savingProgramsIgnoreFileSizeSignal_data();
+    void savingProgramsIgnoreFileSizeSignal();
 };
 
 void TestProcess::help()
@@ -226,6 +255,30 @@ void TestProcess::windowOnItsOwn()
     QVERIFY(!err.contains("locale"));
     QVERIFY(!err.contains("translation file"));
     QVERIFY(!err.contains("ChartView size"));
+}
+
+void TestProcess::savingProgramsIgnoreFileSizeSignal_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("kurvix") << QStringLiteral(KURVIX_PROGRAM);
+    QTest::newRow("kurvix_widget") << QStringLiteral(KURVIX_WIDGET_PROGRAM);
+    QTest::newRow("TestUsingSheetGrid") << QStringLiteral(KURVIX_DEMO_PROGRAM);
+}
+
+// Started with the signal at its default, as from a shell, each program that
+// can save a table ignores it from its start: a write past a file size limit
+// then fails and is reported instead of ending the program.
+void TestProcess::savingProgramsIgnoreFileSizeSignal()
+{
+    QFETCH(QString, program);
+    QProcess process;
+    process.setProcessEnvironment(offscreen());
+    process.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
+    process.start(program, {});
+    QVERIFY(process.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(ignoresFileSizeSignal(process.processId()), 30000);
+    process.kill();
+    process.waitForFinished();
 }
 
 QTEST_MAIN(TestProcess)

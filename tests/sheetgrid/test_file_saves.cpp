@@ -1,6 +1,8 @@
 // Where a save writes and what it says when the system refuses, in all three
-// formats: a target the user may not write, a folder the user may not write,
-// chains of symbolic links, a disk that runs full, and the .xlsx library's own
+// formats: files private to the user while they are written, the target's
+// mode, owner and group kept, a target the user may not write, a folder the
+// user may not write, a target that is no regular file, chains of symbolic
+// links, a file size limit, a disk that runs full, and the .xlsx library's own
 // temporary files cut short. Permissions mean nothing to root, so as root the
 // permission rows run again in a child process of this program as an
 // unprivileged user; a file size limit and a small full filesystem likewise
@@ -8,6 +10,7 @@
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/tablefile.h"
+#include "sheetgrid/writelimits.h"
 #include "sheetgrid/xlsxwrite.h"
 
 #include "filefixture.h"
@@ -22,16 +25,27 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <optional>
 #include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -46,13 +60,16 @@ namespace {
 // What a child process started for the current test row is for.
 enum class Role {
     Unprivileged,              // runs as kUnprivilegedId, where permissions apply
-    FileSizeLimit,             // no file may grow beyond kFileSizeLimit bytes (writes fail with EFBIG)
+    UnprivilegedInGroup,       // the same, with kSharedGroupId among its groups
+    FileSizeLimit,             // no file may grow beyond kFileSizeLimit bytes; SIGXFSZ at its default
     UnprivilegedFileSizeLimit, // both: under the file size limit, and as kUnprivilegedId when started by root
     FullDisk,                  // its folder is a filesystem of kFullDiskBytes, private to the child
     FullTemporaryFolder,       // its system temporary folder (TMPDIR) is such a filesystem, its folder is not
 };
 
 constexpr uid_t kUnprivilegedId = 65534; // "nobody"
+constexpr uid_t kOtherUserId = 65533;
+constexpr gid_t kSharedGroupId = 100; // "users"
 constexpr rlim_t kFileSizeLimit = 64 * 1024;
 constexpr unsigned long kFullDiskBytes = 64 * 1024;
 constexpr char kFullDiskOptions[] = "size=65536";
@@ -69,6 +86,8 @@ QString roleName(Role role)
     switch (role) {
     case Role::Unprivileged:
         return QStringLiteral("unprivileged");
+    case Role::UnprivilegedInGroup:
+        return QStringLiteral("unprivileged-in-group");
     case Role::FileSizeLimit:
         return QStringLiteral("file-size-limit");
     case Role::UnprivilegedFileSizeLimit:
@@ -86,9 +105,31 @@ bool isChild(Role role)
     return qEnvironmentVariable(kRoleVariable) == roleName(role);
 }
 
-bool becomeUnprivileged()
+bool isUnprivileged(Role role)
 {
-    return ::setgroups(0, nullptr) == 0 && ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0
+    return role == Role::Unprivileged || role == Role::UnprivilegedInGroup || role == Role::UnprivilegedFileSizeLimit;
+}
+
+bool hasFileSizeLimit(Role role)
+{
+    return role == Role::FileSizeLimit || role == Role::UnprivilegedFileSizeLimit;
+}
+
+// The role this process was started for, if it is such a child.
+std::optional<Role> childRole()
+{
+    for (Role role : {Role::Unprivileged, Role::UnprivilegedInGroup, Role::FileSizeLimit,
+                      Role::UnprivilegedFileSizeLimit, Role::FullDisk, Role::FullTemporaryFolder})
+        if (isChild(role))
+            return role;
+    return std::nullopt;
+}
+
+// `groups`: the supplementary groups the user keeps.
+bool becomeUnprivileged(const std::vector<gid_t> &groups = {})
+{
+    return ::setgroups(groups.size(), groups.data()) == 0
+           && ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0
            && ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
 }
 
@@ -101,11 +142,15 @@ void takeRole(Role role, const char *mountPoint)
     case Role::Unprivileged:
         taken = becomeUnprivileged();
         break;
+    case Role::UnprivilegedInGroup:
+        taken = becomeUnprivileged({kSharedGroupId});
+        break;
     case Role::FileSizeLimit:
     case Role::UnprivilegedFileSizeLimit: {
-        // Ignored, the signal lets the write fail with EFBIG instead of ending the process.
+        // At its default the signal ends the process at the first write past the
+        // limit, unless the program's start-up ignores it (initTestCase).
         const rlimit limit{kFileSizeLimit, kFileSizeLimit};
-        taken = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        taken = ::signal(SIGXFSZ, SIG_DFL) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
         // Any other user is unprivileged already.
         if (taken && role == Role::UnprivilegedFileSizeLimit && ::geteuid() == 0)
             taken = becomeUnprivileged();
@@ -124,7 +169,8 @@ void takeRole(Role role, const char *mountPoint)
 
 // Runs the current test row again in a child process that takes `role`, and
 // makes its outcome this row's: a failure, a skip or a hang of the child.
-void runInChild(Role role)
+// `prepare` puts the row's files into the child's folder first, from here.
+void runInChild(Role role, const std::function<bool(const QString &folder)> &prepare = {})
 {
     const bool mounts = role == Role::FullDisk || role == Role::FullTemporaryFolder;
     if (mounts && ::geteuid() != 0)
@@ -133,8 +179,10 @@ void runInChild(Role role)
     // whatever the child left there.
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    if ((role == Role::Unprivileged || role == Role::UnprivilegedFileSizeLimit) && ::geteuid() == 0)
+    if (isUnprivileged(role) && ::geteuid() == 0)
         QVERIFY(::chown(QFile::encodeName(folder.path()).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
+    if (prepare)
+        QVERIFY(prepare(folder.path()));
     // The small filesystem: the folder itself, or a temporary folder within it.
     QString small;
     if (role == Role::FullDisk)
@@ -206,14 +254,14 @@ QString savedText(const QString &format)
     return format == QStringLiteral("csv") ? QStringLiteral("new, \r\n ,数据\r\n") : QStringLiteral("0,0:new\n1,1:数据");
 }
 
-// A table whose file in every format is far larger than kFileSizeLimit and
-// kFullDiskBytes, of texts that compress poorly.
-Rows bigRows()
+// A table of `rowCount` rows of four texts that compress poorly.
+Rows randomRows(int rowCount)
 {
     std::mt19937 random(20240601);
     const QString digits = QStringLiteral("0123456789abcdef");
     Rows rows;
-    for (int r = 0; r < 2000; ++r) {
+    rows.reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
         QStringList row;
         for (int c = 0; c < 4; ++c) {
             QString text;
@@ -224,6 +272,13 @@ Rows bigRows()
         rows << row;
     }
     return rows;
+}
+
+// A table whose file in every format is far larger than kFileSizeLimit and
+// kFullDiskBytes.
+Rows bigRows()
+{
+    return randomRows(2000);
 }
 
 struct SaveOutcome
@@ -241,10 +296,13 @@ SaveOutcome save(const Rows &rows, const QString &format, const QString &path)
     for (const QStringList &row : rows)
         width = std::max(width, row.size());
     CleverTableWidget table(nullptr, int(rows.size()), int(width));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            if (!rows[r][c].isEmpty())
-                put(table, r, c, rows[r][c]);
+    {
+        const auto bulk = table.bulk_change(); // the extent once, not after every cell
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].isEmpty())
+                    put(table, r, c, rows[r][c]);
+    }
     table.get_max_content_pos();
     debug.lines.clear();
     (table.*filetest::formatMethods(format).save)(path);
@@ -356,15 +414,305 @@ void addFormatRows()
         QTest::newRow(format) << QString::fromLatin1(format);
 }
 
+// Each format with a target that is there and one that is not yet, the rows
+// named "<format>, <there>" and "<format>, <missing>".
+void addFormatAndExistenceRows(const char *there, const char *missing)
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("exists");
+    for (const char *format : {"csv", "xlsx", "xls"}) {
+        QTest::addRow("%s, %s", format, there) << QString::fromLatin1(format) << true;
+        QTest::addRow("%s, %s", format, missing) << QString::fromLatin1(format) << false;
+    }
+}
+
+// ---- modes, owners and groups --------------------------------------------------------
+
+// What stat() says of a file: its permission bits, owner and group.
+struct Attributes
+{
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    friend bool operator==(const Attributes &, const Attributes &) = default;
+};
+
+std::optional<Attributes> attributes(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Attributes{mode_t(info.st_mode & 07777), info.st_uid, info.st_gid};
+}
+
+QString describe(const std::optional<Attributes> &found)
+{
+    if (!found)
+        return QStringLiteral("no file");
+    char digits[8] = {};
+    const char *end = std::to_chars(digits, digits + sizeof digits, unsigned(found->mode), 8).ptr;
+    return QString::fromLatin1(digits, end - digits).rightJustified(4, QLatin1Char('0')) + QStringLiteral(" ")
+           + celltext::intText(found->owner) + QStringLiteral(":") + celltext::intText(found->group);
+}
+
+// A file holding kOldBytes with these attributes; only root may give it
+// another owner.
+bool makeFile(const QString &path, const Attributes &wanted)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return filetest::writeFile(path, kOldBytes) && ::chown(name.constData(), wanted.owner, wanted.group) == 0
+           && ::chmod(name.constData(), wanted.mode) == 0 && attributes(path) == wanted;
+}
+
+// Sets the file mode mask for the life of the object.
+class FileModeMask
+{
+public:
+    explicit FileModeMask(mode_t mask) : m_old(::umask(mask)) {}
+    ~FileModeMask() { ::umask(m_old); }
+    FileModeMask(const FileModeMask &) = delete;
+    FileModeMask &operator=(const FileModeMask &) = delete;
+
+private:
+    mode_t m_old;
+};
+
+// Lists folders and everything below them over and over, from a thread of its
+// own, while a save runs, and stat()s every entry that was not there when it
+// started. Records each sighting of one that others may read, write or enter.
+class PrivacyWatcher
+{
+public:
+    struct Sighting
+    {
+        std::string path;
+        mode_t mode = 0;
+        bool isFile = false;
+        off_t size = 0;
+    };
+
+    explicit PrivacyWatcher(const QStringList &roots)
+    {
+        for (const QString &root : roots)
+            m_roots.push_back(QFile::encodeName(root).toStdString());
+        scan([this](const std::string &path, const struct stat &) { m_old.insert({path, true}); });
+        m_thread = std::thread([this] {
+            while (!m_stop.load())
+                scan([this](const std::string &path, const struct stat &info) { look(path, info); });
+        });
+    }
+    ~PrivacyWatcher() { stop(); }
+    PrivacyWatcher(const PrivacyWatcher &) = delete;
+    PrivacyWatcher &operator=(const PrivacyWatcher &) = delete;
+
+    // Ends the watch; the results below are complete from then on.
+    void stop()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Every new entry's path, and every sighting of one open to others.
+    std::map<std::string, bool> seen;
+    std::vector<Sighting> open;
+
+private:
+    template<typename Visit> void scan(const Visit &visit)
+    {
+        std::vector<std::string> folders = m_roots;
+        while (!folders.empty()) {
+            const std::string folder = folders.back();
+            folders.pop_back();
+            DIR *listing = ::opendir(folder.c_str());
+            if (listing == nullptr)
+                continue; // gone meanwhile
+            while (const dirent *entry = ::readdir(listing)) {
+                const std::string name = entry->d_name;
+                if (name == "." || name == "..")
+                    continue;
+                struct stat info {};
+                if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                const std::string path = folder + "/" + name;
+                visit(path, info);
+                if (S_ISDIR(info.st_mode) && std::find(m_roots.begin(), m_roots.end(), path) == m_roots.end())
+                    folders.push_back(path);
+            }
+            ::closedir(listing);
+        }
+    }
+
+    void look(const std::string &path, const struct stat &info)
+    {
+        if (m_old.count(path) != 0)
+            return;
+        seen.insert({path, true});
+        if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            open.push_back({path, mode_t(info.st_mode & 07777), S_ISREG(info.st_mode), info.st_size});
+    }
+
+    std::vector<std::string> m_roots;
+    std::map<std::string, bool> m_old;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Role)
+Q_DECLARE_METATYPE(Attributes)
 
 class TestFileSaves : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        const std::optional<Role> role = childRole();
+        if (role && hasFileSizeLimit(*role)) {
+            // Started as the program is: SIGXFSZ at its default, then the
+            // program's start-up, without which the first write past the
+            // limit would end this process.
+            struct sigaction current {};
+            QVERIFY(::sigaction(SIGXFSZ, nullptr, &current) == 0);
+            QVERIFY(current.sa_handler == SIG_DFL);
+            tablefile::ignoreFileSizeLimitSignal();
+        }
+        if (!role) {
+            // A temporary folder of this run's own, where whatever a save leaves
+            // shows; an unprivileged child may pass through it to its own folder.
+            m_temporaryFolder.emplace();
+            QVERIFY(m_temporaryFolder->isValid());
+            QVERIFY(QFile::setPermissions(m_temporaryFolder->path(), QFile::ReadOwner | QFile::WriteOwner
+                                                                         | QFile::ExeOwner | QFile::ExeGroup
+                                                                         | QFile::ExeOther));
+            qputenv("TMPDIR", QFile::encodeName(m_temporaryFolder->path()));
+        }
+    }
+
+    // ---- files private while they are written ---------------------------------------------
+
+    // A long save watched from another thread: no file or folder that it makes,
+    // beside the target or in the temporary folder, is ever open to others,
+    // except the complete staging file, which takes the target's mode just
+    // before it takes the target's place.
+    void filesArePrivateWhileWritten_data() { addFormatAndExistenceRows("private file there", "new file"); }
+    void filesArePrivateWhileWritten()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, exists);
+        const FileModeMask mask(022); // a new file is readable by all
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A folder that everybody may list, as home folders often are.
+        QVERIFY(QFile::setPermissions(dir.path(), kReadOnlyFolder | QFile::WriteOwner | QFile::WriteUser));
+        const QString file = dir.filePath(QStringLiteral("data.") + format);
+        const Attributes own{0600, ::geteuid(), ::getegid()};
+        if (exists)
+            QVERIFY(makeFile(file, own));
+        const Rows rows = randomRows(format == QStringLiteral("xls") ? 65536 : 100000); // as many as a sheet holds
+        const QStringList temporary = entries(QDir::tempPath());
+
+        PrivacyWatcher watcher({dir.path(), QDir::tempPath()});
+        const SaveOutcome outcome = save(rows, format, file);
+        watcher.stop();
+
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        const std::optional<Attributes> saved = attributes(file);
+        QCOMPARE(describe(saved), describe(Attributes{mode_t(exists ? 0600 : 0644), own.owner, own.group}));
+        const qint64 size = QFileInfo(file).size();
+        const std::string target = QFile::encodeName(file).toStdString();
+        for (const PrivacyWatcher::Sighting &sighting : watcher.open) {
+            const bool complete = sighting.isFile && sighting.mode == saved->mode && sighting.size == size;
+            QVERIFY2(sighting.path == target || complete,
+                     qPrintable(QString::fromStdString(sighting.path) + QStringLiteral(" was seen as ")
+                                + describe(Attributes{sighting.mode, 0, 0}) + QStringLiteral(" with ")
+                                + celltext::intText(sighting.size) + QStringLiteral(" bytes")));
+        }
+        if (format == QStringLiteral("xlsx")) {
+            const bool stagingSeen = std::any_of(watcher.seen.begin(), watcher.seen.end(), [](const auto &entry) {
+                return QString::fromStdString(entry.first).endsWith(QStringLiteral(".part"));
+            });
+            QVERIFY2(stagingSeen, "the watch never saw the staging workbook");
+        }
+        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
+    // ---- owner, group and mode of a replaced file -------------------------------------------
+
+    // A replaced file keeps its mode, and its owner and group where the user
+    // may set them: root any, another user the group when it is one of theirs.
+    // Otherwise the new file is the user's with their own group, as any file
+    // they make.
+    void replacedFileKeepsModeOwnerAndGroup_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("unprivileged"); // else root, in this process
+        QTest::addColumn<Attributes>("old");
+        QTest::addColumn<Attributes>("saved");
+        for (const char *format : {"csv", "xlsx", "xls"}) {
+            const QString name = QString::fromLatin1(format);
+            const Attributes othersFile{0640, kUnprivilegedId, kSharedGroupId};
+            const Attributes readOnly{0444, 0, 0};
+            QTest::addRow("%s, root over 640 of another user and group", format)
+                << name << false << othersFile << othersFile;
+            QTest::addRow("%s, root over 444 of root", format) << name << false << readOnly << readOnly;
+            QTest::addRow("%s, user over their file of a group of theirs", format)
+                << name << true << Attributes{0640, kUnprivilegedId, kSharedGroupId}
+                << Attributes{0640, kUnprivilegedId, kSharedGroupId};
+            QTest::addRow("%s, user over another user's file of a group of theirs", format)
+                << name << true << Attributes{0664, kOtherUserId, kSharedGroupId}
+                << Attributes{0664, kUnprivilegedId, kSharedGroupId};
+            QTest::addRow("%s, user over their file of a group not theirs", format)
+                << name << true << Attributes{0644, kUnprivilegedId, 0}
+                << Attributes{0644, kUnprivilegedId, kUnprivilegedId};
+        }
+    }
+    void replacedFileKeepsModeOwnerAndGroup()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, unprivileged);
+        QFETCH(Attributes, old);
+        QFETCH(Attributes, saved);
+        // In a folder of the saving user's own, apart from the child's
+        // folder, which is its temporary folder as well.
+        const QString name = QStringLiteral("data/data.") + format;
+        const uid_t user = unprivileged ? kUnprivilegedId : 0;
+        const auto prepare = [&](const QString &folder) {
+            const QDir dir(folder);
+            const QByteArray data = QFile::encodeName(dir.filePath(QStringLiteral("data")));
+            return dir.mkdir(QStringLiteral("data")) && ::chown(data.constData(), user, user) == 0
+                   && makeFile(dir.filePath(name), old);
+        };
+        QString folder = qEnvironmentVariable(kFolderVariable);
+        std::optional<QTemporaryDir> here;
+        if (!isChild(Role::UnprivilegedInGroup)) {
+            if (::geteuid() != 0)
+                QSKIP("files of other users and groups are made only as root");
+            if (unprivileged) {
+                runInChild(Role::UnprivilegedInGroup, prepare);
+                return;
+            }
+            here.emplace();
+            QVERIFY(here->isValid());
+            folder = here->path();
+            QVERIFY(prepare(folder));
+        }
+        const QString file = QDir(folder).filePath(name);
+        QCOMPARE(describe(attributes(file)), describe(old));
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QCOMPARE(describe(attributes(file)), describe(saved));
+        QString error;
+        QCOMPARE(readBack(format, file, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(entries(QFileInfo(file).path()), QStringList{QFileInfo(file).fileName()});
+    }
+
     // ---- permissions (as an unprivileged user) -------------------------------------------
 
     void readOnlyTargetIsRefused_data() { addFormatRows(); }
@@ -389,15 +737,7 @@ private slots:
 
     // A writable file in a folder the user may not write is written in place;
     // a new file cannot be made there.
-    void readOnlyFolder_data()
-    {
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<bool>("exists");
-        for (const char *format : {"csv", "xlsx", "xls"}) {
-            QTest::addRow("%s, file there", format) << QString::fromLatin1(format) << true;
-            QTest::addRow("%s, new file", format) << QString::fromLatin1(format) << false;
-        }
-    }
+    void readOnlyFolder_data() { addFormatAndExistenceRows("file there", "new file"); }
     void readOnlyFolder()
     {
         QFETCH(QString, format);
@@ -455,15 +795,7 @@ private slots:
 
     // chain.<format> -> link.<format> -> data/<file>: the file at the end is
     // written, the links stay links, also where that file is not there yet.
-    void linksAreWrittenThrough_data()
-    {
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<bool>("exists");
-        for (const char *format : {"csv", "xlsx", "xls"}) {
-            QTest::addRow("%s, chain to a file", format) << QString::fromLatin1(format) << true;
-            QTest::addRow("%s, dangling chain", format) << QString::fromLatin1(format) << false;
-        }
-    }
+    void linksAreWrittenThrough_data() { addFormatAndExistenceRows("chain to a file", "dangling chain"); }
     void linksAreWrittenThrough()
     {
         QFETCH(QString, format);
@@ -493,6 +825,55 @@ private slots:
         QCOMPARE(entries(dir.filePath(QStringLiteral("data"))), QStringList{QFileInfo(end).fileName()});
     }
 
+    // A target that is no regular file, here a named pipe, is written into
+    // rather than replaced by a plain file.
+    void pipeIsWrittenInto_data() { addFormatRows(); }
+    void pipeIsWrittenInto()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pipe = dir.filePath(QStringLiteral("pipe.") + format);
+        const QByteArray pipeName = QFile::encodeName(pipe);
+        QVERIFY(::mkfifo(pipeName.constData(), 0600) == 0);
+        // Open for reading before the save opens it for writing. Without a
+        // writer a read gives nothing, so the reader goes on until the save
+        // has ended and the pipe is empty.
+        const int descriptor = ::open(pipeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(descriptor >= 0);
+        std::atomic<bool> saved{false};
+        QByteArray received;
+        std::thread reader([&] {
+            char buffer[1 << 16];
+            for (;;) {
+                const bool ended = saved.load();
+                const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+                if (count > 0)
+                    received.append(buffer, count);
+                else if (count == 0 && ended)
+                    break;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const SaveOutcome outcome = save(kNewRows, format, pipe);
+        saved.store(true);
+        reader.join();
+        ::close(descriptor);
+
+        QVERIFY2(succeeded(outcome, pipe), qPrintable(summary(outcome)));
+        struct stat info {};
+        QVERIFY(::lstat(pipeName.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(pipe).fileName()});
+        QTemporaryDir copies;
+        QVERIFY(copies.isValid());
+        const QString copy = copies.filePath(QStringLiteral("received.") + format);
+        QVERIFY(filetest::writeFile(copy, received));
+        QString error;
+        QCOMPARE(readBack(format, copy, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
     // Links that lead back to themselves name no file to write.
     void linkLoopIsRefused_data() { addFormatRows(); }
     void linkLoopIsRefused()
@@ -514,15 +895,10 @@ private slots:
 
     // ---- a disk that runs full ------------------------------------------------------------
 
-    // Writes cut short by a file size limit. (An .xlsx save is left out: its
-    // library's own temporary files meet the limit before the workbook; see
-    // xlsxLibraryFilesCutShort.)
-    void fileSizeLimitNamesTheReason_data()
-    {
-        QTest::addColumn<QString>("format");
-        QTest::newRow("csv") << QStringLiteral("csv");
-        QTest::newRow("xls") << QStringLiteral("xls");
-    }
+    // Writes cut short by a file size limit, in a process started with SIGXFSZ
+    // at its default: the save fails with the reason, the process goes on. An
+    // .xlsx save meets the limit in its library's own temporary files first.
+    void fileSizeLimitNamesTheReason_data() { addFormatRows(); }
     void fileSizeLimitNamesTheReason()
     {
         QFETCH(QString, format);
@@ -534,11 +910,13 @@ private slots:
         QVERIFY(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("old.") + format);
         QVERIFY(filetest::writeFile(file, kOldBytes));
+        const QStringList temporary = entries(QDir::tempPath());
 
         const SaveOutcome outcome = save(bigRows(), format, file);
         QVERIFY2(failedFor(outcome, EFBIG), qPrintable(summary(outcome)));
         QCOMPARE(filetest::readFile(file), kOldBytes);
         QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
     // A small filesystem that the save fills: the old file survives and the
@@ -556,8 +934,11 @@ private slots:
         const QString file = QDir(folder).filePath(QStringLiteral("old.") + format);
         QVERIFY(filetest::writeFile(file, kOldBytes));
 
+        const QStringList temporary = entries(QDir::tempPath());
+
         const SaveOutcome outcome = save(bigRows(), format, file);
         QVERIFY2(failedFor(outcome, ENOSPC), qPrintable(summary(outcome)));
+        QCOMPARE(entries(QDir::tempPath()), temporary);
         QCOMPARE(filetest::readFile(file), kOldBytes);
         QCOMPARE(entries(folder), QStringList{QFileInfo(file).fileName()});
     }
@@ -569,23 +950,26 @@ private slots:
     // short, they would make a truncated workbook behind a save reported as
     // done. The workbook is read back before it replaces the target (or, in a
     // folder the user may not write, before it is copied into the target), so
-    // the save fails and the old file stays as it was.
+    // the save fails, naming the limit that cut them short, and the old file
+    // stays as it was.
     void xlsxLibraryFilesCutShort_data()
     {
         QTest::addColumn<Role>("role");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<bool>("readOnlyFolder");
-        QTest::newRow("file size limit, file there") << Role::FileSizeLimit << true << false;
-        QTest::newRow("file size limit, new file") << Role::FileSizeLimit << false << false;
-        QTest::newRow("file size limit, read-only folder") << Role::UnprivilegedFileSizeLimit << true << true;
-        QTest::newRow("full temporary folder, file there") << Role::FullTemporaryFolder << true << false;
-        QTest::newRow("full temporary folder, new file") << Role::FullTemporaryFolder << false << false;
+        QTest::addColumn<int>("reason");
+        QTest::newRow("file size limit, new file") << Role::FileSizeLimit << false << false << EFBIG;
+        QTest::newRow("file size limit, read-only folder")
+            << Role::UnprivilegedFileSizeLimit << true << true << EFBIG;
+        QTest::newRow("full temporary folder, file there") << Role::FullTemporaryFolder << true << false << ENOSPC;
+        QTest::newRow("full temporary folder, new file") << Role::FullTemporaryFolder << false << false << ENOSPC;
     }
     void xlsxLibraryFilesCutShort()
     {
         QFETCH(Role, role);
         QFETCH(bool, exists);
         QFETCH(bool, readOnlyFolder);
+        QFETCH(int, reason);
         if (!runsHere(role))
             return;
         // Outside the system's temporary folder, which a full one leaves roomy.
@@ -601,15 +985,15 @@ private slots:
             QVERIFY2(::access(QFile::encodeName(folder).constData(), W_OK) != 0,
                      "this user may write a read-only folder");
         }
+        const QStringList temporary = entries(QDir::tempPath());
 
         const SaveOutcome outcome = save(bigRows(), QStringLiteral("xlsx"), file);
-        QVERIFY2(failure(outcome).startsWith(QStringLiteral("the written workbook does not read back: ")),
-                 qPrintable(summary(outcome)));
+        QVERIFY2(failedFor(outcome, reason), qPrintable(summary(outcome)));
         if (exists)
             QCOMPARE(filetest::readFile(file), kOldBytes);
         QCOMPARE(entries(folder), exists ? QStringList{QFileInfo(file).fileName()} : QStringList());
-        // Nor is a staged workbook left behind.
-        QVERIFY(entries(QDir::tempPath()).filter(QStringLiteral(".old.xlsx.")).isEmpty());
+        // Nor is a staged workbook or a temporary file left behind.
+        QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
     // The same table without a limit: the workbook is saved whole, and
@@ -635,20 +1019,41 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
     }
 
-    // The .xlsx library's failed write names the system's reason, not its zip error.
-    void xlsxWriterNamesTheReason()
+    // The .xlsx writer's own failures: the system's reason where the library
+    // names one (not its zip error), and otherwise plainly that the workbook
+    // could not be completed, here because a device swallowed it.
+    void xlsxWriterSaysWhyItFailed_data()
     {
-        const QString device = QStringLiteral("/dev/full");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("whole"); // else what the description begins with
+        QTest::newRow("full device") << QStringLiteral("/dev/full")
+                                     << QStringLiteral("cannot save the workbook: ") + reason(ENOSPC) << true;
+        QTest::newRow("null device") << QStringLiteral("/dev/null")
+                                     << QStringLiteral("the workbook could not be completed: the written workbook "
+                                                       "does not read back: ")
+                                     << false;
+    }
+    void xlsxWriterSaysWhyItFailed()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, description);
+        QFETCH(bool, whole);
         if (!QFileInfo(device).isWritable())
-            QSKIP("no writable /dev/full here");
-        QString description;
+            QSKIP("no writable device here");
+        const QStringList temporary = entries(QDir::tempPath());
+        QString found;
         try {
             xlsxfile::writeXlsx(kNewRows, device); // opened and written, never replaced
         } catch (const tablefile::FileError &error) {
-            description = QString::fromUtf8(error.what());
+            found = QString::fromUtf8(error.what());
         }
-        QCOMPARE(description, QStringLiteral("cannot save the workbook: ") + reason(ENOSPC));
+        QCOMPARE(whole ? found : found.left(description.size()), description);
+        QCOMPARE(entries(QDir::tempPath()), temporary);
     }
+
+private:
+    std::optional<QTemporaryDir> m_temporaryFolder;
 };
 
 QTEST_MAIN(TestFileSaves)

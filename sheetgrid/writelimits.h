@@ -1,0 +1,24 @@
+#pragma once
+// The system's limits on writing files: the process's file size limit (a
+// shell's "ulimit -f") and the free space of a folder's filesystem.
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace tablefile {
+
+// A write beyond the file size limit ends the process by SIGXFSZ unless the
+// signal is ignored; ignored, the write fails with EFBIG ("File too large"),
+// which a save reports like a full disk, and the program goes on. Every
+// program that saves calls this at start-up.
+void ignoreFileSizeLimitSignal();
+
+// The errno value of a limit that leaves no room for a file of `bytes` in
+// `folder`: EFBIG when the file size limit is smaller, ENOSPC when the
+// folder's filesystem has less free space. None when both leave room or the
+// space cannot be told.
+std::optional<int> limitBelow(const QString &folder, std::int64_t bytes);
+
+} // namespace tablefile
