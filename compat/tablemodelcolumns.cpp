@@ -96,6 +96,25 @@ __attribute__((no_sanitize("vptr"))) Storage storageOf(QTableWidget &table)
     return storage;
 }
 
+// The model's items laid out anew for `removed` columns at `at` going and
+// `inserted` empty ones coming in their place; the items of removed columns
+// are left out.
+QList<QTableWidgetItem *> relaid(const Storage &s, qsizetype at, qsizetype removed, qsizetype inserted)
+{
+    const qsizetype newCols = s.cols - removed + inserted;
+    QList<QTableWidgetItem *> items(s.rows * newCols, nullptr);
+    const QList<QTableWidgetItem *> &old = *s.items;
+    for (qsizetype row = 0; row < s.rows; ++row) {
+        const qsizetype from = row * s.cols;
+        const qsizetype to = row * newCols;
+        for (qsizetype col = 0; col < at; ++col)
+            items[to + col] = old.at(from + col);
+        for (qsizetype col = at + removed; col < s.cols; ++col)
+            items[to + col - removed + inserted] = old.at(from + col);
+    }
+    return items;
+}
+
 // Items find their own place quickly again (Qt looks an item up by this hint
 // and searches the whole list when it is stale).
 void renumber(const QList<QTableWidgetItem *> &items)
@@ -126,21 +145,10 @@ bool insertTableColumns(QTableWidget &table, int at, int count)
     Storage s = storageOf(table);
     if (s.model == nullptr || count < 1 || at < 0 || at > s.cols)
         return false;
-    const qsizetype newCols = s.cols + count;
-
     // Everything that allocates comes before the model announces the change.
-    QList<QTableWidgetItem *> items(s.rows * newCols, nullptr);
+    QList<QTableWidgetItem *> items = relaid(s, at, 0, count);
     QList<QTableWidgetItem *> headers = *s.headers;
     headers.insert(at, count, nullptr);
-    const QList<QTableWidgetItem *> &old = *s.items;
-    for (qsizetype row = 0; row < s.rows; ++row) {
-        const qsizetype from = row * s.cols;
-        const qsizetype to = row * newCols;
-        for (qsizetype col = 0; col < at; ++col)
-            items[to + col] = old.at(from + col);
-        for (qsizetype col = at; col < s.cols; ++col)
-            items[to + col + count] = old.at(from + col);
-    }
 
     (s.model->*(&Notifications::beginInsertColumns))(QModelIndex(), at, at + count - 1);
     s.items->swap(items);
@@ -155,20 +163,10 @@ bool removeTableColumns(QTableWidget &table, int at, int count)
     Storage s = storageOf(table);
     if (s.model == nullptr || count < 1 || at < 0 || at + count > s.cols)
         return false;
-    const qsizetype newCols = s.cols - count;
-
-    QList<QTableWidgetItem *> items(s.rows * newCols, nullptr);
+    QList<QTableWidgetItem *> items = relaid(s, at, count, 0);
     QList<QTableWidgetItem *> headers = *s.headers;
     headers.remove(at, count);
     const QList<QTableWidgetItem *> &old = *s.items;
-    for (qsizetype row = 0; row < s.rows; ++row) {
-        const qsizetype from = row * s.cols;
-        const qsizetype to = row * newCols;
-        for (qsizetype col = 0; col < at; ++col)
-            items[to + col] = old.at(from + col);
-        for (qsizetype col = at + count; col < s.cols; ++col)
-            items[to + col - count] = old.at(from + col);
-    }
 
     (s.model->*(&Notifications::beginRemoveColumns))(QModelIndex(), at, at + count - 1);
     // The removed items go in the model's order: rows from the last, then the

@@ -110,7 +110,8 @@ private:
     [[nodiscard]] bool clickColumnHeader(int col);
     [[nodiscard]] bool press(const QString &keys);
     [[nodiscard]] QLineEdit *doubleClickCell(const QString &label);
-    // Makes the table `rows` long in one step, as a load does.
+    // Makes the table `rows` long in one step, as a load does, with "end" in
+    // the first cell of its last row.
     void lengthen(int rows);
     void expectLinked(const QString &label);
     void expectUnlinked();
@@ -188,6 +189,8 @@ void TestWidgetKeys::lengthen(int rows)
     const auto bulk = table()->bulk_change();
     table()->setRowCount(rows);
     table()->renumber_header_row();
+    // Content in the last row: the grid gives blank trailing rows back.
+    table()->setItem(rows - 1, 0, new CleverTableWidgetItem(QStringLiteral("end")));
 }
 
 void TestWidgetKeys::expectLinked(const QString &label)
@@ -587,6 +590,7 @@ void TestWidgetKeys::lineNamesTheCellAfterCommands()
     lengthen(rows);
     fill({"C1=3", "D1=4", "C5=5", "D5=6"});
 
+    QCOMPARE(table()->rowCount(), rows);
     if (command == QLatin1String("delete column")) {
         QVERIFY(clickColumnHeader(2));
         expectLinked("C1");
@@ -691,11 +695,21 @@ void TestWidgetKeys::escapeGivesTheTableTheKeys()
 
 // ---- On the growing grid of a long table -------------------------------------------
 
-void TestWidgetKeys::openEditKeptWhileTheGridGivesBack_data()
+namespace {
+
+// A table below and one above the length where a column change goes in one pass.
+void addGridLengths()
 {
     QTest::addColumn<int>("rows");
     QTest::newRow("200 rows") << 200;
     QTest::newRow("300 rows") << 300;
+}
+
+} // namespace
+
+void TestWidgetKeys::openEditKeptWhileTheGridGivesBack_data()
+{
+    addGridLengths();
 }
 
 // Making the window narrower gives trailing columns back while an in-place
@@ -712,6 +726,7 @@ void TestWidgetKeys::openEditKeptWhileTheGridGivesBack()
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("typed"));
     const int before = table()->columnCount();
+    QCOMPARE(table()->rowCount(), rows);
     w->resize(700, 800);
     QTRY_VERIFY(table()->columnCount() < before);
     QVERIFY(editor->isVisible());
@@ -722,9 +737,7 @@ void TestWidgetKeys::openEditKeptWhileTheGridGivesBack()
 
 void TestWidgetKeys::shiftSelectionExtendsOnTheGrowingGrid_data()
 {
-    QTest::addColumn<int>("rows");
-    QTest::newRow("200 rows") << 200;
-    QTest::newRow("300 rows") << 300;
+    addGridLengths();
 }
 
 // Shift+Right past the right edge makes the grid add columns while the
@@ -736,6 +749,7 @@ void TestWidgetKeys::shiftSelectionExtendsOnTheGrowingGrid()
     QCoreApplication::processEvents();
     lengthen(rows);
     QVERIFY(clickCell("A1"));
+    QCOMPARE(table()->rowCount(), rows);
     for (int i = 0; i < 12; ++i) {
         QTest::keyClick(table(), Qt::Key_Right, Qt::ShiftModifier);
         QCoreApplication::processEvents();
