@@ -109,10 +109,13 @@ public:
     // While one (or several nested ones) is alive, open in-place editors have
     // been closed without committing (the guard closes them when it is made),
     // cell changes no longer recompute the extent, _max_content_pos() stores
-    // the extent but does not emit, and ItemSelectionSignal is held back.
-    // When the last guard ends, the extent is recomputed and
-    // ContentsChangeSignal is emitted exactly once, followed by one
-    // ItemSelectionSignal if the selection changed meanwhile. A bulk change in
+    // the extent but does not emit, and the selection bookkeeping and
+    // ItemSelectionSignal are held back. When the last guard ends, the extent
+    // is recomputed and ContentsChangeSignal is emitted exactly once, followed
+    // by one ItemSelectionSignal if the selection or the current cell stands
+    // elsewhere than before (also where Qt moved them silently, along with
+    // inserted or removed rows and columns), after the bookkeeping is redone
+    // for where they stand. A bulk change in
     // which no cell changed, no selection changed and _max_content_pos() was
     // not called emits nothing; a command that only removes or inserts rows
     // or columns calls _max_content_pos() inside the guard to be announced.
@@ -137,10 +140,6 @@ public:
     // taken before and compared after, it tells whether a command, load or
     // paste ran in between. It never repeats a value.
     std::uint64_t bulk_change_count() const { return m_bulk_count; }
-    // A bulk change after which the selection or the current cell stands
-    // elsewhere than before (Qt moves both with inserted and removed rows and
-    // columns without a selection signal) ends with the selection bookkeeping
-    // redone and ItemSelectionSignal, as any selection change does.
 
     // ---- Modes (editing, shortcuts, self-growing grid) -------------------------
     bool is_shortcut() const;
@@ -390,6 +389,9 @@ private:
     template <typename Step>
     void run_grid_step(Step &&step);
     void fill_visible_area_now();
+    // The selection bookkeeping of _item_selection_changed: whole_cols,
+    // whole_rows and the corner lists, each with its debug line.
+    void note_selection();
     void close_open_editors();
     void drop_editor_relays();
     // True when `item` still lies in the cell `where` follows; never dereferences it.

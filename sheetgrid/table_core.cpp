@@ -276,22 +276,24 @@ void CleverTableWidget::end_bulk_change()
     if (m_bulk_depth <= 0 || --m_bulk_depth > 0)
         return;
     try {
-        // The grid's share of the change, held back while it ran: the table
-        // now has its final shape and content.
-        if (m_grid_fit_pending && infinite)
-            _fill_visible_area();
         // Qt moves the selection and the current cell along with inserted and
         // removed rows and columns without a word: the bookkeeping and whoever
         // follows the selection must hear of that as of any other change.
         const bool selectionMoved = m_bulk_selection_changed || selection_place() != m_bulk_selection_before;
         m_bulk_selection_changed = false;
-        if (selectionMoved) {
-            m_bulk_dirty = false;
-            _item_selection_changed(); // the extent, then ItemSelectionSignal
-        } else if (m_bulk_dirty) {
+        // First, since the grid keeps the selected trailing rows and columns.
+        if (selectionMoved)
+            note_selection();
+        // The grid's share of the change, held back while it ran: the table
+        // now has its final shape and content.
+        if (m_grid_fit_pending && infinite)
+            _fill_visible_area();
+        if (selectionMoved || m_bulk_dirty) {
             m_bulk_dirty = false;
             _max_content_pos();
         }
+        if (selectionMoved)
+            emit ItemSelectionSignal();
     } catch (const std::exception &e) {
         qWarning("CleverTableWidget: ending a bulk change failed: %s", e.what());
     }

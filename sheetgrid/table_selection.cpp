@@ -51,24 +51,29 @@ std::optional<QList<int>> wholeSections(const QList<QTableWidgetSelectionRange> 
 void CleverTableWidget::_item_selection_changed()
 {
     try {
-        whole_cols = _is_whole_column_selected();
-        debugLine(QStringLiteral("Selected whole columns: ") + optionalListText(whole_cols));
-        whole_rows = _is_whole_row_selected();
-        debugLine(QStringLiteral("Selected whole rows: ") + optionalListText(whole_rows));
-        _get_selected_items_right_down_corner();
-        debugLine(QStringLiteral("Selected items right down corner: (") + indexListText(selected_corner_cols)
-                  + QStringLiteral(", ") + indexListText(selected_corner_rows) + QStringLiteral(")"));
         if (m_bulk_depth > 0) {
-            // Extent first, then the selection signal: both come when the bulk change ends.
+            // The bookkeeping, the extent and the selection signal all come
+            // once, for where the selection ends, when the bulk change ends.
             m_bulk_selection_changed = true;
-            m_bulk_dirty = true;
             return;
         }
+        note_selection();
         _max_content_pos();
         emit ItemSelectionSignal();
     } catch (const std::exception &e) {
         qWarning("CleverTableWidget: selection change failed: %s", e.what());
     }
+}
+
+void CleverTableWidget::note_selection()
+{
+    whole_cols = _is_whole_column_selected();
+    debugLine(QStringLiteral("Selected whole columns: ") + optionalListText(whole_cols));
+    whole_rows = _is_whole_row_selected();
+    debugLine(QStringLiteral("Selected whole rows: ") + optionalListText(whole_rows));
+    _get_selected_items_right_down_corner();
+    debugLine(QStringLiteral("Selected items right down corner: (") + indexListText(selected_corner_cols)
+              + QStringLiteral(", ") + indexListText(selected_corner_rows) + QStringLiteral(")"));
 }
 
 std::optional<QList<int>> CleverTableWidget::_is_whole_row_selected() const

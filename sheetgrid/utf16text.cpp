@@ -2,9 +2,6 @@
 
 #include "sheetgrid/tablefile.h"
 
-#include <algorithm>
-#include <charconv>
-
 namespace tablefile {
 
 namespace {
@@ -51,13 +48,10 @@ void requireWellFormed(const QString &text, qsizetype row, qsizetype col)
 
 std::string unitHex(char16_t unit)
 {
-    char digits[4] = {'0', '0', '0', '0'};
-    char buffer[4];
-    const auto end = std::to_chars(buffer, buffer + 4, unsigned(unit), 16).ptr;
-    const auto length = end - buffer;
-    std::copy(buffer, end, digits + (4 - length));
-    std::string out(digits, 4);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out(4, '0');
+    for (int i = 3; i >= 0; --i, unit >>= 4)
+        out[std::size_t(i)] = kDigits[unit & 0xF];
     return out;
 }
 

@@ -15,7 +15,6 @@
 #include <QScopedValueRollback>
 #include <QTextCursor>
 
-
 using inputkeys::KeyRole;
 
 bool Widget::onInputEditKeyPressEvent(QKeyEvent *event)

@@ -14,14 +14,13 @@
 #include "filefixture.h"
 #include "structfixture.h"
 #include "zipfixture.h"
+#include "../failurecases.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <new>
-#include <stdexcept>
 
 using filetest::BoxLog;
 using filetest::cell;
@@ -319,11 +318,7 @@ private slots:
     // A command that fails (in practice: memory ran out) tells the user so.
     void failedCommandShowsABox_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("why");
-        QTest::newRow("out of memory") << 0 << "not enough memory";
-        QTest::newRow("other failure") << 1 << "broken";
-        QTest::newRow("unknown failure") << 2 << "unknown error";
+        failurecases::addRows();
     }
 
     void failedCommandShowsABox()
@@ -332,13 +327,7 @@ private slots:
         QFETCH(QString, why);
         structtest::Boxes boxes;
         CleverTableWidget table(nullptr, 2, 2);
-        sheetgrid::runCommand(table, "paste", [kind] {
-            if (kind == 0)
-                throw std::bad_alloc();
-            if (kind == 1)
-                throw std::runtime_error("broken");
-            throw 7;
-        });
+        sheetgrid::runCommand(table, "paste", [kind] { failurecases::throwFailure(kind); });
         QCOMPARE(boxes.parents, QList<QWidget *>{&table});
         QCOMPARE(boxes.titles, QStringList{QStringLiteral("操作错误")});
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("操作未能完成\n\n") + why});

@@ -4,13 +4,12 @@
 #include "widget/slotguard.h"
 
 #include "windowtestsupport.h"
+#include "../failurecases.h"
 
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
-#include <new>
-#include <stdexcept>
 
 class TestWidgetSlotGuard : public QObject
 {
@@ -19,11 +18,7 @@ class TestWidgetSlotGuard : public QObject
 private slots:
     void failedCommandShowsABox_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("why");
-        QTest::newRow("out of memory") << 0 << "not enough memory";
-        QTest::newRow("other failure") << 1 << "broken";
-        QTest::newRow("unknown failure") << 2 << "unknown error";
+        failurecases::addRows();
     }
 
     void failedCommandShowsABox()
@@ -32,13 +27,7 @@ private slots:
         QFETCH(QString, why);
         windowtest::SeamRecorder seam;
         QWidget window;
-        const auto fail = [kind] {
-            if (kind == 0)
-                throw std::bad_alloc();
-            if (kind == 1)
-                throw std::runtime_error("broken");
-            throw 7;
-        };
+        const auto fail = [kind] { failurecases::throwFailure(kind); };
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Unexpected error in onFitBtnClicked")));
         runCommandGuarded(&window, "onFitBtnClicked", fail);
         QCOMPARE(seam.messages.size(), 1);
