@@ -3,18 +3,25 @@
 // The model's item storage is not public. Its layout comes from Qt's own
 // private header of the Qt this is built with, and the storage members are
 // reached through explicit template instantiation, which C++ exempts from
-// access checks. Nothing is assumed that the header does not declare, and the
-// storage is checked against the public counts before it is touched.
+// access checks. Nothing is assumed that the header does not declare; the
+// process must run on that very Qt (the binary records no tie to Qt's private
+// API, so it would load against any later Qt 6), and the storage is checked
+// against the public counts before it is touched and again once the change has
+// been announced.
 
 #include "compat/tablemodelcolumns.h"
 
 #include <QtWidgets/private/qtablewidget_p.h>
 
 #include <QAbstractItemModel>
+#include <QtGlobal>
 #include <QList>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -39,6 +46,13 @@ struct HorizontalHeaderItems
     friend type memberOf(HorizontalHeaderItems);
 };
 template struct Grant<HorizontalHeaderItems, &QTableModel::horizontalHeaderItems>;
+
+struct VerticalHeaderItems
+{
+    using type = QList<QTableWidgetItem *> QTableModel::*;
+    friend type memberOf(VerticalHeaderItems);
+};
+template struct Grant<VerticalHeaderItems, &QTableModel::verticalHeaderItems>;
 
 struct ItemView
 {
@@ -69,9 +83,18 @@ struct Storage
     QAbstractItemModel *model = nullptr;
     QList<QTableWidgetItem *> *items = nullptr;
     QList<QTableWidgetItem *> *headers = nullptr;
+    QList<QTableWidgetItem *> *rowHeaders = nullptr;
     qsizetype rows = 0;
     qsizetype cols = 0;
+
+    // The lists still hold the shape they had when the change was planned.
+    bool unchanged() const
+    {
+        return rowHeaders->size() == rows && headers->size() == cols && items->size() == rows * cols;
+    }
 };
+
+std::atomic<const char *> pretendedVersion{nullptr};
 
 // The storage of the table's own model, or no model when it is not the model
 // this file knows or does not hold as many slots as the table has cells. The
@@ -79,6 +102,8 @@ struct Storage
 // so the sanitizer's dynamic type check cannot see it.
 __attribute__((no_sanitize("vptr"))) Storage storageOf(QTableWidget &table)
 {
+    if (!qtcompat::onePassColumnChangesAllowed())
+        return {};
     QAbstractItemModel *model = table.model();
     if (model == nullptr || std::strcmp(model->metaObject()->className(), "QTableModel") != 0)
         return {};
@@ -86,23 +111,24 @@ __attribute__((no_sanitize("vptr"))) Storage storageOf(QTableWidget &table)
     Storage storage;
     storage.items = &(tableModel->*memberOf(TableItems{}));
     storage.headers = &(tableModel->*memberOf(HorizontalHeaderItems{}));
+    storage.rowHeaders = &(tableModel->*memberOf(VerticalHeaderItems{}));
     storage.rows = table.rowCount();
     storage.cols = table.columnCount();
     // With no rows Qt keeps a row's worth of slots; that case is Qt's.
-    if (storage.rows <= 0 || storage.headers->size() != storage.cols
-        || storage.items->size() != storage.rows * storage.cols)
+    if (storage.rows <= 0 || !storage.unchanged())
         return {};
     storage.model = model;
     return storage;
 }
 
-// The model's items laid out anew for `removed` columns at `at` going and
-// `inserted` empty ones coming in their place; the items of removed columns
-// are left out.
-QList<QTableWidgetItem *> relaid(const Storage &s, qsizetype at, qsizetype removed, qsizetype inserted)
+// Fills `items` (sized for the new shape) with the model's items laid out anew
+// for `removed` columns at `at` going and `inserted` empty ones coming in their
+// place, and `headers` likewise; the items of removed columns are left out.
+// Allocates nothing.
+void relayInto(const Storage &s, qsizetype at, qsizetype removed, qsizetype inserted,
+               QList<QTableWidgetItem *> &items, QList<QTableWidgetItem *> &headers)
 {
     const qsizetype newCols = s.cols - removed + inserted;
-    QList<QTableWidgetItem *> items(s.rows * newCols, nullptr);
     const QList<QTableWidgetItem *> &old = *s.items;
     for (qsizetype row = 0; row < s.rows; ++row) {
         const qsizetype from = row * s.cols;
@@ -112,7 +138,10 @@ QList<QTableWidgetItem *> relaid(const Storage &s, qsizetype at, qsizetype remov
         for (qsizetype col = at + removed; col < s.cols; ++col)
             items[to + col - removed + inserted] = old.at(from + col);
     }
-    return items;
+    for (qsizetype col = 0; col < at; ++col)
+        headers[col] = s.headers->at(col);
+    for (qsizetype col = at + removed; col < s.cols; ++col)
+        headers[col - removed + inserted] = s.headers->at(col);
 }
 
 // Items find their own place quickly again (Qt looks an item up by this hint
@@ -136,23 +165,77 @@ void dropItem(QTableWidgetItem *item)
     delete item;
 }
 
+// The changes as Qt's model makes them, row by row on the lists as they stand:
+// for a table whose shape a listener changed while it heard the announcement.
+void insertAsQtDoes(const Storage &s, qsizetype at, qsizetype count)
+{
+    const qsizetype rows = s.rowHeaders->size();
+    const qsizetype cols = s.headers->size();
+    at = std::min(at, cols);
+    s.headers->insert(at, count, nullptr);
+    if (rows == 0) {
+        s.items->resize(cols + count);
+        return;
+    }
+    for (qsizetype row = 0; row < rows; ++row)
+        s.items->insert(std::min(row * (cols + count) + at, s.items->size()), count, nullptr);
+}
+
+void removeAsQtDoes(const Storage &s, qsizetype at, qsizetype count)
+{
+    const qsizetype cols = s.headers->size();
+    at = std::min(at, cols);
+    count = std::min(count, cols - at);
+    for (qsizetype row = s.rowHeaders->size() - 1; row >= 0; --row) {
+        const qsizetype first = row * cols + at;
+        if (first + count > s.items->size())
+            continue;
+        for (qsizetype i = first; i < first + count; ++i)
+            dropItem(s.items->at(i));
+        s.items->remove(first, count);
+    }
+    for (qsizetype col = at; col < at + count; ++col)
+        dropItem(s.headers->at(col));
+    s.headers->remove(at, count);
+}
+
 } // namespace
 
 namespace qtcompat {
 
+bool onePassColumnChangesAllowed()
+{
+    // The private layout is that of the Qt this was built with; a later Qt 6
+    // may lay its model out otherwise and is left its own way.
+    const char *pretended = pretendedVersion.load();
+    return std::strcmp(pretended != nullptr ? pretended : qVersion(), QT_VERSION_STR) == 0;
+}
+
+void pretendRunningQtVersion(const char *version)
+{
+    pretendedVersion.store(version);
+}
+
 bool insertTableColumns(QTableWidget &table, int at, int count)
 {
-    Storage s = storageOf(table);
-    if (s.model == nullptr || count < 1 || at < 0 || at > s.cols)
+    const Storage s = storageOf(table);
+    if (s.model == nullptr || count < 1 || at < 0 || at > s.cols || s.cols + count > INT_MAX)
         return false;
     // Everything that allocates comes before the model announces the change.
-    QList<QTableWidgetItem *> items = relaid(s, at, 0, count);
-    QList<QTableWidgetItem *> headers = *s.headers;
-    headers.insert(at, count, nullptr);
+    const qsizetype newCols = s.cols + count;
+    QList<QTableWidgetItem *> items(s.rows * newCols, nullptr);
+    QList<QTableWidgetItem *> headers(newCols, nullptr);
 
     (s.model->*(&Notifications::beginInsertColumns))(QModelIndex(), at, at + count - 1);
-    s.items->swap(items);
-    s.headers->swap(headers);
+    // A listener of the announcement may have set or taken items: the lists
+    // are read now, as Qt's own change reads them.
+    if (s.unchanged()) {
+        relayInto(s, at, 0, count, items, headers);
+        s.items->swap(items);
+        s.headers->swap(headers);
+    } else {
+        insertAsQtDoes(s, at, count);
+    }
     renumber(*s.items);
     (s.model->*(&Notifications::endInsertColumns))();
     return true;
@@ -160,25 +243,30 @@ bool insertTableColumns(QTableWidget &table, int at, int count)
 
 bool removeTableColumns(QTableWidget &table, int at, int count)
 {
-    Storage s = storageOf(table);
-    if (s.model == nullptr || count < 1 || at < 0 || at + count > s.cols)
+    const Storage s = storageOf(table);
+    if (s.model == nullptr || count < 1 || at < 0 || qsizetype(at) + count > s.cols)
         return false;
-    QList<QTableWidgetItem *> items = relaid(s, at, count, 0);
-    QList<QTableWidgetItem *> headers = *s.headers;
-    headers.remove(at, count);
-    const QList<QTableWidgetItem *> &old = *s.items;
+    const qsizetype newCols = s.cols - count;
+    QList<QTableWidgetItem *> items(s.rows * newCols, nullptr);
+    QList<QTableWidgetItem *> headers(newCols, nullptr);
 
     (s.model->*(&Notifications::beginRemoveColumns))(QModelIndex(), at, at + count - 1);
-    // The removed items go in the model's order: rows from the last, then the
-    // header items.
-    for (qsizetype row = s.rows - 1; row >= 0; --row) {
+    if (s.unchanged()) {
+        relayInto(s, at, count, 0, items, headers);
+        // The removed items go in the model's order: rows from the last, then
+        // the header items.
+        const QList<QTableWidgetItem *> &old = *s.items;
+        for (qsizetype row = s.rows - 1; row >= 0; --row) {
+            for (qsizetype col = at; col < at + count; ++col)
+                dropItem(old.at(row * s.cols + col));
+        }
         for (qsizetype col = at; col < at + count; ++col)
-            dropItem(old.at(row * s.cols + col));
+            dropItem(s.headers->at(col));
+        s.items->swap(items);
+        s.headers->swap(headers);
+    } else {
+        removeAsQtDoes(s, at, count);
     }
-    for (qsizetype col = at; col < at + count; ++col)
-        dropItem(s.headers->at(col));
-    s.items->swap(items);
-    s.headers->swap(headers);
     renumber(*s.items);
     (s.model->*(&Notifications::endRemoveColumns))();
     return true;

@@ -11,6 +11,8 @@
 
 #include <QScopedValueRollback>
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -26,6 +28,8 @@ void CleverTableWidget::_insert_columns(int at, int count)
         return;
     if (at < 0 || at > columnCount())
         throw std::out_of_range("column insertion outside the table");
+    if (std::int64_t(columnCount()) + count > std::numeric_limits<int>::max())
+        throw std::out_of_range("column insertion beyond the largest table");
     // The grid stays out of it: the change moves the scroll bars on the way.
     const QScopedValueRollback<bool> busy(m_grid_busy, true);
     if (rowCount() < kOnePassFromRows || !qtcompat::insertTableColumns(*this, at, count))
@@ -36,7 +40,7 @@ void CleverTableWidget::_remove_columns(int at, int count)
 {
     if (count <= 0)
         return;
-    if (at < 0 || at + count > columnCount())
+    if (at < 0 || std::int64_t(at) + count > columnCount())
         throw std::out_of_range("column removal outside the table");
     const QScopedValueRollback<bool> busy(m_grid_busy, true);
     if (rowCount() < kOnePassFromRows || !qtcompat::removeTableColumns(*this, at, count))

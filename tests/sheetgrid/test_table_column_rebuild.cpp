@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <climits>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -418,9 +420,132 @@ private slots:
     void refusesPositionsOutsideTheTable()
     {
         auto table = preparedTable();
+        const QStringList before = state(*table);
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, table->_insert_columns(kCols + 1, 1));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, table->_remove_columns(kCols - 1, 2));
-        QCOMPARE(table->columnCount(), kCols);
+        // Spans whose end does not fit an int.
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, table->_remove_columns(1, INT_MAX));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, table->_insert_columns(1, INT_MAX - kCols + 1));
+        QVERIFY(!qtcompat::removeTableColumns(*table, 1, INT_MAX));
+        QVERIFY(!qtcompat::removeTableColumns(*table, INT_MAX, 1));
+        QVERIFY(!qtcompat::insertTableColumns(*table, 1, INT_MAX - kCols + 1));
+        QVERIFY(!qtcompat::insertTableColumns(*table, 0, 0));
+        QCOMPARE(state(*table), before);
+    }
+
+    // A listener that sets an item (or adds a row) while it hears the
+    // announcement: the change ends as Qt's own does, with the listener's item
+    // moved along (or gone with its column) and nothing it replaced put back.
+    void listenerChangesTheTableDuringTheAnnouncement_data()
+    {
+        QTest::addColumn<bool>("addRow");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("count");
+        for (const bool addRow : {false, true}) {
+            const char *what = addRow ? "a row added" : "an item set";
+            for (const auto &[rows, cols] : {std::pair{1, 1}, std::pair{300, 3}, std::pair{kRows, kCols}}) {
+                const auto row = [&](const char *change) -> QTestData & {
+                    return QTest::addRow("%s, %dx%d, %s", what, rows, cols, change) << addRow << rows << cols;
+                };
+                row("insert one at the start") << true << 0 << 1;
+                row("insert two at the end") << true << cols << 2;
+                row("remove the first") << false << 0 << 1;
+                if (cols > 1)
+                    row("remove the last") << false << cols - 1 << 1;
+            }
+        }
+    }
+
+    void listenerChangesTheTableDuringTheAnnouncement()
+    {
+        QFETCH(bool, addRow);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(bool, insert);
+        QFETCH(int, at);
+        QFETCH(int, count);
+        const auto make = [&] {
+            if (rows == kRows)
+                return preparedTable();
+            auto table = std::make_unique<CleverTableWidget>(nullptr, rows, cols);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
+                    table->setItem(r, c, new CleverTableWidgetItem(number(r * cols + c)));
+            return table;
+        };
+        auto ours = make();
+        auto qts = make();
+        const auto changeTheTable = [addRow](CleverTableWidget &table) {
+            return [&table, addRow] {
+                if (addRow)
+                    table.insertRow(0);
+                table.setItem(0, 0, new CleverTableWidgetItem(QStringLiteral("set by a listener")));
+            };
+        };
+        for (CleverTableWidget *table : {ours.get(), qts.get()}) {
+            QAbstractItemModel *model = table->model();
+            QObject::connect(model, &QAbstractItemModel::columnsAboutToBeInserted, table, changeTheTable(*table));
+            QObject::connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, table, changeTheTable(*table));
+        }
+        Listener oursHeard(*ours);
+        Listener qtsHeard(*qts);
+        if (insert) {
+            QVERIFY(qtcompat::insertTableColumns(*ours, at, count));
+            QVERIFY(qts->model()->insertColumns(at, count));
+        } else {
+            QVERIFY(qtcompat::removeTableColumns(*ours, at, count));
+            QVERIFY(qts->model()->removeColumns(at, count));
+        }
+        QCOMPARE(oursHeard.log, qtsHeard.log);
+        compareStates(*ours, *qts);
+        QVERIFY(itemsKnowTheirPlace(*ours));
+    }
+
+    // On another Qt than the one it was built with the table takes Qt's own
+    // change, which keeps every cell.
+    void anotherQtTakesQtsOwnChange_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::newRow("insert three inside") << Change::InsertMiddle;
+        QTest::newRow("remove two inside") << Change::RemoveMiddle;
+        QTest::newRow("grid grows at the end") << Change::GrowAtEnd;
+    }
+
+    void anotherQtTakesQtsOwnChange()
+    {
+        QFETCH(Change, change);
+        struct Pretence
+        {
+            Pretence() { qtcompat::pretendRunningQtVersion("6.99.0"); }
+            ~Pretence() { qtcompat::pretendRunningQtVersion(nullptr); }
+        } pretence;
+        QVERIFY(!qtcompat::onePassColumnChangesAllowed());
+        auto ours = preparedTable();
+        auto qts = preparedTable();
+        const QStringList before = state(*ours);
+        QVERIFY(!qtcompat::insertTableColumns(*ours, 1, 1));
+        QVERIFY(!qtcompat::removeTableColumns(*ours, 1, 1));
+        QCOMPARE(state(*ours), before);
+
+        Listener oursHeard(*ours);
+        Listener qtsHeard(*qts);
+        changeOurs(*ours, change);
+        changeQts(*qts, change);
+        QCOMPARE(oursHeard.log, qtsHeard.log);
+        compareStates(*ours, *qts);
+        // Every cell is where the change puts it.
+        const int shift = change == Change::InsertMiddle ? 3 : change == Change::RemoveMiddle ? -2 : 0;
+        for (int r = 0; r < kRows; r += 97) {
+            for (int c = 0; c < kCols - 1; ++c) {
+                if ((r + c) % 3 == 0 || (change == Change::RemoveMiddle && (c == 2 || c == 3)))
+                    continue;
+                const int to = c < 2 ? c : c + shift;
+                QCOMPARE(CleverTableWidgetItem::itemText(ours->item(r, to)), number(r * kCols + c));
+            }
+        }
     }
 };
 
