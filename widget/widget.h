@@ -22,6 +22,7 @@ QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
 class QDialog;
+class QInputMethodEvent;
 class QKeyEvent;
 class QLabel;
 class QTableWidgetItem;
@@ -202,6 +203,19 @@ public:
     bool onInputEditKeyPressEvent(QKeyEvent *event);
     // A mouse press in the input line's text: the keys are the text's now.
     void onInputEditPressed();
+    // Key presses of the input table while it holds the keyboard itself (not
+    // an in-place editor; the caller makes sure): Return/Enter and Tab go on to the next cell as in the
+    // input line, and the first typed character goes to the linked cell as
+    // typing into a freshly linked line does, the keyboard then staying in the
+    // line. Returns true when the key was used up; the table gets every other.
+    bool onInputTableKeyPressEvent(QKeyEvent *event);
+    // The same for text an input method commits while the table holds the keyboard.
+    bool onInputTableInputMethodEvent(QInputMethodEvent *event);
+    // What last drove the input table: keys (its own, or a command's shortcut)
+    // or the pointer (a click on its cells, headers or corner). A selection
+    // made with keys leaves the keyboard in the table.
+    void onInputTableKeys();
+    void onInputTablePointer();
 
 private:
     // Writes `text` into the cell (row, col) of the input table by the input
@@ -233,10 +247,16 @@ private:
     bool m_freshLink = false;
     // Set while a key press goes to the text edit without its text.
     bool m_forwardingKey = false;
+    // The input table was last driven by keys, not by the pointer.
+    bool m_tableByKeys = false;
+    // Gives the keyboard to the input line with its text selected whole, as a
+    // selection leaves it, and hands it `event`: typing replaces the text.
+    void typeIntoLinkedCell(QEvent *event);
     // Selects and links the neighbour of the linked cell that `step` goes on
     // to, making it first at the end of the growing grid.
     void linkNeighbour(inputkeys::KeyRole step);
     // Routes the input line's key presses to onInputEditKeyPressEvent and its
-    // mouse presses to onInputEditPressed.
+    // mouse presses to onInputEditPressed, and the input table's keys, input
+    // method text and pointer presses to the window's handlers of them.
     QObject *m_inputKeyFilter = nullptr;
 };

@@ -7,10 +7,14 @@
 
 #include "sheetgrid/clevertablewidget.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QDebug>
 #include <QEvent>
+#include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -18,30 +22,87 @@
 
 namespace {
 
-// Routes the key presses of the input line to the window, and tells it of
-// mouse presses in the line's text; the text edit keeps every key that the
-// window leaves alone and every mouse press.
+// Routes the key presses of the input line and of the input table to the
+// window, tells it of mouse presses in the line's text, and of what last drove
+// the table: keys or the pointer. The widgets keep every key and every mouse
+// press that the window leaves alone.
 class InputKeyFilter : public QObject
 {
 public:
     explicit InputKeyFilter(Widget *window) : QObject(window), m_window(window) {}
 
+    // The input line, the table and the parts of the table a click lands on.
+    static QList<QObject *> watched(const Ui::Widget &ui)
+    {
+        QList<QObject *> objects{ui.inputEdit, ui.inputEdit->viewport(), ui.inputTable};
+        objects << pointerParts(*ui.inputTable);
+        return objects;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonPress) {
-            runGuarded("onInputEditPressed", [this] { m_window->onInputEditPressed(); });
+        const Ui::Widget &ui = *m_window->ui;
+        if (watched == ui.inputEdit->viewport()) {
+            if (event->type() == QEvent::MouseButtonPress)
+                runGuarded("onInputEditPressed", [this] { m_window->onInputEditPressed(); });
             return false;
         }
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        bool used = false;
-        runGuarded("onInputEditKeyPressEvent",
-                   [&] { used = m_window->onInputEditKeyPressEvent(static_cast<QKeyEvent *>(event)); });
-        return used;
+        if (watched == ui.inputEdit) {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            bool used = false;
+            runGuarded("onInputEditKeyPressEvent",
+                       [&] { used = m_window->onInputEditKeyPressEvent(static_cast<QKeyEvent *>(event)); });
+            return used;
+        }
+        if (watched == ui.inputTable)
+            return tableEvent(event);
+        // A click on the table's cells, headers or corner.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            runGuarded("onInputTablePointer", [this] { m_window->onInputTablePointer(); });
+        return false;
     }
 
 private:
+    static QList<QObject *> pointerParts(const QTableWidget &table)
+    {
+        QList<QObject *> parts{table.viewport(), table.horizontalHeader()->viewport(),
+                               table.verticalHeader()->viewport()};
+        // The corner button that selects the whole table.
+        for (QAbstractButton *corner : table.findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+            parts << corner;
+        return parts;
+    }
+
+    bool tableEvent(QEvent *event)
+    {
+        // Keys an in-place editor leaves alone come up to the table as well:
+        // those are the editor's.
+        if (QApplication::focusWidget() != m_window->ui->inputTable)
+            return false;
+        bool used = false;
+        switch (event->type()) {
+        case QEvent::ShortcutOverride: // comes before the table's shortcuts run
+            runGuarded("onInputTableKeys", [this] { m_window->onInputTableKeys(); });
+            break;
+        case QEvent::KeyPress:
+            runGuarded("onInputTableKeyPressEvent", [&] {
+                m_window->onInputTableKeys();
+                used = m_window->onInputTableKeyPressEvent(static_cast<QKeyEvent *>(event));
+            });
+            break;
+        case QEvent::InputMethod:
+            runGuarded("onInputTableInputMethodEvent", [&] {
+                used = m_window->onInputTableInputMethodEvent(static_cast<QInputMethodEvent *>(event));
+            });
+            break;
+        default:
+            break;
+        }
+        return used;
+    }
+
     Widget *m_window;
 };
 
@@ -111,10 +172,10 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Widge
     connect(ui->inputEdit, &QTextEdit::textChanged, this,
             guarded(this, "onInputEditTextChanged", &Widget::onInputEditTextChanged));
 
+    // Mouse presses reach the text edit and the table through their viewports.
     m_inputKeyFilter = new InputKeyFilter(this);
-    ui->inputEdit->installEventFilter(m_inputKeyFilter);
-    // Mouse presses reach the text edit through its viewport.
-    ui->inputEdit->viewport()->installEventFilter(m_inputKeyFilter);
+    for (QObject *watched : InputKeyFilter::watched(*ui))
+        watched->installEventFilter(m_inputKeyFilter);
     // Moving the cursor or the selection hands the keys back to the text.
     connect(ui->inputEdit, &QTextEdit::cursorPositionChanged, this, [this] { m_freshLink = false; });
     connect(ui->inputEdit, &QTextEdit::selectionChanged, this, [this] { m_freshLink = false; });
@@ -180,8 +241,8 @@ Widget::~Widget()
     // not reach the handlers of a window that is half gone.
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
-    ui->inputEdit->removeEventFilter(m_inputKeyFilter);
-    ui->inputEdit->viewport()->removeEventFilter(m_inputKeyFilter);
+    for (QObject *watched : InputKeyFilter::watched(*ui))
+        watched->removeEventFilter(m_inputKeyFilter);
     if (_delay_timer)
         _delay_timer->stop();
 

@@ -10,6 +10,7 @@
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -95,7 +96,11 @@ void Widget::onItemSelected()
     // formula again.
     ui->inputEdit->setPlainText(text);
     ui->inputEdit->setReadOnly(false);
-    ui->inputEdit->setFocus();
+    // A selection made with keys in the table leaves the keyboard there, so
+    // the next arrow moves the selection again (typing still reaches the
+    // line); after a click, or the line's own Return and Tab, the line has it.
+    if (!m_tableByKeys || QApplication::focusWidget() != table)
+        ui->inputEdit->setFocus();
     // Every keystroke is written at once: typing must replace the cell's
     // content, not slip in before it. Arrows, Home/End or a click edit inside.
     ui->inputEdit->selectAll();

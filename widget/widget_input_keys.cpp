@@ -2,7 +2,9 @@
 // so a column or a row of numbers can be typed one after another; while the
 // line shows a freshly linked cell the table's command keys act on the table,
 // as its context menu shows them; and no key with Alt or Ctrl types its
-// letter into a cell.
+// letter into a cell. While the table holds the keyboard its arrows move the
+// selection, Return and Tab go on as in the line, and typing reaches the cell
+// the line names.
 #include "widget/widget.h"
 
 #include "widget/inputkeys.h"
@@ -11,9 +13,12 @@
 #include "sheetgrid/clevertablewidget.h"
 
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTextCursor>
+
+#include <algorithm>
 
 using inputkeys::KeyRole;
 
@@ -115,4 +120,81 @@ void Widget::linkNeighbour(KeyRole step)
     // elsewhere may have left the selection on that cell already.
     if (link_row != target->row || link_col != target->col)
         onItemSelected();
+}
+
+// ---- Keys of the input table ------------------------------------------------
+
+namespace {
+
+// Text a key types into a cell: no chord's, and no control character (Return,
+// Tab, Backspace, Delete and Escape carry one).
+bool typesCellText(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    if (text.isEmpty() || inputkeys::typesNoText(event.modifiers()))
+        return false;
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+} // namespace
+
+bool Widget::onInputTableKeyPressEvent(QKeyEvent *event)
+{
+    const KeyRole role = inputkeys::keyRole(event->key(), event->modifiers());
+    switch (role) {
+    case KeyRole::NextRow:
+    case KeyRole::PreviousRow:
+    case KeyRole::NextColumn:
+    case KeyRole::PreviousColumn:
+        // Without a linked cell Tab is the table's own (it moves the current
+        // cell, which links it), Return does nothing.
+        if (!link_row || !link_col)
+            return false;
+        linkNeighbour(role);
+        event->accept();
+        return true;
+    case KeyRole::LineBreak:
+    case KeyRole::EndEdit:
+        return false;
+    case KeyRole::Text:
+        break;
+    }
+    if (!typesCellText(*event))
+        return false;
+    // The table would otherwise search its cells for the typed letters and
+    // move the selection there. With no cell linked typing changes nothing.
+    if (link_row && link_col)
+        typeIntoLinkedCell(event);
+    event->accept();
+    return true;
+}
+
+bool Widget::onInputTableInputMethodEvent(QInputMethodEvent *event)
+{
+    if (event->commitString().isEmpty() && event->preeditString().isEmpty())
+        return false;
+    // Composed text goes where typed text goes; the composing itself goes on
+    // in the line.
+    if (link_row && link_col)
+        typeIntoLinkedCell(event);
+    event->accept();
+    return true;
+}
+
+void Widget::typeIntoLinkedCell(QEvent *event)
+{
+    ui->inputEdit->setFocus(Qt::OtherFocusReason);
+    ui->inputEdit->selectAll();
+    m_freshLink = true; // after selectAll, whose selection change ends the fresh state
+    QCoreApplication::sendEvent(ui->inputEdit, event);
+}
+
+void Widget::onInputTableKeys()
+{
+    m_tableByKeys = true;
+}
+
+void Widget::onInputTablePointer()
+{
+    m_tableByKeys = false;
 }

@@ -11,6 +11,7 @@
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/deleteinsertdialog.h"
+#include "sheetgriditem/celltext.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
 #include "sheetgriditem/numparse.h"
 #include "tests/sheetgrid/commandfixture.h"
@@ -20,8 +21,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 
@@ -93,6 +97,13 @@ private slots:
     void escapeGivesTheTableTheKeys_data();
     void escapeGivesTheTableTheKeys();
 
+    void typingReachesTheNamedCell_data();
+    void typingReachesTheNamedCell();
+    void shiftArrowsAfterEscape_data();
+    void shiftArrowsAfterEscape();
+    void composedTextReachesTheNamedCell_data();
+    void composedTextReachesTheNamedCell();
+
     void openEditKeptWhileTheGridGivesBack_data();
     void openEditKeptWhileTheGridGivesBack();
     void shiftSelectionExtendsOnTheGrowingGrid_data();
@@ -109,12 +120,16 @@ private:
     [[nodiscard]] bool clickCell(const QString &label, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     [[nodiscard]] bool clickColumnHeader(int col);
     [[nodiscard]] bool press(const QString &keys);
+    [[nodiscard]] bool act(const QString &steps);
+    QStringList cellsNearTheStart() const;
     [[nodiscard]] QLineEdit *doubleClickCell(const QString &label);
     // Makes the table `rows` long in one step, as a load does, with "end" in
     // the first cell of its last row.
     void lengthen(int rows);
     void expectLinked(const QString &label);
     void expectUnlinked();
+    // One range selected, `range`.
+    void expectSelection(const QTableWidgetSelectionRange &range);
     bool anyCellHolds(const QString &text) const;
 };
 
@@ -210,6 +225,16 @@ void TestWidgetKeys::expectUnlinked()
     QVERIFY(line()->isReadOnly());
 }
 
+void TestWidgetKeys::expectSelection(const QTableWidgetSelectionRange &range)
+{
+    const QList<QTableWidgetSelectionRange> ranges = table()->selectedRanges();
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges.first().topRow(), range.topRow());
+    QCOMPARE(ranges.first().bottomRow(), range.bottomRow());
+    QCOMPARE(ranges.first().leftColumn(), range.leftColumn());
+    QCOMPARE(ranges.first().rightColumn(), range.rightColumn());
+}
+
 bool TestWidgetKeys::anyCellHolds(const QString &text) const
 {
     for (int row = 0; row < table()->rowCount(); ++row)
@@ -222,8 +247,8 @@ bool TestWidgetKeys::anyCellHolds(const QString &text) const
 // Presses `keys` on whatever has the focus, word by word: "^X" is Ctrl+X,
 // "!X" Alt+X, "!+X" Alt+Shift+X, "!^X" Ctrl+Alt+X (X a character or a key
 // name); "End", "Home", "Left", "Right", "Up", "Down", "Del", "Return",
-// "Enter" (keypad), "S-Return", "Tab", "S-Tab", "Esc", "Backspace", "S-Del"
-// and "S-Ins" name keys; "click" clicks
+// "Enter" (keypad), "S-Return", "Tab", "S-Tab", "Esc", "Backspace", "S-Del",
+// "S-Ins", "S-Right" and "S-Down" name keys; "click" clicks
 // into the line at the end of its text; any other word is typed character by
 // character.
 bool TestWidgetKeys::press(const QString &keys)
@@ -245,6 +270,8 @@ bool TestWidgetKeys::press(const QString &keys)
         {"Backspace", {Qt::Key_Backspace, Qt::NoModifier}},
         {"S-Del", {Qt::Key_Delete, Qt::ShiftModifier}},
         {"S-Ins", {Qt::Key_Insert, Qt::ShiftModifier}},
+        {"S-Right", {Qt::Key_Right, Qt::ShiftModifier}},
+        {"S-Down", {Qt::Key_Down, Qt::ShiftModifier}},
     };
     for (QString word : keys.split(u' ', Qt::SkipEmptyParts)) {
         QWidget *focus = QApplication::focusWidget();
@@ -277,6 +304,73 @@ bool TestWidgetKeys::press(const QString &keys)
         QCoreApplication::processEvents();
     }
     return true;
+}
+
+// Runs `steps` as a user does them, word by word: "click:C5" clicks a cell,
+// "dbl:B5" double-clicks it, "hscroll" clicks the table's horizontal scroll
+// bar, "menu:C5:ENTRY" right-clicks the cell and picks ENTRY from its menu,
+// "menu:C5:ENTRY:N" also picks option N in the chooser that comes, and
+// "Del:N" presses Del and picks option N, "load" loads a CSV file of two
+// rows with the load button; every other word goes to press().
+bool TestWidgetKeys::act(const QString &steps)
+{
+    for (const QString &word : steps.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = word.split(u':');
+        const auto cellCentre = [this](const QString &label) {
+            const CellIndex cell = *CleverTableWidgetItem::label2index(label);
+            return table()->visualRect(table()->model()->index(cell.row, cell.col)).center();
+        };
+        bool done = true;
+        if (parts.size() == 2 && parts[0] == QLatin1String("click")) {
+            done = clickCell(parts[1]);
+        } else if (parts.size() == 2 && parts[0] == QLatin1String("dbl")) {
+            done = doubleClickCell(parts[1]) != nullptr;
+        } else if (word == QLatin1String("hscroll")) {
+            QScrollBar *bar = table()->horizontalScrollBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - bar->height() * 2, bar->height() / 2));
+        } else if (parts.size() >= 3 && parts[0] == QLatin1String("menu")) {
+            DialogDriver<DeleteInsertDialog> driver(choose(parts.size() > 3 ? parts[3].toInt() : -1));
+            done = windowtest::chooseFromContextMenu(table(), cellCentre(parts[1]), parts[2])
+                   && driver.ran == (parts.size() > 3);
+            // The window manager gives the window back its keyboard when the menu or chooser goes.
+            done = done && testdisplay::showActive(w.get());
+        } else if (word == QLatin1String("load")) {
+            // The load button, with a file of two rows answered for its dialog.
+            QTemporaryDir folder;
+            QFile file(folder.filePath(QStringLiteral("two.csv")));
+            done = folder.isValid() && file.open(QIODevice::WriteOnly) && file.write("1,2\r\n3,4\r\n") > 0;
+            file.close();
+            seam->fileAnswers.push_back(file.fileName());
+            QTest::mouseClick(w->ui->loadBtn, Qt::LeftButton);
+            done = done && seam->fileAnswers.empty();
+        } else if (parts.size() == 2 && parts[0] == QLatin1String("Del")) {
+            DialogDriver<DeleteInsertDialog> driver(choose(parts[1].toInt()));
+            done = press(QStringLiteral("Del")) && driver.ran && testdisplay::showActive(w.get());
+        } else {
+            done = press(word);
+        }
+        QCoreApplication::processEvents();
+        if (!done) {
+            qWarning("step %s failed", qPrintable(word));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The non-blank cells of the table's first 40 rows and columns, as "A1=7".
+QStringList TestWidgetKeys::cellsNearTheStart() const
+{
+    QStringList cells;
+    for (int row = 0; row < std::min(40, table()->rowCount()); ++row) {
+        for (int col = 0; col < std::min(40, table()->columnCount()); ++col) {
+            const QString text = rawText(table(), {row, col});
+            if (!celltext::isBlankText(text))
+                cells << *CleverTableWidgetItem::index2label(row, col) + u'=' + text;
+        }
+    }
+    cells.sort();
+    return cells;
 }
 
 // ---- The table's keys right after a click ----------------------------------------
@@ -693,6 +787,153 @@ void TestWidgetKeys::escapeGivesTheTableTheKeys()
     QVERIFY(seam->messages.isEmpty());
 }
 
+// ---- The keyboard in the table ----------------------------------------------------------
+
+void TestWidgetKeys::typingReachesTheNamedCell_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("expected"); // every non-blank cell afterwards
+    QTest::addColumn<QString>("linked");      // the cell the line names at the end; "" none
+
+    const QStringList column{"A1=1", "A2=2", "A3=3", "A4=4", "A5=5"};
+    QTest::newRow("Escape, three arrows down, typing, Return")
+        << 20 << column << "click:A1 Esc Down Down Down zz Return"
+        << QStringList{"A1=1", "A2=2", "A3=3", "A4=zz", "A5=5"} << "A5";
+    QTest::newRow("Escape, right, right, down, typing") << 20 << QStringList{"B1=b"} << "click:B1 Esc Right Right Down qq"
+                                                        << QStringList{"B1=b", "D2=qq"} << "D2";
+    QTest::newRow("typed, Escape, typing, Return, typing")
+        << 20 << QStringList{"A9=9"} << "click:A8 x1 Esc x2 Return x3" << QStringList{"A8=x2", "A9=x3"} << "A9";
+    QTest::newRow("Escape, Tab, typing, Shift+Tab, typing")
+        << 20 << QStringList{"B2=7"} << "click:B2 Esc Tab 5 S-Tab 6" << QStringList{"B2=6", "C2=5"} << "B2";
+    QTest::newRow("Escape, Return, Shift+Return, typing")
+        << 20 << QStringList{"B2=7"} << "click:B2 Esc Return S-Return S-Return 6" << QStringList{"B1=6", "B2=7"} << "B1";
+    QTest::newRow("typed, Escape, Ctrl+V, typing")
+        << 20 << QStringList{"D6=6"} << "click:D5 abc Esc ^V NEW" << QStringList{"D5=NEW", "D6=6"} << "D5";
+    QTest::newRow("in-place edit ended by the scroll bar, Return, typing, Return")
+        << 20 << QStringList{"B5=old", "B7=7"} << "dbl:B5 ^A typed hscroll Return after Return"
+        << QStringList{"B5=typed", "B6=after", "B7=7"} << "B7";
+
+    // Each chooser command and the transposition, then typing and Return.
+    const QStringList block{"B4=b4", "C4=c4", "C5=c5", "D5=d5", "C6=c6"};
+    for (int rows : {20, 5000}) {
+        const char *length = rows > 256 ? "long" : "short";
+        QTest::addRow("%s table: insert, cells shift right", length)
+            << rows << block << "click:C5 menu:C5:插入:0 NEW Return"
+            << QStringList{"B4=b4", "C4=c4", "C5=NEW", "D5=c5", "E5=d5", "C6=c6"} << "C6";
+        QTest::addRow("%s table: insert, cells shift down", length)
+            << rows << block << "click:C5 menu:C5:插入:1 NEW Return"
+            << QStringList{"B4=b4", "C4=c4", "C5=NEW", "C6=c5", "D5=d5", "C7=c6"} << "C6";
+        // Whole rows or columns removed take the selection with them: the
+        // line names no cell, and typing changes nothing.
+        QTest::addRow("%s table: delete from the menu, entire row", length)
+            << rows << block << "click:C5 menu:C5:删除:2 NEW Return" << QStringList{"B4=b4", "C4=c4", "C5=c6"} << "";
+        QTest::addRow("%s table: delete from the menu, entire column", length)
+            << rows << block << "click:C5 menu:C5:删除:3 NEW Return" << QStringList{"B4=b4", "C5=d5"} << "";
+        QTest::addRow("%s table: Del, entire row", length)
+            << rows << block << "click:C5 Del:2 NEW Return" << QStringList{"B4=b4", "C4=c4", "C5=c6"} << "";
+        QTest::addRow("%s table: Del, entire column", length)
+            << rows << block << "click:C5 Del:3 NEW Return" << QStringList{"B4=b4", "C5=d5"} << "";
+        QTest::addRow("%s table: Del, cells shift up", length)
+            << rows << block << "click:C5 Del:1 NEW Return"
+            << QStringList{"B4=b4", "C4=c4", "C5=NEW", "D5=d5"} << "C6";
+        QTest::addRow("%s table: delete from the menu, cells shift left", length)
+            << rows << block << "click:C5 menu:C5:删除:0 NEW Return"
+            << QStringList{"B4=b4", "C4=c4", "C5=NEW", "C6=c6"} << "C6";
+    }
+    QTest::newRow("load with the table's keyboard") << 20 << QStringList{"C5=5"} << "click:C5 Esc load NEW Return"
+                                                    << QStringList{"A1=1", "B1=2", "A2=3", "B2=4"} << "";
+    QTest::newRow("load with the line's keyboard") << 20 << QStringList{"C5=5"} << "click:C5 load NEW Return"
+                                                   << QStringList{"A1=1", "B1=2", "A2=3", "B2=4"} << "";
+    QTest::newRow("Escape, Alt+A sorts, typing") << 20 << QStringList{"C1=3", "C2=1", "C3=2"} << "click:C2 Esc !A NEW Return"
+                                                 << QStringList{"C1=1", "C2=NEW", "C3=3"} << "C3";
+    QTest::newRow("transposition") << 20 << block << "click:C5 menu:C5:列表转置 NEW Return"
+                                   << QStringList{"D2=b4", "D3=c4", "E3=c5", "C5=NEW", "E4=d5", "F3=c6"} << "C6";
+}
+
+// Wherever the keyboard is after a key or a command, typing reaches the cell
+// the input line names, and no other cell changes.
+void TestWidgetKeys::typingReachesTheNamedCell()
+{
+    QFETCH(int, rows);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, steps);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, linked);
+
+    if (rows > 20)
+        lengthen(rows);
+    fill(cells);
+    QVERIFY(act(steps));
+    QTest::qWait(250); // past the relay of a finished in-place edit
+    expected.sort();
+    QCOMPARE(cellsNearTheStart(), expected);
+    if (linked.isEmpty())
+        expectUnlinked();
+    else
+        expectLinked(linked);
+    QVERIFY(seam->messages.isEmpty());
+}
+
+void TestWidgetKeys::shiftArrowsAfterEscape_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("20 rows") << 20;
+    QTest::newRow("5000 rows") << 5000;
+}
+
+// Every Shift+arrow after Escape extends the selection; the keyboard stays
+// in the table and the line keeps naming where the selection starts.
+void TestWidgetKeys::shiftArrowsAfterEscape()
+{
+    QFETCH(int, rows);
+    w->resize(800, 600);
+    QCoreApplication::processEvents();
+    if (rows > 20)
+        lengthen(rows);
+    fill({"A1=1"});
+    QVERIFY(act(QStringLiteral("click:A1 Esc")));
+    for (int i = 0; i < 12; ++i)
+        QVERIFY(press(QStringLiteral("S-Right")));
+    QVERIFY(press(QStringLiteral("S-Down")));
+    expectSelection(QTableWidgetSelectionRange(0, 0, 1, 12));
+    QCOMPARE(QApplication::focusWidget(), table());
+    expectLinked("A1");
+    QCOMPARE(cellsNearTheStart(), QStringList{"A1=1"});
+}
+
+void TestWidgetKeys::composedTextReachesTheNamedCell_data()
+{
+    QTest::addColumn<QStringList>("preedits"); // shown while composing, before the commit
+    QTest::addColumn<QString>("commit");
+    QTest::newRow("committed at once") << QStringList{} << QStringLiteral("数据");
+    QTest::newRow("composed, then committed") << QStringList{"s", "shu"} << QStringLiteral("数");
+}
+
+// Text an input method composes while the table holds the keyboard reaches
+// the cell the line names, as typed text does.
+void TestWidgetKeys::composedTextReachesTheNamedCell()
+{
+    QFETCH(QStringList, preedits);
+    QFETCH(QString, commit);
+    fill({"B2=7", "B3=8"});
+    QVERIFY(act(QStringLiteral("click:B2 Esc")));
+    QCOMPARE(QApplication::focusWidget(), table());
+    // The input method speaks to whatever holds the keyboard at each step.
+    for (const QString &preedit : preedits) {
+        QInputMethodEvent composing(preedit, {});
+        QApplication::sendEvent(QApplication::focusWidget(), &composing);
+    }
+    QInputMethodEvent committed;
+    committed.setCommitString(commit);
+    QApplication::sendEvent(QApplication::focusWidget(), &committed);
+    QCOMPARE(cellsNearTheStart(), (QStringList{"B2=" + commit, "B3=8"}));
+    QVERIFY(line()->hasFocus());
+    QVERIFY(press(QStringLiteral("Return 9")));
+    QCOMPARE(cellsNearTheStart(), (QStringList{"B2=" + commit, "B3=9"}));
+}
+
 // ---- On the growing grid of a long table -------------------------------------------
 
 namespace {
@@ -754,12 +995,7 @@ void TestWidgetKeys::shiftSelectionExtendsOnTheGrowingGrid()
         QTest::keyClick(table(), Qt::Key_Right, Qt::ShiftModifier);
         QCoreApplication::processEvents();
     }
-    const QList<QTableWidgetSelectionRange> ranges = table()->selectedRanges();
-    QCOMPARE(ranges.size(), 1);
-    QCOMPARE(ranges.first().topRow(), 0);
-    QCOMPARE(ranges.first().bottomRow(), 0);
-    QCOMPARE(ranges.first().leftColumn(), 0);
-    QCOMPARE(ranges.first().rightColumn(), 12);
+    expectSelection(QTableWidgetSelectionRange(0, 0, 0, 12));
     QCOMPARE(table()->currentColumn(), 12);
     expectLinked("A1");
 }
