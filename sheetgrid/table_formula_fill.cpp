@@ -110,7 +110,8 @@ void fillBlock(CleverTableWidget *table, const QTableWidgetSelectionRange &block
     }
     const int baseRow = base->row();
     const int baseCol = base->column();
-    if (baseFormula != base->rawText()) {
+    const QString formerBase = base->rawText();
+    if (baseFormula != formerBase) {
         base->setText(baseFormula);
         debugLine(QStringLiteral("base item") + pairText(baseRow, baseCol) + QStringLiteral(" set formula: ")
                   + baseFormula);
@@ -126,6 +127,16 @@ void fillBlock(CleverTableWidget *table, const QTableWidgetSelectionRange &block
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             texts.push_back(filledText(base->formulaOffset(top + r - baseRow, left + c - baseCol).value_or(QString())));
+    // Moved references grow (B1 becomes B1000): a fill whose texts a cell
+    // cannot hold changes nothing, the base cell included.
+    qsizetype longest = 0;
+    for (const QString &text : texts)
+        longest = std::max(longest, text.size());
+    if (!table->_may_hold_text(longest)) {
+        if (base->rawText() != formerBase)
+            base->setText(formerBase);
+        return;
+    }
     const std::vector<Offset> offsets = referenceOffsets(base, baseRow, baseCol);
 
     // Then the block is emptied, so no cell reads what a cell held before the

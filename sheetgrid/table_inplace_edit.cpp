@@ -6,7 +6,9 @@
 // Committing goes through the cell item: Qt's own commit writes only the
 // display role, which would show text that text(), formulas, saving and
 // fitting never see. The table-wide delegate below commits with setItemText.
+// Its editors take no more than a cell holds (celltextlimit.h).
 
+#include "sheetgrid/celltextlimit.h"
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/tabletext.h"
 
@@ -63,6 +65,8 @@ public:
         m_lastIndex = index;
         if (editor != nullptr)
             m_openEditors.append(editor);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            sheetgrid::limitCellEditor(*line);
         return editor;
     }
 

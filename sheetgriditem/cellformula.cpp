@@ -1,5 +1,6 @@
 // Evaluating a cell formula over other cells of the item's own table.
 #include "sheetgriditem/clevertablewidgetitem.h"
+#include "sheetgriditem/celltext.h"
 
 #include "fitcore/errors.h"
 #include "fitcore/expression.h"
@@ -27,6 +28,22 @@ QString expressionOf(const QString &text)
     return text.trimmed().mid(1);
 }
 
+// "#ERR: " and the message. A message quotes names and operator runs of the
+// formula, so it could outgrow a cell: what a cell shows is what the saves
+// write, and every load refuses a longer text. The cut keeps a surrogate
+// pair whole.
+QString errorText(const QString &message)
+{
+    QString text = QStringLiteral("#ERR: ") + message;
+    if (text.size() > celltext::kMaxCellTextUnits) {
+        qsizetype cut = celltext::kMaxCellTextUnits;
+        if (text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate())
+            --cut;
+        text.truncate(cut);
+    }
+    return text;
+}
+
 } // namespace
 
 std::optional<std::pair<QString, std::optional<fitcore::Number>>>
@@ -35,7 +52,7 @@ CleverTableWidgetItem::_calc_formula(const QString &text)
     FormulaState &state = formulaState(); // from here on the cell is a formula cell
 
     auto fail = [&state](const QString &message) {
-        state.result = QStringLiteral("#ERR: ") + message;
+        state.result = errorText(message);
         state.value.reset();
         return std::pair{*state.result, std::optional<fitcore::Number>{}};
     };

@@ -1,7 +1,7 @@
 #pragma once
 // Cell and debug-line texts shared by the table and the main window: the
-// blank-cell rule that every table scan uses, and the number and sequence
-// texts as QStrings.
+// blank-cell rule that every table scan uses, the length limit of a cell text,
+// and the number and sequence texts as QStrings.
 
 #include "fitcore/numtext.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
@@ -14,6 +14,11 @@
 #include <vector>
 
 namespace celltext {
+
+// The most UTF-16 units of one cell text, the limit of an .xlsx and an .xls
+// cell and the most any load takes back (the table's limits hold it too:
+// sheetgrid/tablelimits.h).
+inline constexpr qsizetype kMaxCellTextUnits = 32'767;
 
 // A blank cell text: empty or exactly one space.
 inline bool isBlankText(const QString &text)

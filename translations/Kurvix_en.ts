@@ -219,6 +219,10 @@
 
 %s</translation>
     </message>
+    <message>
+        <source>单元格最多容纳 %1 个字符，多余的输入未被接受</source>
+        <translation>A cell holds at most %1 characters; input beyond that was not accepted</translation>
+    </message>
 </context>
 <context>
     <name>DeleteInsertDialog</name>
@@ -951,6 +955,10 @@
         <translation type="vanished">The operation could not be completed
 
 %s</translation>
+    </message>
+    <message>
+        <source>单元格最多容纳 %1 个字符，多余的输入未被接受</source>
+        <translation>A cell holds at most %1 characters; input beyond that was not accepted</translation>
     </message>
 </context>
 </TS>

@@ -219,6 +219,10 @@
 
 %s</translation>
     </message>
+    <message>
+        <source>单元格最多容纳 %1 个字符，多余的输入未被接受</source>
+        <translation>单元格最多容纳 %1 个字符，多余的输入未被接受</translation>
+    </message>
 </context>
 <context>
     <name>DeleteInsertDialog</name>
@@ -951,6 +955,10 @@
         <translation type="vanished">操作未能完成
 
 %s</translation>
+    </message>
+    <message>
+        <source>单元格最多容纳 %1 个字符，多余的输入未被接受</source>
+        <translation>单元格最多容纳 %1 个字符，多余的输入未被接受</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // Construction and wiring of the main window, and its orderly end.
 #include "widget/widget.h"
 
+#include "widget/inputlinelimit.h"
 #include "widget/slotguard.h"
 #include "widget/textroom.h"
 #include "widget/widget_form.h"
@@ -233,6 +234,9 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Widge
 
     ui->inputTable->setMinimumHeight(200);
     ui->outputTable->setMinimumHeight(200);
+
+    // The input line takes no more than a cell holds.
+    inputlinelimit::watch(*ui->inputEdit);
 }
 
 Widget::~Widget()

@@ -3,6 +3,7 @@
 // extent; the data lists are read from the chosen columns.
 #include "widget/widget.h"
 
+#include "widget/inputlinelimit.h"
 #include "widget/slotguard.h"
 #include "widget/widget_form.h"
 #include "widget/widget_logic.h"
@@ -142,6 +143,8 @@ void Widget::followLinkedCell()
 void Widget::onInputEditTextChanged()
 {
     m_freshLink = false;
+    // What a cell cannot hold never reaches it, not even for a moment.
+    inputlinelimit::fitToCell(*ui->inputEdit);
     if (!link_row || !link_col)
         return;
     writeCellText(*link_row, *link_col, ui->inputEdit->toPlainText());

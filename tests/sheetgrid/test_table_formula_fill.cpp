@@ -3,9 +3,11 @@
 // fill itself, its evaluation order and what a rejected dialog leaves behind.
 
 #include "commandfixture.h"
+#include "structfixture.h"
 #include "tablefixture.h"
 
 #include "sheetgrid/formulaexpander.h"
+#include "sheetgrid/tablelimits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -399,6 +401,54 @@ private slots:
         QVERIFY(runFill(table, {}));
         QCOMPARE(log.count("contents"), 1);
         QCOMPARE(cellAt(table, 49, 2)->rawText(), QStringLiteral("=D50+1"));
+    }
+
+    // Moved references grow (B1 becomes B10): a fill that would give a cell
+    // a longer text than it holds is refused and changes nothing, also when
+    // the formula was typed in the dialog.
+    void fillBeyondTheCellLimit_data()
+    {
+        QTest::addColumn<QString>("base"); // A1 before ("": the formula below)
+        QTest::addColumn<bool>("typed");   // the formula typed into the dialog, else A1's own
+        QTest::addColumn<int>("bottom");   // the block is A1 down to this row
+        QTest::addColumn<bool>("refused");
+
+        QTest::newRow("moved to B10") << "" << false << 9 << true;
+        QTest::newRow("typed, moved to B10") << "5" << true << 9 << true;
+        QTest::newRow("moved to B9 only") << "" << false << 8 << false;
+    }
+    void fillBeyondTheCellLimit()
+    {
+        QFETCH(QString, base);
+        QFETCH(bool, typed);
+        QFETCH(int, bottom);
+        QFETCH(bool, refused);
+        // =B1+B1+...+B1, one unit short of what a cell holds.
+        const int refs = int(sheetgrid::kMaxCellTextUnits) / 3;
+        const QString formula = QStringLiteral("=") + QStringLiteral("B1+").repeated(refs - 1) + QStringLiteral("B1");
+        QCOMPARE(formula.size(), sheetgrid::kMaxCellTextUnits - 1);
+        if (base.isEmpty())
+            base = formula;
+        CleverTableWidget table(nullptr, 10, 2);
+        put(table, 0, 0, base);
+        select(table, 0, 0, bottom, 0);
+        structtest::Boxes boxes;
+        QVERIFY(runFill(table, [&](FormulaExpander *d) {
+            if (typed)
+                d->formula_edit->setText(formula);
+            QVERIFY(d->ok_button->isEnabled());
+        }));
+        if (!refused) {
+            QVERIFY(boxes.texts.isEmpty());
+            QVERIFY(cellAt(table, bottom, 0)->rawText() == QString(formula).replace("B1", "B9"));
+            return;
+        }
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("单元格文本超出长度上限（32767 个字符），操作已取消")});
+        QVERIFY(cellAt(table, 0, 0)->rawText() == base);
+        for (int row = 1; row <= bottom; ++row) {
+            const auto *cell = cellAt(table, row, 0);
+            QVERIFY(cell == nullptr || cell->rawText().isEmpty());
+        }
     }
 
     void wholeColumnAndAction()

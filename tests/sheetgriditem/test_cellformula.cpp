@@ -155,6 +155,32 @@ private slots:
         QVERIFY(!item->formulaResult()->second);
     }
 
+    // An error text quotes the formula; what a cell shows never outgrows the
+    // 32,767 units any load takes back.
+    void longErrorTextsFitACell_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("length");
+
+        QTest::newRow("short name") << "=" + QString(20, u'a') << "#ERR: " + QString(20, u'A') + " is invalid"
+                                    << 37;
+        QTest::newRow("name as long as a cell allows") << "=" + QString(32766, u'a') << "#ERR: AAAA" << 32767;
+        QTest::newRow("operator run") << "=1" + QString(32765, u'+') << "#ERR: Illegal operator combination: '++"
+                                      << 32767;
+    }
+    void longErrorTextsFitACell()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QString, start);
+        QFETCH(int, length);
+        QTableWidget table(3, 3);
+        auto *item = putCell(table, "C3", formula);
+        QVERIFY(item->text().startsWith(start));
+        QCOMPARE(item->text().size(), qsizetype(length));
+        QVERIFY(item->rawText() == formula);
+    }
+
     // A failed check keeps the previous passing formula; anything else replaces it.
     void formulaKeptAfterFailedCheck()
     {
