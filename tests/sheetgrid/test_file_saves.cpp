@@ -700,6 +700,14 @@ while not os.path.exists(stop):
         return QString::fromUtf8(m_output.mid(at + 8, end - at - 8));
     }
 
+    // Whether the watcher ended because it could not become the other user.
+    bool refused()
+    {
+        m_process.waitForFinished(kChildTimeoutMs);
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit
+               && m_process.exitCode() == kRoleRefused;
+    }
+
     QString output() const { return QString::fromUtf8(m_output); }
 
 private:
@@ -1117,7 +1125,11 @@ private slots:
 
         LinkSwapper swapper(shared, QStringLiteral(".data.") + format + QStringLiteral("."), victim,
                             dir.filePath(QStringLiteral("stop")));
-        QVERIFY2(swapper.waitUntilWatching(), qPrintable(swapper.output()));
+        if (!swapper.waitUntilWatching()) {
+            if (swapper.refused())
+                QSKIP("the watcher could not become another user here");
+            QFAIL(qPrintable(swapper.output()));
+        }
         const SaveOutcome outcome = save(rows, format, file);
         QVERIFY2(swapper.stop(), qPrintable(swapper.output()));
 
