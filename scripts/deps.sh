@@ -20,6 +20,8 @@ PACKAGES=(
   libbenchmark-dev
   # Independent readers and writers of workbooks for the tests; scipy/numpy are the benchmarks' peers.
   python3 python3-openpyxl python3-xlrd python3-xlwt python3-scipy
+  # setfacl and getfacl: the save tests set ACLs and read them back.
+  acl
   # Icon theme for the form's tool buttons where the desktop names none.
   adwaita-icon-theme
   fonts-noto-cjk

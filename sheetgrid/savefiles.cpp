@@ -2,6 +2,7 @@
 
 #include "sheetgrid/savefiles.h"
 
+#include "sheetgrid/fileattributes.h"
 #include "sheetgrid/tablefile.h"
 #include "sheetgrid/tabletext.h"
 
@@ -11,7 +12,6 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -33,45 +33,63 @@ QByteArray nativePath(const QString &path)
 // until it is complete.
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
 
-// The mode a new file gets: 0666 less the process's file mode mask. The mask
-// is read from /proc where it is shown there; setting it to learn it would
-// change it for other threads for that moment.
-mode_t newFileMode()
+// A free name for a file beside `target` in `folder`: ".NAME.NNN.part".
+QString partName(const QString &folder, const QString &target)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        const QByteArray text = status.readAll();
-        const QByteArray key("\nUmask:");
-        const qsizetype at = text.indexOf(key);
-        if (at >= 0) {
-            const char *begin = text.constData() + at + key.size();
-            const char *end = text.constData() + text.size();
-            while (begin != end && (*begin == '\t' || *begin == ' '))
-                ++begin;
-            unsigned mask = 0;
-            if (std::from_chars(begin, end, mask, 8).ec == std::errc())
-                return mode_t(0666 & ~mask);
-        }
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return QDir(folder).filePath(QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".")
+                                 + sheetgrid::intText(QRandomGenerator::global()->bounded(1 << 30))
+                                 + QStringLiteral(".part"));
 }
 
-// The target's mode, owner and group go to the staging file. Neither an owner
-// nor a group the user may not give (EPERM), nor a mode the filesystem does
-// not keep, fails the save: the file then has what a new file of the user has.
-void takeAttributes(int descriptor, const QString &target)
+// Creates a new file by trying names from partName(); the descriptor, or -1
+// with errno set. Only a name already taken is worth another try.
+int createBeside(const QString &folder, const QString &target, mode_t mode, QString *name)
 {
-    struct stat old {};
-    if (::stat(nativePath(target).constData(), &old) != 0) {
-        (void)::fchmod(descriptor, newFileMode());
-        return;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = partName(folder, target);
+        const int descriptor = ::open(nativePath(*name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
     }
-    // Changing the owner or group may clear the set-id bits, so the mode comes after.
-    if (::fchown(descriptor, old.st_uid, old.st_gid) != 0)
-        (void)::fchown(descriptor, uid_t(-1), old.st_gid);
-    (void)::fchmod(descriptor, old.st_mode & 07777);
+    return -1;
+}
+
+// An open descriptor, closed when the object goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~Descriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+// An empty file that the kernel made as a new file in the folder of
+// `target`, for the mode and ACL it gives one there: nameless where the
+// filesystem can make such a file, else under a name removed at once. Nobody
+// else learns anything from it: it stays empty. Throws FileError naming
+// `shownPath`.
+int newFileProbe(const QString &target, const QString &shownPath)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    int descriptor = ::open(nativePath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        QString name;
+        descriptor = createBeside(folder, target, 0666, &name);
+        if (descriptor >= 0)
+            ::unlink(nativePath(name).constData());
+    }
+    if (descriptor < 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    return descriptor;
 }
 
 } // namespace
@@ -104,7 +122,8 @@ SaveFile::SaveFile(QString path, QString target, int descriptor, bool staging, b
 
 SaveFile::SaveFile(SaveFile &&other) noexcept
     : m_path(std::move(other.m_path)), m_target(std::move(other.m_target)), m_descriptor(other.m_descriptor),
-      m_staging(other.m_staging), m_created(other.m_created), m_placed(other.m_placed)
+      m_device(other.m_device), m_inode(other.m_inode), m_staging(other.m_staging), m_created(other.m_created),
+      m_placed(other.m_placed)
 {
     other.m_descriptor = -1;
     other.m_staging = false;
@@ -112,37 +131,42 @@ SaveFile::SaveFile(SaveFile &&other) noexcept
 
 SaveFile::~SaveFile()
 {
+    if (m_staging && !m_placed) {
+        if (nameIsThisFile())
+            ::unlink(nativePath(m_path).constData());
+        else if (m_descriptor >= 0)
+            (void)::ftruncate(m_descriptor, 0); // moved away by someone else: at least the table goes
+    }
     if (m_descriptor >= 0)
         ::close(m_descriptor);
-    if (m_staging && !m_placed)
-        ::unlink(nativePath(m_path).constData());
 }
 
 std::optional<SaveFile> SaveFile::staged(const QString &folder, const QString &target, const QString &shownPath)
 {
-    const QDir dir(folder);
-    int lastError = EEXIST;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate =
-            dir.filePath(QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".")
-                         + sheetgrid::intText(QRandomGenerator::global()->bounded(1 << 30)) + QStringLiteral(".part"));
-        const int descriptor =
-            ::open(nativePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
-        if (descriptor >= 0)
-            return SaveFile(candidate, target, descriptor, true, false);
-        lastError = errno;
-        if (lastError != EEXIST)
-            break; // only a name already taken is worth another try
-    }
-    if (lastError == EACCES)
+    QString name;
+    const int descriptor = createBeside(folder, target, kPrivateMode, &name);
+    if (descriptor < 0 && errno == EACCES)
         return std::nullopt;
-    failAt(QStringLiteral("cannot write"), shownPath, systemReason(lastError));
+    if (descriptor < 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    SaveFile file(name, target, descriptor, true, false);
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0) {
+        const int error = errno;
+        ::unlink(nativePath(name).constData()); // just made: nobody else could have replaced it yet
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+    }
+    file.m_device = info.st_dev;
+    file.m_inode = info.st_ino;
+    return file;
 }
 
 SaveFile SaveFile::inPlace(const QString &target, const QString &shownPath)
 {
+    // `target` is the end of any chain of links; a link there now was put in
+    // its place meanwhile and is not followed.
     const QByteArray name = nativePath(target);
-    int descriptor = ::open(name.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    int descriptor = ::open(name.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     bool created = false;
     if (descriptor < 0 && errno == ENOENT) {
         descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
@@ -151,6 +175,11 @@ SaveFile SaveFile::inPlace(const QString &target, const QString &shownPath)
     if (descriptor < 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     return SaveFile(target, target, descriptor, false, created);
+}
+
+QString SaveFile::writerPath() const
+{
+    return QStringLiteral("/proc/self/fd/") + sheetgrid::intText(m_descriptor);
 }
 
 void SaveFile::write(const char *data, qint64 size, const QString &shownPath)
@@ -175,18 +204,40 @@ void SaveFile::close(const QString &shownPath)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
 }
 
+void SaveFile::giveNewFileAttributes(const QString &shownPath)
+{
+    const Descriptor probe(newFileProbe(m_target, shownPath));
+    takeNewFileAttributes(m_descriptor, probe.get(), shownPath);
+}
+
+bool SaveFile::nameIsThisFile() const
+{
+    struct stat info {};
+    return ::lstat(nativePath(m_path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == m_device
+           && info.st_ino == m_inode;
+}
+
 void SaveFile::complete(const QString &shownPath)
 {
     if (!m_staging) {
         if (m_created)
-            (void)::fchmod(m_descriptor, newFileMode());
+            giveNewFileAttributes(shownPath);
+        else
+            dropSetIdBits(m_descriptor);
         close(shownPath);
         return;
     }
-    takeAttributes(m_descriptor, m_target);
+    if (!keepAttributesOf(m_descriptor, m_target, shownPath))
+        giveNewFileAttributes(shownPath);
     // On the disk before it replaces the old file, which a crash would otherwise leave empty.
     if (::fsync(m_descriptor) != 0 && errno != EINVAL && errno != EROFS)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    // Whoever may write the folder may put something else under the staging
+    // name; only the file this save made takes the target's place.
+    if (!nameIsThisFile())
+        failAt(QStringLiteral("cannot replace"), shownPath,
+               QStringLiteral("its staging file ") + QDir::toNativeSeparators(m_path)
+                   + QStringLiteral(" was replaced by another file during the save"));
     close(shownPath);
     if (::rename(nativePath(m_path).constData(), nativePath(m_target).constData()) != 0)
         failAt(QStringLiteral("cannot replace"), shownPath, systemReason(errno));

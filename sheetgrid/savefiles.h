@@ -1,16 +1,20 @@
 #pragma once
 // The files a save writes. Every file it makes is private from its creation
 // (files 0600, folders 0700), so nobody else reads a table while it is being
-// written, and is removed when the save fails. A staging file gets the mode of
-// the target it replaces only once it is complete, just before it takes the
-// target's place, together with the target's owner and group where the process
-// may set them: root always, any other user the group when it is one of their
-// groups; otherwise the new file is the saving user's, with their group. A
-// file written in place keeps its mode, owner and group as it is.
+// written, and is removed when the save fails. Everything is written through
+// the descriptor the save opened, never into a file found again by name. A
+// staging file gets the attributes of the target it replaces only once it is
+// complete, just before it takes the target's place (see fileattributes.h),
+// and only while its name still is the file the save made: a name that
+// another user replaced (say, by a link to some other file) fails the save.
+// A file written in place keeps its mode, owner and group as it is, less the
+// set-id bits.
 
 #include <QString>
 
 #include <optional>
+
+#include <sys/types.h>
 
 namespace tablefile {
 
@@ -35,13 +39,14 @@ private:
 class SaveFile
 {
 public:
-    // A new empty file in `folder`, named after `target`, which replaces it on
-    // complete() and is removed if it never does. No value when the user may
-    // not create files in `folder`; throws FileError naming `shownPath` for
-    // any other failure.
+    // A new empty file ".NAME.NNN.part" in `folder`, named after `target`,
+    // which replaces it on complete() and is removed if it never does (only
+    // emptied where its name no longer is this file). No value when the user
+    // may not create files in `folder`; throws FileError naming `shownPath`
+    // for any other failure.
     static std::optional<SaveFile> staged(const QString &folder, const QString &target, const QString &shownPath);
-    // `target` itself, emptied (or created when it is not there yet). Throws
-    // FileError naming `shownPath`.
+    // `target` itself, emptied (or created when it is not there yet); a link
+    // there is not followed. Throws FileError naming `shownPath`.
     static SaveFile inPlace(const QString &target, const QString &shownPath);
 
     SaveFile(SaveFile &&other) noexcept;
@@ -50,27 +55,34 @@ public:
     SaveFile &operator=(SaveFile &&) = delete;
     ~SaveFile();
 
-    // The file being written, for writers that open it by name.
-    const QString &path() const { return m_path; }
+    // A name that means the file being written for as long as it is open
+    // (/proc/self/fd/N), whatever becomes of its name in the folder: for
+    // writers that open their file by name.
+    QString writerPath() const;
 
     // Writes all of `size` bytes. Throws FileError naming `shownPath`.
     void write(const char *data, qint64 size, const QString &shownPath);
 
-    // A staging file takes the target's mode (that of a new file where there
-    // is no target yet), owner and group, is synced to the disk and replaces
-    // the target; a file written in place is closed, a new one given the mode
-    // of a new file. Throws FileError naming `shownPath`.
+    // A staging file takes the target's attributes (those of a new file where
+    // there is no target yet), is synced to the disk and, where its name
+    // still is this file, replaces the target; a file written in place is
+    // closed, a new one given the attributes of a new file. Throws FileError
+    // naming `shownPath`.
     void complete(const QString &shownPath);
 
 private:
     SaveFile(QString path, QString target, int descriptor, bool staging, bool created);
     void close(const QString &shownPath);
+    void giveNewFileAttributes(const QString &shownPath);
+    bool nameIsThisFile() const;
 
     QString m_path;
     QString m_target;
     int m_descriptor = -1;
+    dev_t m_device = 0; // the file the save made, to know it again by its name
+    ino_t m_inode = 0;
     bool m_staging = false; // removed unless it replaced the target
-    bool m_created = false; // made by this save, so it gets the mode of a new file
+    bool m_created = false; // made by this save, so it gets the attributes of a new file
     bool m_placed = false;
 };
 

@@ -11,6 +11,7 @@
 #include "sheetgrid/tabletext.h"
 
 #include <QAbstractItemModel>
+#include <QFileInfo>
 #include <QHash>
 #include <QSignalBlocker>
 
@@ -223,7 +224,9 @@ void saveBytesFromTable(CleverTableWidget &table, const QString &path, const Byt
 void saveFileFromTable(CleverTableWidget &table, const QString &path, const FileWriter &write)
 {
     runSave(table, path, [&](const Rows &rows) {
-        writeThroughTemporary(path, [&](const QString &temporaryPath) { write(rows, temporaryPath); });
+        writeThroughTemporary(path, [&](const QString &temporaryPath) {
+            write(rows, temporaryPath, QFileInfo(path).fileName());
+        });
     });
 }
 

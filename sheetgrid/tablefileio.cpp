@@ -57,7 +57,7 @@ QString writableTarget(const QString &path)
 std::optional<SaveFile> stagedBeside(const QString &target, const QString &path)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(target).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (::lstat(QFile::encodeName(target).constData(), &info) == 0 && !S_ISREG(info.st_mode))
         return std::nullopt;
     return SaveFile::staged(QFileInfo(target).absolutePath(), target, path);
 }
@@ -103,7 +103,7 @@ void writeThroughTemporary(const QString &path, const std::function<void(const Q
 {
     const QString target = writableTarget(path);
     if (std::optional<SaveFile> staging = stagedBeside(target, path)) {
-        write(staging->path());
+        write(staging->writerPath());
         staging->complete(path);
         return;
     }
@@ -114,9 +114,9 @@ void writeThroughTemporary(const QString &path, const std::function<void(const Q
     std::optional<SaveFile> staging = SaveFile::staged(scratch.path(), target, path);
     if (!staging)
         failAt(QStringLiteral("cannot write"), path, systemReason(EACCES));
-    write(staging->path());
+    write(staging->writerPath());
 
-    QFile source(staging->path());
+    QFile source(staging->writerPath());
     if (!source.open(QIODevice::ReadOnly))
         failAt(QStringLiteral("cannot read"), source.fileName(), source.errorString());
     SaveFile file = SaveFile::inPlace(target, path);

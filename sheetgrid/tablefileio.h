@@ -2,7 +2,8 @@
 // Reading a data file whole and replacing one only with a complete new file.
 // The new content goes to a staging file beside the target, private to the
 // user while it is written, which takes the target's place (and its mode,
-// owner and group, see savefiles.h) only once it is complete, so a failed
+// owner, group and ACL, see fileattributes.h) only once it is complete and
+// only while its name still is that file (see savefiles.h), so a failed
 // save leaves the old file as it was. Where no file can be made beside it (a
 // folder the user may not write), or where the target is no regular file (a
 // device, a pipe), a writable target is written in place instead, and a
@@ -29,12 +30,14 @@ QByteArray readWholeFile(const QString &path, std::int64_t maxBytes = kMaxFileBy
 // leaves an existing file unchanged when that fails (unless written in place).
 void writeAtomically(const QString &path, const QByteArray &bytes);
 
-// For writers that create a file by name themselves: `write` receives the path
-// of a fresh empty private file in the target's folder and must leave the
-// complete file there (or throw). That file then replaces the target; on any
-// failure it is removed and an existing target is left unchanged. Where the
-// target is written in place, the fresh file lies in a private folder in the
-// system's temporary folder and is copied into the target. Throws FileError.
+// For writers that open their file by name themselves: `write` receives a
+// name of a fresh empty private file in the target's folder, one that means
+// that file whatever becomes of its name in the folder (/proc/self/fd/N), and
+// must leave the complete file there (or throw). That file then replaces the
+// target; on any failure it is removed and an existing target is left
+// unchanged. Where the target is written in place, the fresh file lies in a
+// private folder in the system's temporary folder and is copied into the
+// target. Throws FileError.
 void writeThroughTemporary(const QString &path, const std::function<void(const QString &temporaryPath)> &write);
 
 } // namespace tablefile

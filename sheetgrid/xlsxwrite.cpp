@@ -162,7 +162,7 @@ QByteArray cellText(const QString &text, qsizetype r, qsizetype c)
 
 } // namespace
 
-void writeXlsx(const tablefile::Rows &rows, const QString &path)
+void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &name)
 {
     // Rows go out as they are written (all in ascending order here) instead of
     // being held whole in memory: a third of the time and memory for large
@@ -171,7 +171,7 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path)
     options.constant_memory = LXW_TRUE;
     // The library's own temporary files (made 0600 and unlinked at once) go to
     // a folder only this user may enter, which goes with all it holds.
-    const tablefile::PrivateFolder scratch(QFileInfo(path).fileName());
+    const tablefile::PrivateFolder scratch(name.isEmpty() ? QFileInfo(path).fileName() : name);
     QByteArray scratchPath = QFile::encodeName(scratch.path());
     options.tmpdir = scratchPath.data();
     std::unique_ptr<lxw_workbook, WorkbookFree> workbook(

@@ -23,7 +23,9 @@
 
 namespace xlsxfile {
 
-// Writes the workbook to `path`, creating or replacing the file, and reads it back.
-void writeXlsx(const tablefile::Rows &rows, const QString &path);
+// Writes the workbook to `path`, creating or replacing the file, and reads it
+// back from there. `name` names the folder of the library's temporary files
+// (".NAME.XXXXXX"); the file name of `path` where it is empty.
+void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &name = QString());
 
 } // namespace xlsxfile

@@ -1,6 +1,8 @@
 // Where a save writes and what it says when the system refuses, in all three
 // formats: files private to the user while they are written, the target's
-// mode, owner and group kept, a target the user may not write, a folder the
+// mode (less the set-id bits), owner, group and ACL kept, a new file made as
+// the kernel makes one, a staging name that another user replaces while the
+// save runs, a target the user may not write, a folder the
 // user may not write, a target that is no regular file, chains of symbolic
 // links, a file size limit, a disk that runs full, and the .xlsx library's own
 // temporary files cut short. Permissions mean nothing to root, so as root the
@@ -9,6 +11,7 @@
 // exist only in a child process.
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/savefiles.h"
 #include "sheetgrid/tablefile.h"
 #include "sheetgrid/writelimits.h"
 #include "sheetgrid/xlsxwrite.h"
@@ -47,6 +50,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using filetest::BoxLog;
@@ -477,6 +481,71 @@ private:
     mode_t m_old;
 };
 
+// ---- access ACLs, set and shown by setfacl and getfacl (Debian package acl) ----------------
+
+// Why ACLs cannot be tested here (no tools, or a filesystem that keeps none);
+// empty where they can.
+QString aclsUnavailable()
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return QStringLiteral("no temporary folder");
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:65533:r--"),
+                                           dir.path()});
+    if (!tool.waitForStarted() || !tool.waitForFinished())
+        return QStringLiteral("setfacl (Debian package acl) does not run here");
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return QStringLiteral("the temporary folder's filesystem keeps no ACLs: ")
+               + QString::fromLocal8Bit(tool.readAll()).trimmed();
+    return {};
+}
+
+enum class AclKind { Access, FolderDefault };
+
+// Adds the entries of `spec` ("u:65533:r--,g::rw-") to a file's access ACL or
+// a folder's default ACL.
+bool setAcl(const QString &path, const QString &spec, AclKind kind = AclKind::Access)
+{
+    QStringList args;
+    if (kind == AclKind::FolderDefault)
+        args << QStringLiteral("-d");
+    args << QStringLiteral("-m") << spec << path;
+    return QProcess::execute(QStringLiteral("setfacl"), args) == 0;
+}
+
+// A file's ACL as getfacl lists it, its entries joined by ",".
+QString aclText(const QString &path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("getfacl"), {QStringLiteral("-cnpE"), path});
+    if (!tool.waitForFinished() || tool.exitCode() != 0)
+        return QStringLiteral("getfacl failed: ") + QString::fromLocal8Bit(tool.readAllStandardError());
+    const QString listing = QString::fromLocal8Bit(tool.readAllStandardOutput());
+    return listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(','));
+}
+
+// Whether a file has an access ACL beyond its mode.
+bool hasAccessAcl(const QString &path)
+{
+    return ::lgetxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", nullptr, 0) >= 0;
+}
+
+// A row of savedFileAttributes: who saves over which file (none: a new one),
+// with which ACLs, under which umask, and what the saved file is.
+struct AttributeCase
+{
+    const char *name = "";
+    bool unprivileged = false; // else root, in this process
+    std::optional<Attributes> old;
+    QString oldAcl;    // entries added to the old file's ACL
+    QString folderAcl; // the folder's default ACL
+    mode_t mask = 022;
+    Attributes saved;
+    QString savedAcl; // as aclText() gives it; empty: no ACL beyond the mode
+};
+
 // Lists folders and everything below them over and over, from a thread of its
 // own, while a save runs, and stat()s every entry that was not there when it
 // started. Records each sighting of one that others may read, write or enter.
@@ -558,10 +627,100 @@ private:
     std::thread m_thread;
 };
 
+// Another user, kUnprivilegedId, who watches a folder from a process of their
+// own and puts a link to `victim` in place of the first file named
+// "<prefix>...part" there, moving that file aside to "<its name>.moved".
+class LinkSwapper
+{
+public:
+    LinkSwapper(const QString &folder, const QString &prefix, const QString &victim, const QString &stopFile)
+    {
+        static const char *const script = R"(
+import os, sys
+folder, prefix, victim, stop = sys.argv[1:5]
+print('watching', flush=True)
+while not os.path.exists(stop):
+    for name in os.listdir(folder):
+        if name.startswith(prefix) and name.endswith('.part'):
+            path = os.path.join(folder, name)
+            try:
+                os.rename(path, path + '.moved')
+                os.symlink(victim, path)
+            except OSError as error:
+                print('missed', name, error, flush=True)
+                continue
+            print('swapped', name, flush=True)
+            sys.exit(0)
+)";
+        m_stopFile = stopFile;
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setChildProcessModifier([] {
+            if (!becomeUnprivileged())
+                ::_exit(kRoleRefused);
+        });
+        m_process.start(filetest::pythonProgram(),
+                        {QStringLiteral("-c"), QString::fromLatin1(script), folder, prefix, victim, stopFile});
+    }
+    ~LinkSwapper()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    LinkSwapper(const LinkSwapper &) = delete;
+    LinkSwapper &operator=(const LinkSwapper &) = delete;
+
+    bool waitUntilWatching()
+    {
+        while (!m_output.contains("watching\n")) {
+            if (!m_process.waitForReadyRead(kChildTimeoutMs))
+                return false;
+            m_output += m_process.readAll();
+        }
+        return true;
+    }
+
+    // Ends the watch; false where the watcher did not end well.
+    bool stop()
+    {
+        if (!filetest::writeFile(m_stopFile, {}) || !m_process.waitForFinished(kChildTimeoutMs))
+            return false;
+        m_output += m_process.readAll();
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+    // The name whose file was swapped for a link, if any.
+    std::optional<QString> swapped() const
+    {
+        const qsizetype at = m_output.indexOf("swapped ");
+        if (at < 0)
+            return std::nullopt;
+        const qsizetype end = m_output.indexOf('\n', at);
+        return QString::fromUtf8(m_output.mid(at + 8, end - at - 8));
+    }
+
+    // Whether the watcher ended because it could not become the other user.
+    bool refused()
+    {
+        m_process.waitForFinished(kChildTimeoutMs);
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit
+               && m_process.exitCode() == kRoleRefused;
+    }
+
+    QString output() const { return QString::fromUtf8(m_output); }
+
+private:
+    QProcess m_process;
+    QString m_stopFile;
+    QByteArray m_output;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Role)
 Q_DECLARE_METATYPE(Attributes)
+Q_DECLARE_METATYPE(AttributeCase)
 
 class TestFileSaves : public QObject
 {
@@ -641,58 +800,89 @@ private slots:
         QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
-    // ---- owner, group and mode of a replaced file -------------------------------------------
+    // ---- mode, owner, group and ACL of a saved file -------------------------------------------
 
-    // A replaced file keeps its mode, and its owner and group where the user
+    // A replaced file keeps its mode without the set-id bits, its access ACL
+    // (or has none where it had none), and its owner and group where the user
     // may set them: root any, another user the group when it is one of theirs.
     // Otherwise the new file is the user's with their own group, as any file
-    // they make.
-    void replacedFileKeepsModeOwnerAndGroup_data()
+    // they make, and the rights of the old file's group pass to no group. A
+    // new file is as any new file there: as touch makes it, under the umask or
+    // the folder's default ACL.
+    void savedFileAttributes_data()
     {
         QTest::addColumn<QString>("format");
-        QTest::addColumn<bool>("unprivileged"); // else root, in this process
-        QTest::addColumn<Attributes>("old");
-        QTest::addColumn<Attributes>("saved");
-        for (const char *format : {"csv", "xlsx", "xls"}) {
-            const QString name = QString::fromLatin1(format);
-            const Attributes othersFile{0640, kUnprivilegedId, kSharedGroupId};
-            const Attributes readOnly{0444, 0, 0};
-            QTest::addRow("%s, root over 640 of another user and group", format)
-                << name << false << othersFile << othersFile;
-            QTest::addRow("%s, root over 444 of root", format) << name << false << readOnly << readOnly;
-            QTest::addRow("%s, user over their file of a group of theirs", format)
-                << name << true << Attributes{0640, kUnprivilegedId, kSharedGroupId}
-                << Attributes{0640, kUnprivilegedId, kSharedGroupId};
-            QTest::addRow("%s, user over another user's file of a group of theirs", format)
-                << name << true << Attributes{0664, kOtherUserId, kSharedGroupId}
-                << Attributes{0664, kUnprivilegedId, kSharedGroupId};
-            QTest::addRow("%s, user over their file of a group not theirs", format)
-                << name << true << Attributes{0644, kUnprivilegedId, 0}
-                << Attributes{0644, kUnprivilegedId, kUnprivilegedId};
-        }
+        QTest::addColumn<AttributeCase>("row");
+        const Attributes othersFile{0640, kUnprivilegedId, kSharedGroupId};
+        const Attributes readOnly{0444, 0, 0};
+        const std::optional<Attributes> newFile;
+        const AttributeCase cases[] = {
+            {"root over 640 of another user and group", false, othersFile, "", "", 022, othersFile, ""},
+            {"root over 444 of root", false, readOnly, "", "", 022, readOnly, ""},
+            {"user over their file of a group of theirs", true, Attributes{0640, kUnprivilegedId, kSharedGroupId}, "",
+             "", 022, Attributes{0640, kUnprivilegedId, kSharedGroupId}, ""},
+            {"user over another user's file of a group of theirs", true,
+             Attributes{0664, kOtherUserId, kSharedGroupId}, "", "", 022,
+             Attributes{0664, kUnprivilegedId, kSharedGroupId}, ""},
+            {"user over their file of a group not theirs", true, Attributes{0644, kUnprivilegedId, 0}, "", "", 022,
+             Attributes{0604, kUnprivilegedId, kUnprivilegedId}, ""},
+            // Set-id bits, with and without a change of owner; a sticky bit stays.
+            {"root over 6777 of another user and group", false, Attributes{06777, kUnprivilegedId, kSharedGroupId},
+             "", "", 022, Attributes{0777, kUnprivilegedId, kSharedGroupId}, ""},
+            {"root over 4755 of root", false, Attributes{04755, 0, 0}, "", "", 022, Attributes{0755, 0, 0}, ""},
+            {"root over 1644 of root", false, Attributes{01644, 0, 0}, "", "", 022, Attributes{01644, 0, 0}, ""},
+            {"user over another user's 6777 file of a group of theirs", true,
+             Attributes{06777, kOtherUserId, kSharedGroupId}, "", "", 022,
+             Attributes{0777, kUnprivilegedId, kSharedGroupId}, ""},
+            {"user over their 2770 file of a group not theirs", true, Attributes{02770, kUnprivilegedId, 0}, "", "",
+             022, Attributes{0700, kUnprivilegedId, kUnprivilegedId}, ""},
+            // Access ACLs of replaced files.
+            {"root over a file whose ACL names a user", false, Attributes{0660, 0, 0}, "u:65533:rw-", "", 022,
+             Attributes{0660, 0, 0}, "user::rw-,user:65533:rw-,group::rw-,mask::rw-,other::---"},
+            {"root over a file without ACL in a folder with a default ACL", false, Attributes{0640, 0, 0}, "",
+             "u::rwx,u:65533:rwx,g::rwx,o::---", 022, Attributes{0640, 0, 0}, ""},
+            {"user over their file with an ACL, of a group not theirs", true, Attributes{0640, kUnprivilegedId, 0},
+             "u:65533:r--", "", 022, Attributes{0640, kUnprivilegedId, kUnprivilegedId},
+             "user::rw-,user:65533:r--,group::---,mask::r--,other::---"},
+            // New files.
+            {"new file, umask 022", false, newFile, "", "", 022, Attributes{0644, 0, 0}, ""},
+            {"new file, umask 077", false, newFile, "", "", 077, Attributes{0600, 0, 0}, ""},
+            {"new file, umask 002", false, newFile, "", "", 002, Attributes{0664, 0, 0}, ""},
+            {"new file, default ACL without others", false, newFile, "", "u::rwx,g::rwx,o::---", 022,
+             Attributes{0660, 0, 0}, ""},
+            {"new file, default ACL naming a user", false, newFile, "", "u::rwx,u:65533:r-x,g::r-x,o::---", 022,
+             Attributes{0640, 0, 0}, "user::rw-,user:65533:r-x,group::r-x,mask::r--,other::---"},
+        };
+        for (const char *format : {"csv", "xlsx", "xls"})
+            for (const AttributeCase &row : cases)
+                QTest::addRow("%s, %s", format, row.name) << QString::fromLatin1(format) << row;
     }
-    void replacedFileKeepsModeOwnerAndGroup()
+    void savedFileAttributes()
     {
         QFETCH(QString, format);
-        QFETCH(bool, unprivileged);
-        QFETCH(Attributes, old);
-        QFETCH(Attributes, saved);
+        QFETCH(AttributeCase, row);
         // In a folder of the saving user's own, apart from the child's
         // folder, which is its temporary folder as well.
         const QString name = QStringLiteral("data/data.") + format;
-        const uid_t user = unprivileged ? kUnprivilegedId : 0;
+        const uid_t user = row.unprivileged ? kUnprivilegedId : 0;
         const auto prepare = [&](const QString &folder) {
             const QDir dir(folder);
-            const QByteArray data = QFile::encodeName(dir.filePath(QStringLiteral("data")));
-            return dir.mkdir(QStringLiteral("data")) && ::chown(data.constData(), user, user) == 0
-                   && makeFile(dir.filePath(name), old);
+            const QString data = dir.filePath(QStringLiteral("data"));
+            const QString file = dir.filePath(name);
+            // The folder's default ACL comes last, so an old file has none of it.
+            return dir.mkdir(QStringLiteral("data")) && ::chown(QFile::encodeName(data).constData(), user, user) == 0
+                   && (!row.old || makeFile(file, *row.old)) && (row.oldAcl.isEmpty() || setAcl(file, row.oldAcl))
+                   && (row.folderAcl.isEmpty() || setAcl(data, row.folderAcl, AclKind::FolderDefault));
         };
         QString folder = qEnvironmentVariable(kFolderVariable);
         std::optional<QTemporaryDir> here;
         if (!isChild(Role::UnprivilegedInGroup)) {
             if (::geteuid() != 0)
                 QSKIP("files of other users and groups are made only as root");
-            if (unprivileged) {
+            if (!row.oldAcl.isEmpty() || !row.folderAcl.isEmpty() || !row.savedAcl.isEmpty())
+                if (const QString why = aclsUnavailable(); !why.isEmpty())
+                    QSKIP(qPrintable(why));
+            if (row.unprivileged) {
                 runInChild(Role::UnprivilegedInGroup, prepare);
                 return;
             }
@@ -702,15 +892,28 @@ private slots:
             QVERIFY(prepare(folder));
         }
         const QString file = QDir(folder).filePath(name);
-        QCOMPARE(describe(attributes(file)), describe(old));
+        QCOMPARE(describe(attributes(file)), describe(row.old));
+        const FileModeMask mask(row.mask);
 
         const SaveOutcome outcome = save(kNewRows, format, file);
         QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
-        QCOMPARE(describe(attributes(file)), describe(saved));
+        QCOMPARE(describe(attributes(file)), describe(row.saved));
+        if (row.savedAcl.isEmpty())
+            QVERIFY2(!hasAccessAcl(file), qPrintable(aclText(file)));
+        else
+            QCOMPARE(aclText(file), row.savedAcl);
         QString error;
         QCOMPARE(readBack(format, file, &error), savedText(format));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(entries(QFileInfo(file).path()), QStringList{QFileInfo(file).fileName()});
+        if (!row.old) { // as touch makes a file there
+            const QString touched = QDir(folder).filePath(QStringLiteral("data/touched"));
+            QCOMPARE(QProcess::execute(QStringLiteral("touch"), {touched}), 0);
+            QCOMPARE(describe(attributes(file)), describe(attributes(touched)));
+            QCOMPARE(hasAccessAcl(file), hasAccessAcl(touched));
+            if (hasAccessAcl(touched))
+                QCOMPARE(aclText(file), aclText(touched));
+        }
     }
 
     // ---- permissions (as an unprivileged user) -------------------------------------------
@@ -891,6 +1094,114 @@ private slots:
         QCOMPARE(QFile::symLinkTarget(first), second);
         QCOMPARE(QFile::symLinkTarget(second), first);
         QCOMPARE(entries(dir.path()).size(), 2);
+    }
+
+    // ---- a staging name that another user replaces -----------------------------------------
+
+    // Whoever may write the target's folder, here its owner, an ordinary
+    // user, puts a link to another file in place of the staging file while
+    // root saves a large table there. The save writes only the file it made:
+    // the linked file stays as it was, and the target is the new file or,
+    // where the swap came first, the old one, never a link.
+    void swappedStagingNameRedirectsNothing_data() { addFormatRows(); }
+    void swappedStagingNameRedirectsNothing()
+    {
+        QFETCH(QString, format);
+        if (::geteuid() != 0)
+            QSKIP("a folder of another user is made only as root");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ExeGroup | QFile::ExeOther));
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+        QVERIFY(::chown(QFile::encodeName(shared).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        const QByteArray victimBytes("a file of root's\n");
+        QVERIFY(filetest::writeFile(victim, victimBytes));
+        const QString file = QDir(shared).filePath(QStringLiteral("data.") + format);
+        QVERIFY(filetest::writeFile(file, kOldBytes));
+        const Rows rows = randomRows(format == QStringLiteral("xls") ? 65536 : 100000);
+
+        LinkSwapper swapper(shared, QStringLiteral(".data.") + format + QStringLiteral("."), victim,
+                            dir.filePath(QStringLiteral("stop")));
+        if (!swapper.waitUntilWatching()) {
+            if (swapper.refused())
+                QSKIP("the watcher could not become another user here");
+            QFAIL(qPrintable(swapper.output()));
+        }
+        const SaveOutcome outcome = save(rows, format, file);
+        QVERIFY2(swapper.stop(), qPrintable(swapper.output()));
+
+        QCOMPARE(filetest::readFile(victim), victimBytes);
+        struct stat info {};
+        QVERIFY(::lstat(QFile::encodeName(file).constData(), &info) == 0 && S_ISREG(info.st_mode));
+        if (const std::optional<QString> swapped = swapper.swapped()) {
+            QVERIFY2(failure(outcome).endsWith(QStringLiteral(" was replaced by another file during the save")),
+                     qPrintable(summary(outcome)));
+            QCOMPARE(filetest::readFile(file), kOldBytes);
+            // The staging file itself, moved aside, keeps nothing of the table.
+            QCOMPARE(QFileInfo(QDir(shared).filePath(*swapped + QStringLiteral(".moved"))).size(), 0);
+            return;
+        }
+        // Only the quick saves may end before the watch sees their staging file.
+        QVERIFY2(format != QStringLiteral("xlsx"), qPrintable(swapper.output()));
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        const QString reference = dir.filePath(QStringLiteral("reference.") + format);
+        QVERIFY(succeeded(save(rows, format, reference), reference));
+        QCOMPARE(filetest::readFile(file), filetest::readFile(reference));
+    }
+
+    // The same at the last moment, for the staging file of every format: a
+    // staging name that no longer is the file the save made is not moved onto
+    // the target, nor removed, and the file the save made is emptied.
+    void replacedStagingNameIsNotMoved_data()
+    {
+        QTest::addColumn<QString>("replacement"); // "link", "file" or "" for none
+        QTest::newRow("a link to another file") << QStringLiteral("link");
+        QTest::newRow("another file") << QStringLiteral("file");
+        QTest::newRow("nothing") << QString();
+    }
+    void replacedStagingNameIsNotMoved()
+    {
+        QFETCH(QString, replacement);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath(QStringLiteral("data.csv"));
+        QVERIFY(filetest::writeFile(target, kOldBytes));
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        const QByteArray victimBytes("another file\n");
+        QVERIFY(filetest::writeFile(victim, victimBytes));
+        QString staged;
+        {
+            std::optional<tablefile::SaveFile> staging = tablefile::SaveFile::staged(dir.path(), target, target);
+            QVERIFY(staging);
+            staging->write("new", 3, target);
+            const QStringList parts = entries(dir.path()).filter(QStringLiteral(".part"));
+            QCOMPARE(parts.size(), 1);
+            staged = dir.filePath(parts.first());
+            QVERIFY(QFile::rename(staged, staged + QStringLiteral(".moved")));
+            if (replacement == QStringLiteral("link"))
+                QVERIFY(QFile::link(victim, staged));
+            if (replacement == QStringLiteral("file"))
+                QVERIFY(filetest::writeFile(staged, victimBytes));
+            QString error;
+            try {
+                staging->complete(target);
+            } catch (const tablefile::FileError &failure) {
+                error = QString::fromUtf8(failure.what());
+            }
+            QCOMPARE(error, QStringLiteral("cannot replace ") + target + QStringLiteral(": its staging file ") + staged
+                                + QStringLiteral(" was replaced by another file during the save"));
+        }
+        QCOMPARE(filetest::readFile(target), kOldBytes);
+        QCOMPARE(filetest::readFile(victim), victimBytes);
+        QCOMPARE(QFileInfo(staged + QStringLiteral(".moved")).size(), 0);
+        if (replacement == QStringLiteral("link"))
+            QCOMPARE(QFile::symLinkTarget(staged), victim);
+        if (replacement == QStringLiteral("file"))
+            QCOMPARE(filetest::readFile(staged), victimBytes);
+        QCOMPARE(QFileInfo::exists(staged) || QFileInfo(staged).isSymLink(), !replacement.isEmpty());
     }
 
     // ---- a disk that runs full ------------------------------------------------------------

@@ -477,7 +477,7 @@ private slots:
         tablefile::saveBytesFromTable(table, file, [](const Rows &) -> QByteArray {
             throw tablefile::FileError("the writer refused");
         });
-        tablefile::saveFileFromTable(table, file, [](const Rows &, const QString &temporary) {
+        tablefile::saveFileFromTable(table, file, [](const Rows &, const QString &temporary, const QString &) {
             QVERIFY(filetest::writeFile(temporary, "half"));
             throw tablefile::FileError("the writer refused");
         });
@@ -520,10 +520,13 @@ private slots:
                                         | QFile::ReadGroup;
         QVERIFY(QFile::setPermissions(file, mode));
         QString seenTemporary;
-        tablefile::saveFileFromTable(table, file, [&](const Rows &rows, const QString &temporary) {
-            seenTemporary = temporary;
+        QString seenName;
+        tablefile::saveFileFromTable(table, file, [&](const Rows &rows, const QString &temporary, const QString &name) {
+            seenTemporary = QFile::symLinkTarget(temporary); // the file the writer's name means
+            seenName = name;
             QVERIFY(filetest::writeFile(temporary, rows.first().first().toUtf8()));
         });
+        QCOMPARE(seenName, QStringLiteral("replaced.bin"));
         QCOMPARE(QFileInfo(seenTemporary).absolutePath(), QFileInfo(file).absolutePath());
         QVERIFY(!QFile::exists(seenTemporary));
         QCOMPARE(filetest::readFile(file), QByteArray("v"));
