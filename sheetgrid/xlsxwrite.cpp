@@ -153,9 +153,9 @@ QByteArray cellText(const QString &text, qsizetype r, qsizetype c)
                         + fitcore::numberText(sheetgrid::kMaxCellTextUnits));
     const QString handed = libraryText(text);
     if (const qsizetype length = codePoints(handed); length > kLibraryMaxChars)
-        throw FileError("cell " + label() + ": stored with its escapes (7 characters for each literal _xHHHH_, "
-                        "U+0000, U+FFFE and U+FFFF) its text takes " + fitcore::numberText(std::int64_t(length))
-                        + " characters; the workbook writer stores at most "
+        throw FileError("cell " + label() + ": stored with its escapes (7 characters for each literal _xH_ to "
+                        "_xHHHH_, U+0000, U+FFFE and U+FFFF) its text takes "
+                        + fitcore::numberText(std::int64_t(length)) + " characters; the workbook writer stores at most "
                         + fitcore::numberText(std::int64_t(kLibraryMaxChars)));
     return handed.toUtf8();
 }

@@ -15,6 +15,7 @@
 
 #include <xlsxwriter.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,23 @@ QString refusal(const QByteArray &bytes, xlsxfile::ReadLimits limits = {})
         return QString::fromUtf8(error.what());
     }
     return QString();
+}
+
+// A stored string read the lax way: each "_x", one to four hexadecimal
+// digits and "_", from left to right, read as its unit.
+QString laxDecoded(const QString &stored)
+{
+    static const QRegularExpression form(QStringLiteral("_x([0-9A-Fa-f]{1,4})_"));
+    QString out;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = form.globalMatch(stored); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(stored).mid(at, match.capturedStart() - at);
+        out += QChar(char16_t(match.captured(1).toUInt(nullptr, 16)));
+        at = match.capturedEnd();
+    }
+    out += QStringView(stored).mid(at);
+    return out;
 }
 
 Rows firstSheet(const QByteArray &bytes)
@@ -242,6 +260,16 @@ private slots:
         QTest::newRow("two side by side") << "_x0041__x0042_" << "_x005F_x0041__x005F_x0042_";
         QTest::newRow("no closing underscore") << "_x0041" << "_x0041";
         QTest::newRow("not hex") << "_xZZZZ_" << "_xZZZZ_";
+        // Forms of one to three digits, which a lax reading decodes too.
+        QTest::newRow("one digit") << "_x4_" << "_x005F_x4_";
+        QTest::newRow("two digits") << "_x1F_" << "_x005F_x1F_";
+        QTest::newRow("lower-case digit") << "_xd_" << "_x005F_xd_";
+        QTest::newRow("three digits inside") << "a_x05F_b" << "a_x005F_x05F_b";
+        QTest::newRow("short forms side by side") << "_x4_x5_" << "_x005F_x4_x005F_x5_";
+        QTest::newRow("short form before a control") << "_x4\r" << "_x005F_x4\r";
+        QTest::newRow("five digits") << "_x12345_" << "_x12345_";
+        QTest::newRow("no digits") << "_x_" << "_x_";
+        QTest::newRow("no digits, then a short form") << "_x_x9_" << "_x_x005F_x9_";
         // The escape that stores the next character begins with "_".
         QTest::newRow("escape-like before a control") << "_x0041\r" << "_x005F_x0041\r";
         QTest::newRow("escape-like before U+FFFE") << "_x0041\uFFFE" << "_x005F_x0041_xFFFE_";
@@ -268,12 +296,13 @@ private slots:
                 stored += c;
         }
         QCOMPARE(xlsxfile::decodeEscapes(stored), text);
+        QCOMPARE(laxDecoded(stored), text);
     }
 
     // Texts come back as they were from our own writer (inline strings) and
     // from the library's shared-string table when handed the same texts. A
     // workbook of python3-openpyxl, which stores texts without escaping them,
-    // reads as spreadsheet programs read it: its escape-like texts decoded.
+    // reads by the format's rule: its escape-like texts of four digits decoded.
     void textsComeBackExactly_data()
     {
         QTest::addColumn<QString>("writer"); // "own": writeXlsx; "shared": the library's shared strings; "openpyxl"
@@ -281,6 +310,7 @@ private slots:
         QTest::addColumn<QString>("read");
         const QStringList texts{"x_x0041_y", "_x000D_", "_x005F_x0041_", "_x005F_", "a\rb", "\x01_x0041_",
                                 "_x0041\r", "line\r\nbreak", "_\x1F_x", "\U0001F600_xD83D__xDE00_", "\t lead",
+                                "_x4_", "a_x9_b", "_x1F__xd_",
                                 QStringLiteral("nul ") + QChar(u'\0') + QStringLiteral(" ffff ") + QChar(0xFFFF)};
         for (const char *writer : {"own", "shared"})
             for (const QString &text : texts)
