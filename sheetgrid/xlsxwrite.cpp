@@ -6,6 +6,7 @@
 #include "sheetgrid/tabletext.h"
 #include "sheetgrid/utf16text.h"
 #include "sheetgrid/writelimits.h"
+#include "sheetgrid/xlsxbound.h"
 #include "sheetgrid/xlsxescapes.h"
 #include "sheetgrid/xlsxreader.h"
 
@@ -164,6 +165,7 @@ QByteArray cellText(const QString &text, qsizetype r, qsizetype c)
 
 void writeXlsx(const tablefile::Rows &rows, const QString &path)
 {
+    requireLoadsAgain(rows);
     // Rows go out as they are written (all in ascending order here) instead of
     // being held whole in memory: a third of the time and memory for large
     // tables. The texts are then inline strings.

@@ -674,13 +674,8 @@ wb.save(sys.argv[1])
         QTest::newRow("bomb that admits its size")
             << zip(ziptest::with(workbookEntries(""), {"xl/worksheets/sheet1.xml", "<worksheet/>", false,
                                                        std::uint32_t(3) << 30}))
-            << "bytes as its zip archive declares, more than the 536870912 bytes";
-        // Each within the bound, together beyond it; neither is ever read.
-        QTest::newRow("parts that declare too much in all")
-            << zip(ziptest::with(ziptest::with(workbookEntries("<row><c><v>1</v></c></row>"),
-                                               {"xl/media/image1.png", "", false, std::uint32_t(300) << 20}),
-                                 {"xl/media/image2.png", "", false, std::uint32_t(300) << 20}))
-            << "the workbook's parts unpack to 629146";
+            << "more than the 784182784 bytes a load unpacks: as the zip archive declares them, "
+               "xl/worksheets/sheet1.xml 3221225472 bytes, after ";
         QTest::newRow("no workbook part") << zip({{"_rels/.rels", kRelsHead + "</Relationships>"}})
                                           << "has no part xl/workbook.xml";
         QTest::newRow("no sheets")
@@ -823,8 +818,10 @@ wb.save(sys.argv[1])
         small.totalBytes = 4 << 20;
         // Refused as the archive declares it, before anything is inflated.
         QString why = refusal(bomb, small);
-        QVERIFY2(why.startsWith(QStringLiteral("the workbook's parts unpack to 8")), qPrintable(why));
-        QVERIFY2(why.contains(QStringLiteral("as its zip archive declares, more than the 4194304 bytes")), qPrintable(why));
+        QVERIFY2(why.startsWith(QStringLiteral("the parts read unpack to 8")), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral(" bytes, more than the 4194304 bytes a load unpacks: as the zip archive "
+                                             "declares them, xl/worksheets/sheet1.xml 8")),
+                 qPrintable(why));
         small.totalBytes = 16 << 20;
         QCOMPARE(refusal(bomb, small), QString());
 
@@ -835,16 +832,16 @@ wb.save(sys.argv[1])
                                          "r:id=\"rId1\"/></sheets></workbook>"});
         small.totalBytes = 12 << 20;
         why = refusal(ziptest::zip(twice), small);
-        QVERIFY2(why.startsWith(QStringLiteral("xl/worksheets/sheet1.xml: the workbook's parts unpack to more than "
-                                               "12582912 bytes with this one")),
-                 qPrintable(why));
+        QVERIFY2(why.startsWith(QStringLiteral("the parts read unpack to ")), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral("more than the 12582912 bytes a load unpacks")), qPrintable(why));
+        QVERIFY2(why.contains(QRegularExpression(QStringLiteral("after 8[0-9]{6} bytes unpacked"))), qPrintable(why));
         {
             xlsxfile::Workbook book(ziptest::zip(twice), small);
             QCOMPARE(book.readSheet(0).size(), 0); // within the bound once
         }
 
         // A part that declares less than it holds is cut where its declared
-        // size ends: it is refused as damaged, never inflated past it.
+        // size ends, never inflated past it: this one's XML ends there unfinished.
         QList<Entry> lying = entries;
         lying.last().claimedSize = 4096;
         why = refusal(ziptest::zip(lying), small);
