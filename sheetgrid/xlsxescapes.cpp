@@ -55,6 +55,21 @@ bool storedAsEscape(QChar c)
     return escapedHere(c) || (c.unicode() < 0x20 && c != u'\t' && c != u'\n');
 }
 
+// True where the "_" at `at` would begin an escape in the stored string, by
+// the format's rule or by the lax one that also takes one to three digits:
+// "_x", one to four hexadecimal digits (no more follow), then a "_" or a
+// character stored as an escape (which begins with "_").
+bool opensEscape(QStringView text, qsizetype at)
+{
+    if (text[at] != u'_' || at + 1 >= text.size() || text[at + 1] != u'x')
+        return false;
+    qsizetype end = at + 2;
+    while (end < text.size() && end < at + 7 && hexValue(text[end]) >= 0)
+        ++end;
+    const qsizetype digits = end - (at + 2);
+    return digits >= 1 && digits <= 4 && end < text.size() && (text[end] == u'_' || storedAsEscape(text[end]));
+}
+
 } // namespace
 
 QString decodeEscapes(const QString &stored)
@@ -84,10 +99,7 @@ QString libraryText(const QString &text)
     out.reserve(text.size() + 14);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        // A "_" that would begin an escape in the stored string: one before
-        // "xHHHH" and a "_" or a character stored as an escape (which begins with "_").
-        const bool opensEscape = c == u'_' && unitAt(text, i) >= 0 && (text[i + 6] == u'_' || storedAsEscape(text[i + 6]));
-        if (escapedHere(c) || opensEscape)
+        if (escapedHere(c) || opensEscape(text, i))
             out += QStringLiteral("_x") + QString::fromStdString(tablefile::unitHex(c.unicode())) + u'_';
         else
             out.append(c);

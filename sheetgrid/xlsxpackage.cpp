@@ -21,34 +21,30 @@ using tablefile::FileError;
     throw FileError(text.toStdString());
 }
 
-// The bytes that `part`, read after the parts before it, would unpack to
-// beyond `cap`: what the archive declares, and what is inflated.
-QString bombText(const QString &part, std::int64_t cap)
+// Why `part` is refused where, read after the parts before it, it inflated
+// beyond `cap`.
+QString inflatedBeyond(const QString &part, std::int64_t cap)
 {
-    return part + QStringLiteral(": the workbook's parts unpack to more than ") + sheetgrid::intText(cap)
-           + QStringLiteral(" bytes with this one, more than any workbook the table could hold");
+    return part + QStringLiteral(": with this part the parts read unpacked to more than the ")
+           + sheetgrid::intText(cap) + QStringLiteral(" bytes a load unpacks");
 }
 
-// The uncompressed sizes of all entries as the archive declares them, added
-// up (held at the largest value, whatever a hostile archive declares).
-std::int64_t declaredBytes(unzFile zip)
+// Walks the archive's directory, so a damaged one is refused before
+// anything is read.
+void requireDirectory(unzFile zip)
 {
-    constexpr auto most = ZPOS64_T(std::numeric_limits<std::int64_t>::max());
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(zip, &global) == UNZ_OK && global.number_entry == 0)
-        return 0;
-    ZPOS64_T declared = 0;
+        return;
     int status = unzGoToFirstFile(zip);
     for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
         unz_file_info64 info{};
         status = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
         if (status != UNZ_OK)
             break;
-        declared += std::min(info.uncompressed_size, most - declared);
     }
     if (status != UNZ_END_OF_LIST_OF_FILE)
         failWith(QStringLiteral("the file is not an .xlsx workbook (damaged zip directory)"));
-    return std::int64_t(declared);
 }
 
 // The zip file's bytes as minizip's stream, read in place.
@@ -307,12 +303,7 @@ Package::Package(const QByteArray &bytes, ReadLimits limits) : d(std::make_uniqu
     d->zip = unzOpen2_64("", &d->functions);
     if (d->zip == nullptr)
         failWith(QStringLiteral("the file is not an .xlsx workbook (no zip archive)"));
-    // A bomb that admits its size is refused before anything is inflated.
-    const std::int64_t declared = declaredBytes(d->zip);
-    if (declared > d->limits.totalBytes)
-        failWith(QStringLiteral("the workbook's parts unpack to ") + sheetgrid::intText(declared)
-                 + QStringLiteral(" bytes as its zip archive declares, more than the ")
-                 + sheetgrid::intText(d->limits.totalBytes) + QStringLiteral(" bytes of any workbook the table could hold"));
+    requireDirectory(d->zip);
 }
 
 Package::~Package() = default;
@@ -320,6 +311,31 @@ Package::~Package() = default;
 bool Package::has(const QString &part) const
 {
     return unzLocateFile(d->zip, part.toUtf8().constData(), 2) == UNZ_OK; // 2: any letter case
+}
+
+void Package::requireDeclaredWithinBound(const QStringList &parts)
+{
+    // Held at the largest value, whatever a hostile archive declares.
+    constexpr auto most = ZPOS64_T(std::numeric_limits<std::int64_t>::max());
+    ZPOS64_T declared = 0;
+    QString each;
+    for (const QString &part : parts) {
+        unz_file_info64 info{};
+        if (!has(part) || unzGetCurrentFileInfo64(d->zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            continue; // reading it says what is wrong
+        declared += std::min(info.uncompressed_size, most - declared);
+        each += (each.isEmpty() ? QString() : QStringLiteral(", ")) + part + u' '
+                + sheetgrid::intText(std::int64_t(std::min(info.uncompressed_size, most)));
+    }
+    const std::int64_t cap = d->limits.totalBytes;
+    if (d->inflated <= cap && declared <= ZPOS64_T(cap - d->inflated))
+        return;
+    const std::int64_t total = std::int64_t(std::min(declared, most - ZPOS64_T(d->inflated))) + d->inflated;
+    failWith(QStringLiteral("the parts read unpack to ") + sheetgrid::intText(total)
+             + QStringLiteral(" bytes, more than the ") + sheetgrid::intText(cap)
+             + QStringLiteral(" bytes a load unpacks: as the zip archive declares them, ") + each
+             + QStringLiteral(" bytes, after ") + sheetgrid::intText(d->inflated)
+             + QStringLiteral(" bytes unpacked from the parts read before"));
 }
 
 void Package::read(const QString &part, const std::function<void(XmlPart &)> &read)
@@ -333,18 +349,18 @@ void Package::read(const QString &part, const std::function<void(XmlPart &)> &re
         failWith(part + QStringLiteral(": encrypted"));
     // What the entry declares, after what was inflated before (a part read
     // again counts again): refused unread when that is too much already.
-    if (info.uncompressed_size > ZPOS64_T(d->limits.totalBytes - d->inflated))
-        failWith(bombText(part, d->limits.totalBytes));
+    requireDeclaredWithinBound({part});
     if (unzOpenCurrentFile(d->zip) != UNZ_OK)
         failWith(part + QStringLiteral(": cannot be unpacked (unknown compression or damaged entry)"));
 
     // What it really inflates to is counted as well: the zip library stops at
-    // the declared size, but a damaged or hostile entry must not rely on that.
+    // the declared size (what an entry holds beyond it is never unpacked),
+    // but the count must not rely on that.
     EntryDevice device(d->zip, d->limits, d->inflated);
     XmlPart xml(&device, part, d->limits.xmlDepth);
     xml.m_checkDevice = [&device, &part, this] {
         if (device.exceeded == EntryDevice::Cap::Total)
-            failWith(bombText(part, d->limits.totalBytes));
+            failWith(inflatedBeyond(part, d->limits.totalBytes));
         if (device.exceeded == EntryDevice::Cap::Token)
             failWith(part + QStringLiteral(": a text, tag or comment of more than ")
                      + sheetgrid::intText(d->limits.tokenBytes)

@@ -7,6 +7,7 @@
 #include "sheetgrid/xlsxreader.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QXmlStreamReader>
 
@@ -64,6 +65,10 @@ public:
     Package &operator=(const Package &) = delete;
 
     bool has(const QString &part) const;
+    // Refuses `parts` (those that exist; one named twice counts twice) where
+    // the sizes the archive declares for them, after what was inflated
+    // before, pass the bound: before any of them is unpacked.
+    void requireDeclaredWithinBound(const QStringList &parts);
     // Parses `part` (which must exist) with `read`.
     void read(const QString &part, const std::function<void(XmlPart &)> &read);
 

@@ -310,6 +310,13 @@ tablefile::Rows Workbook::readSheet(int index)
     const QString part = d->sheetParts.at(index);
     if (part.isEmpty())
         return {};
+    // The parts this sheet needs, refused before any is unpacked when they
+    // declare too much together.
+    QStringList parts;
+    for (const QString &needed : {d->sharedStringsPart, d->stylesPart, part})
+        if (!needed.isEmpty())
+            parts.append(needed);
+    d->package.requireDeclaredWithinBound(parts);
     const QStringList shared = d->readSharedStrings();
     const std::vector<NumberKind> styles = d->readStyles();
 

@@ -4,19 +4,23 @@
 // through QXmlStreamReader.
 //
 // Hostile files fail with a FileError instead of exhausting the machine: the
-// bytes the workbook's parts unpack to are capped in all, first as the zip
-// archive declares them (a workbook declaring more is refused when it is
-// opened), then as they are really inflated; so are the nesting depth of a
-// part's elements and the bytes of one XML token. Cell references beyond the
-// sheet's 1,048,576 rows and 16,384 columns, used ranges beyond the table's
-// limits and texts longer than a cell holds (tablelimits.h) are refused, and
-// a document type declaration (the only way to declare XML entities) is
+// bytes unpacked from the parts a load reads (the relationships, the workbook
+// part, the chosen sheet, the shared strings and the styles; never pictures or
+// other parts) are capped in all, first as the zip archive declares them (the
+// parts of a sheet declaring more are refused before any of them is
+// unpacked), then as they are really inflated; so are the nesting depth of a
+// part's elements and the bytes of one XML token. A part is never unpacked
+// beyond the size its archive declares. Cell references beyond the sheet's
+// 1,048,576 rows and 16,384 columns, used ranges beyond the table's limits
+// and texts longer than a cell holds (tablelimits.h) are refused, and a
+// document type declaration (the only way to declare XML entities) is
 // refused, so no entity is ever expanded.
 //
-// Strings are decoded as spreadsheet programs decode them (xlsxescapes.h):
-// inline strings, the shared-string table and formula results alike.
+// Strings are decoded by the format's rule (xlsxescapes.h): inline strings,
+// the shared-string table and formula results alike.
 
 #include "sheetgrid/tablefile.h"
+#include "sheetgrid/xlsxbound.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,10 +33,11 @@ namespace xlsxfile {
 
 struct ReadLimits
 {
-    // Bytes that the workbook's parts unpack to, all together: the sizes the
-    // archive declares for all its parts, and the bytes inflated from every
-    // part read (a part read twice counts twice).
-    std::int64_t totalBytes = std::int64_t{512} << 20;
+    // Bytes that the parts read unpack to, all together: the sizes the
+    // archive declares for them, and the bytes inflated from every part read
+    // (a part read twice counts twice). What the writer's workbook of the
+    // densest table of numbers takes (xlsxbound.h).
+    std::int64_t totalBytes = kMaxReadBytes;
     // Elements open at once in a part. A worksheet needs fewer than ten
     // (worksheet, sheetData, row, c, is, r, t) and extensions a few more; the
     // parser keeps every open element, so deeper nesting is refused before

@@ -6,6 +6,7 @@
 #include "sheetgrid/tabletext.h"
 #include "sheetgrid/utf16text.h"
 #include "sheetgrid/writelimits.h"
+#include "sheetgrid/xlsxbound.h"
 #include "sheetgrid/xlsxescapes.h"
 #include "sheetgrid/xlsxreader.h"
 
@@ -153,9 +154,9 @@ QByteArray cellText(const QString &text, qsizetype r, qsizetype c)
                         + fitcore::numberText(sheetgrid::kMaxCellTextUnits));
     const QString handed = libraryText(text);
     if (const qsizetype length = codePoints(handed); length > kLibraryMaxChars)
-        throw FileError("cell " + label() + ": stored with its escapes (7 characters for each literal _xHHHH_, "
-                        "U+0000, U+FFFE and U+FFFF) its text takes " + fitcore::numberText(std::int64_t(length))
-                        + " characters; the workbook writer stores at most "
+        throw FileError("cell " + label() + ": stored with its escapes (7 characters for each literal _xH_ to "
+                        "_xHHHH_, U+0000, U+FFFE and U+FFFF) its text takes "
+                        + fitcore::numberText(std::int64_t(length)) + " characters; the workbook writer stores at most "
                         + fitcore::numberText(std::int64_t(kLibraryMaxChars)));
     return handed.toUtf8();
 }
@@ -164,6 +165,7 @@ QByteArray cellText(const QString &text, qsizetype r, qsizetype c)
 
 void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &name)
 {
+    requireLoadsAgain(rows);
     // Rows go out as they are written (all in ascending order here) instead of
     // being held whole in memory: a third of the time and memory for large
     // tables. The texts are then inline strings.

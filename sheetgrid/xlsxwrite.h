@@ -2,13 +2,15 @@
 // Writing value texts as an .xlsx workbook through libxlsxwriter: one sheet
 // "Sheet1", every non-blank value a text cell (an inline string) at its own
 // position, blank values ("" or " ") left out. Texts are stored with the
-// escapes of xlsxescapes.h, so every reader that decodes them as spreadsheet
-// programs do reads each text as it was. Refused, as a FileError: a position
+// escapes of xlsxescapes.h, so every reader that decodes them by the format's
+// rule, or by the lax reading of one to four digits, reads each text as it
+// was. Refused, as a FileError: a table whose workbook a load would refuse as
+// too large (xlsxbound.h), checked before anything is written; a position
 // beyond the sheet, a text longer than a cell holds (32,767 UTF-16 units), a
 // text holding half a character (utf16text.h), one whose stored form is
 // longer than the library takes (32,767 characters: with the escapes added
-// for literal _xHHHH_, U+0000, U+FFFE and U+FFFF, 6 more each), and every
-// refusal of the library (a failed save).
+// for literal _xH_ to _xHHHH_, U+0000, U+FFFE and U+FFFF, 6 more each), and
+// every refusal of the library (a failed save).
 // The finished workbook is read back with the .xlsx reader, and one that does
 // not hold exactly the values written (the library's own temporary files cut
 // short, say) is a FileError too, so it never takes the place of a file; it

@@ -5,13 +5,15 @@ python3-xlrd, and for .xlsx the cell's stored string as the sheet's XML holds
 it ("xlsx_stored"), the characters in it that XML cannot hold or that a parser
 would change ("xlsx_illegal"), the text stored by the escape rule
 ("xlsx_expected"), the stored string decoded by the rule ("xlsx_decoded") and
-python3-openpyxl's value, which decodes no escapes ("xlsx_openpyxl").
+by the lax reading ("xlsx_lax"), and python3-openpyxl's value, which decodes
+no escapes ("xlsx_openpyxl").
 
 The escape rule of .xlsx strings, written anew: characters XML cannot hold
 (and CR, which XML reads as LF) as _xHHHH_, the underscore of a literal
-_xHHHH_ as _x005F_ (also before a character stored as an escape, since an
-escape begins with an underscore). Decoding replaces every _xHHHH_ from left
-to right; a surrogate without its partner becomes U+FFFD.
+_xH_ to _xHHHH_ as _x005F_ (also before a character stored as an escape, since
+an escape begins with an underscore). Decoding by the rule replaces every
+_xHHHH_ from left to right; a surrogate without its partner becomes U+FFFD.
+The lax reading also takes one to three digits (_xD_ for CR).
 
     python3 readers.py TEXT csv=PATH xlsx=PATH xls=PATH
 """
@@ -29,15 +31,15 @@ def stored(text):
     for i, ch in enumerate(text):
         if stored_as_escape(ch):
             out.append('_x%04X_' % ord(ch))
-        elif ch == '_' and re.fullmatch('x[0-9A-Fa-f]{4}', text[i + 1:i + 6]) and i + 6 < len(text) \
-                and (text[i + 6] == '_' or stored_as_escape(text[i + 6])):
+        elif ch == '_' and (m := re.match('x([0-9A-Fa-f]{1,4})(.)', text[i + 1:i + 7], re.S)) \
+                and (m.group(2) == '_' or stored_as_escape(m.group(2))):
             out.append('_x005F_')
         else:
             out.append(ch)
     return ''.join(out)
 
-def decoded(raw):
-    units = re.sub('_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), raw)
+def decoded(raw, digits='{4}'):
+    units = re.sub('_x([0-9A-Fa-f]%s)_' % digits, lambda m: chr(int(m.group(1), 16)), raw)
     return units.encode('utf-16-le', 'surrogatepass').decode('utf-16-le', 'replace')
 
 if 'csv' in files:
@@ -59,6 +61,7 @@ if 'xlsx' in files:
         raw = raw.replace('&lt;', '<').replace('&gt;', '>').replace('&quot;', '"').replace('&amp;', '&')
         found['xlsx_stored'] = raw
         found['xlsx_decoded'] = decoded(raw)
+        found['xlsx_lax'] = decoded(raw, '{1,4}')
     found['xlsx_expected'] = stored(text)
     from openpyxl import load_workbook
     found['xlsx_openpyxl'] = load_workbook(files['xlsx']).worksheets[0]['B2'].value

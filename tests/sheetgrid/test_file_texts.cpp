@@ -2,8 +2,8 @@
 // format (CSV, .xlsx, .xls) and loaded back: literal _xHHHH_ forms, control
 // characters, characters XML cannot hold, surrogate pairs and half
 // characters, texts at the cell limit. Checked by our own round trip, against
-// the .xlsx escape rule by reading the sheet's XML itself, and by other
-// readers: python3's csv module, python3-openpyxl (which decodes no escapes,
+// the .xlsx escape rule (and the lax reading of one to four digits) by reading
+// the sheet's XML itself, and by other readers: python3's csv module, python3-openpyxl (which decodes no escapes,
 // so it must give the stored form) and python3-xlrd.
 
 #include "sheetgrid/clevertablewidget.h"
@@ -110,6 +110,14 @@ private slots:
         row("not hex", QStringLiteral("_xZZZZ_"));
         row("escape-like before a control", QStringLiteral("_x0041\r"));
         row("escape-like before U+FFFF", QStringLiteral("_x0041") + QChar(0xFFFF));
+        // Forms of one to three digits, which a lax reading decodes as well.
+        row("_x4_", QStringLiteral("_x4_"));
+        row("_x1F_", QStringLiteral("_x1F_"));
+        row("_xd_", QStringLiteral("_xd_"));
+        row("_x5F_", QStringLiteral("_x5F_"));
+        row("a_x9_b", QStringLiteral("a_x9_b"));
+        row("short form before a control", QStringLiteral("_x4\r"));
+        row("five digits", QStringLiteral("_x12345_"));
         // Control characters.
         row("U+0001", QStringLiteral("a\x01" "b"));
         row("tab", QStringLiteral("a\tb"));
@@ -203,6 +211,8 @@ private slots:
         QVERIFY2(stored == expected, qPrintable(difference(stored, expected) + u' ' + stored.left(120)));
         const QString decoded = found.value(QStringLiteral("xlsx_decoded")).toString();
         QVERIFY2(decoded == text, qPrintable(difference(decoded, text)));
+        const QString lax = found.value(QStringLiteral("xlsx_lax")).toString();
+        QVERIFY2(lax == text, qPrintable(QStringLiteral("lax reading: ") + difference(lax, text)));
         QVERIFY2(found.value(QStringLiteral("xlsx_openpyxl")).toString() == stored,
                  qPrintable(difference(found.value(QStringLiteral("xlsx_openpyxl")).toString(), stored)));
     }

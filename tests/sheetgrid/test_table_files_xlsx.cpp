@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 3);
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("加载错误"));
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Excel文件没有内容"));
-        QVERIFY(boxes.boxes[1].text.startsWith(QStringLiteral("加载文件失败\n\nthe workbook's parts unpack to")));
+        QVERIFY(boxes.boxes[1].text.startsWith(QStringLiteral("加载文件失败\n\nthe parts read unpack to")));
         QCOMPARE(boxes.boxes[2].text, QStringLiteral("加载文件失败\n\nthe file is not an .xlsx workbook (no zip archive)"));
         QCOMPARE(debug.lines.size(), 2);
         QCOMPARE(cell(table, 1, 1), QStringLiteral("kept"));

@@ -15,6 +15,7 @@
 
 #include <xlsxwriter.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,23 @@ QString refusal(const QByteArray &bytes, xlsxfile::ReadLimits limits = {})
         return QString::fromUtf8(error.what());
     }
     return QString();
+}
+
+// A stored string read the lax way: each "_x", one to four hexadecimal
+// digits and "_", from left to right, read as its unit.
+QString laxDecoded(const QString &stored)
+{
+    static const QRegularExpression form(QStringLiteral("_x([0-9A-Fa-f]{1,4})_"));
+    QString out;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = form.globalMatch(stored); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(stored).mid(at, match.capturedStart() - at);
+        out += QChar(char16_t(match.captured(1).toUInt(nullptr, 16)));
+        at = match.capturedEnd();
+    }
+    out += QStringView(stored).mid(at);
+    return out;
 }
 
 Rows firstSheet(const QByteArray &bytes)
@@ -242,6 +260,16 @@ private slots:
         QTest::newRow("two side by side") << "_x0041__x0042_" << "_x005F_x0041__x005F_x0042_";
         QTest::newRow("no closing underscore") << "_x0041" << "_x0041";
         QTest::newRow("not hex") << "_xZZZZ_" << "_xZZZZ_";
+        // Forms of one to three digits, which a lax reading decodes too.
+        QTest::newRow("one digit") << "_x4_" << "_x005F_x4_";
+        QTest::newRow("two digits") << "_x1F_" << "_x005F_x1F_";
+        QTest::newRow("lower-case digit") << "_xd_" << "_x005F_xd_";
+        QTest::newRow("three digits inside") << "a_x05F_b" << "a_x005F_x05F_b";
+        QTest::newRow("short forms side by side") << "_x4_x5_" << "_x005F_x4_x005F_x5_";
+        QTest::newRow("short form before a control") << "_x4\r" << "_x005F_x4\r";
+        QTest::newRow("five digits") << "_x12345_" << "_x12345_";
+        QTest::newRow("no digits") << "_x_" << "_x_";
+        QTest::newRow("no digits, then a short form") << "_x_x9_" << "_x_x005F_x9_";
         // The escape that stores the next character begins with "_".
         QTest::newRow("escape-like before a control") << "_x0041\r" << "_x005F_x0041\r";
         QTest::newRow("escape-like before U+FFFE") << "_x0041\uFFFE" << "_x005F_x0041_xFFFE_";
@@ -268,12 +296,13 @@ private slots:
                 stored += c;
         }
         QCOMPARE(xlsxfile::decodeEscapes(stored), text);
+        QCOMPARE(laxDecoded(stored), text);
     }
 
     // Texts come back as they were from our own writer (inline strings) and
     // from the library's shared-string table when handed the same texts. A
     // workbook of python3-openpyxl, which stores texts without escaping them,
-    // reads as spreadsheet programs read it: its escape-like texts decoded.
+    // reads by the format's rule: its escape-like texts of four digits decoded.
     void textsComeBackExactly_data()
     {
         QTest::addColumn<QString>("writer"); // "own": writeXlsx; "shared": the library's shared strings; "openpyxl"
@@ -281,6 +310,7 @@ private slots:
         QTest::addColumn<QString>("read");
         const QStringList texts{"x_x0041_y", "_x000D_", "_x005F_x0041_", "_x005F_", "a\rb", "\x01_x0041_",
                                 "_x0041\r", "line\r\nbreak", "_\x1F_x", "\U0001F600_xD83D__xDE00_", "\t lead",
+                                "_x4_", "a_x9_b", "_x1F__xd_",
                                 QStringLiteral("nul ") + QChar(u'\0') + QStringLiteral(" ffff ") + QChar(0xFFFF)};
         for (const char *writer : {"own", "shared"})
             for (const QString &text : texts)
@@ -644,13 +674,8 @@ wb.save(sys.argv[1])
         QTest::newRow("bomb that admits its size")
             << zip(ziptest::with(workbookEntries(""), {"xl/worksheets/sheet1.xml", "<worksheet/>", false,
                                                        std::uint32_t(3) << 30}))
-            << "bytes as its zip archive declares, more than the 536870912 bytes";
-        // Each within the bound, together beyond it; neither is ever read.
-        QTest::newRow("parts that declare too much in all")
-            << zip(ziptest::with(ziptest::with(workbookEntries("<row><c><v>1</v></c></row>"),
-                                               {"xl/media/image1.png", "", false, std::uint32_t(300) << 20}),
-                                 {"xl/media/image2.png", "", false, std::uint32_t(300) << 20}))
-            << "the workbook's parts unpack to 629146";
+            << "more than the 784182784 bytes a load unpacks: as the zip archive declares them, "
+               "xl/worksheets/sheet1.xml 3221225472 bytes, after ";
         QTest::newRow("no workbook part") << zip({{"_rels/.rels", kRelsHead + "</Relationships>"}})
                                           << "has no part xl/workbook.xml";
         QTest::newRow("no sheets")
@@ -793,8 +818,10 @@ wb.save(sys.argv[1])
         small.totalBytes = 4 << 20;
         // Refused as the archive declares it, before anything is inflated.
         QString why = refusal(bomb, small);
-        QVERIFY2(why.startsWith(QStringLiteral("the workbook's parts unpack to 8")), qPrintable(why));
-        QVERIFY2(why.contains(QStringLiteral("as its zip archive declares, more than the 4194304 bytes")), qPrintable(why));
+        QVERIFY2(why.startsWith(QStringLiteral("the parts read unpack to 8")), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral(" bytes, more than the 4194304 bytes a load unpacks: as the zip archive "
+                                             "declares them, xl/worksheets/sheet1.xml 8")),
+                 qPrintable(why));
         small.totalBytes = 16 << 20;
         QCOMPARE(refusal(bomb, small), QString());
 
@@ -805,16 +832,16 @@ wb.save(sys.argv[1])
                                          "r:id=\"rId1\"/></sheets></workbook>"});
         small.totalBytes = 12 << 20;
         why = refusal(ziptest::zip(twice), small);
-        QVERIFY2(why.startsWith(QStringLiteral("xl/worksheets/sheet1.xml: the workbook's parts unpack to more than "
-                                               "12582912 bytes with this one")),
-                 qPrintable(why));
+        QVERIFY2(why.startsWith(QStringLiteral("the parts read unpack to ")), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral("more than the 12582912 bytes a load unpacks")), qPrintable(why));
+        QVERIFY2(why.contains(QRegularExpression(QStringLiteral("after 8[0-9]{6} bytes unpacked"))), qPrintable(why));
         {
             xlsxfile::Workbook book(ziptest::zip(twice), small);
             QCOMPARE(book.readSheet(0).size(), 0); // within the bound once
         }
 
         // A part that declares less than it holds is cut where its declared
-        // size ends: it is refused as damaged, never inflated past it.
+        // size ends, never inflated past it: this one's XML ends there unfinished.
         QList<Entry> lying = entries;
         lying.last().claimedSize = 4096;
         why = refusal(ziptest::zip(lying), small);
