@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,10 +58,9 @@ std::string closeFailure(lxw_error error, int systemError)
 tablefile::Rows readBack(const QString &path)
 {
     try {
-        // The caps guard against hostile files; this one was just written
-        // here, and a large table's workbook may well exceed them.
-        constexpr std::int64_t unlimited = std::numeric_limits<std::int64_t>::max();
-        Workbook book(tablefile::readWholeFile(path, unlimited), ReadLimits{unlimited});
+        // Under a load's own caps: a workbook that reads back here is one
+        // that every later load of it takes.
+        Workbook book(tablefile::readWholeFile(path));
         if (book.sheetNames() == QStringList{QStringLiteral("Sheet1")})
             return book.readSheet(0);
     } catch (const FileError &error) {
