@@ -76,12 +76,7 @@ private slots:
     void init()
     {
         QVERIFY(dir.isValid());
-        windowtest::openWindow(seam, w);
-        QVERIFY(testdisplay::showActive(w.get()));
-        w->ui->tabWidget->setCurrentIndex(0);
-        table()->clearSelection();
-        table()->clearContents();
-        table()->_max_content_pos();
+        QVERIFY(windowtest::openEmptyWindow(seam, w));
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
     }

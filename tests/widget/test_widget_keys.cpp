@@ -135,13 +135,8 @@ private:
 
 void TestWidgetKeys::init()
 {
-    windowtest::openWindow(seam, w);
-    QVERIFY(testdisplay::showActive(w.get()));
-    w->ui->tabWidget->setCurrentIndex(0);
     // A fresh table: no sample data, nothing selected.
-    table()->clearSelection();
-    table()->clearContents();
-    table()->_max_content_pos();
+    QVERIFY(windowtest::openEmptyWindow(seam, w));
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
 }
 

@@ -4,6 +4,8 @@
 
 #include "windowtestsupport.h"
 
+#include "../showactive.h"
+
 #include "mainpanel/mainpanel.h"
 #include "sheetgrid/clevertablewidget.h"
 #include "widget/widget.h"
@@ -22,6 +24,22 @@ inline void openWindow(std::unique_ptr<SeamRecorder> &seam, std::unique_ptr<Widg
     table->setRowCount(20);
     table->setColumnCount(8);
     table->renumber_header_col();
+}
+
+// Opens the window as openWindow does, shown, active and on the input tab, with
+// an empty input table and nothing selected; false where it could not be
+// shown active.
+[[nodiscard]] inline bool openEmptyWindow(std::unique_ptr<SeamRecorder> &seam, std::unique_ptr<Widget> &w)
+{
+    openWindow(seam, w);
+    if (!testdisplay::showActive(w.get()))
+        return false;
+    w->ui->tabWidget->setCurrentIndex(0);
+    CleverTableWidget *table = w->ui->inputTable;
+    table->clearSelection();
+    table->clearContents();
+    table->_max_content_pos();
+    return true;
 }
 
 // Closes the window before the recorder, so nothing it shows on the way out
