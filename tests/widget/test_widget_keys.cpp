@@ -893,6 +893,8 @@ void TestWidgetKeys::shiftArrowsAfterEscape()
         QVERIFY(press(QStringLiteral("S-Right")));
     QVERIFY(press(QStringLiteral("S-Down")));
     expectSelection(QTableWidgetSelectionRange(0, 0, 1, 12));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QApplication::focusWidget(), table());
     expectLinked("A1");
     QCOMPARE(cellsNearTheStart(), QStringList{"A1=1"});
