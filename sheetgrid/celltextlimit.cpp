@@ -14,16 +14,6 @@ namespace sheetgrid {
 
 static_assert(celltext::kMaxCellTextUnits == kMaxCellTextUnits, "one limit for every cell text");
 
-namespace {
-
-// True when a cut at `at` would part a surrogate pair.
-bool partsPair(QStringView text, qsizetype at)
-{
-    return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
-}
-
-} // namespace
-
 UnitSpan excessUnits(QStringView text, qsizetype insertedFrom, qsizetype insertedTo, qsizetype limit)
 {
     const qsizetype excess = text.size() - std::max<qsizetype>(limit, 0);
@@ -35,13 +25,13 @@ UnitSpan excessUnits(QStringView text, qsizetype insertedFrom, qsizetype inserte
         qsizetype cut = to - excess;
         // The pair goes whole; a pair the change only completed keeps the
         // half that stood there before.
-        if (cut > from && partsPair(text, cut))
+        if (cut > from && celltext::splitsPair(text, cut))
             --cut;
         return {cut, to};
     }
     // The text was longer than the limit before the change: its end goes.
     qsizetype cut = text.size() - excess;
-    if (partsPair(text, cut))
+    if (celltext::splitsPair(text, cut))
         --cut;
     return {cut, text.size()};
 }

@@ -36,10 +36,8 @@ QString errorText(const QString &message)
 {
     QString text = QStringLiteral("#ERR: ") + message;
     if (text.size() > celltext::kMaxCellTextUnits) {
-        qsizetype cut = celltext::kMaxCellTextUnits;
-        if (text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate())
-            --cut;
-        text.truncate(cut);
+        const qsizetype cut = celltext::kMaxCellTextUnits;
+        text.truncate(celltext::splitsPair(text, cut) ? cut - 1 : cut);
     }
     return text;
 }

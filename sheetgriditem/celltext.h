@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,13 @@ namespace celltext {
 // cell and the most any load takes back (the table's limits hold it too:
 // sheetgrid/tablelimits.h).
 inline constexpr qsizetype kMaxCellTextUnits = 32'767;
+
+// True where a cut of `text` at `at` would part a surrogate pair: the cut
+// keeps the character whole one unit earlier.
+inline bool splitsPair(QStringView text, qsizetype at)
+{
+    return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
+}
 
 // A blank cell text: empty or exactly one space.
 inline bool isBlankText(const QString &text)

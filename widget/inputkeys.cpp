@@ -1,5 +1,7 @@
 #include "widget/inputkeys.h"
 
+#include <algorithm>
+
 namespace inputkeys {
 
 namespace {
@@ -36,6 +38,13 @@ KeyRole keyRole(int key, Qt::KeyboardModifiers modifiers)
 bool typesNoText(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & (Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier;
+}
+
+bool typesCellText(const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    if (text.isEmpty() || typesNoText(modifiers))
+        return false;
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 bool keepsPlainMeaning(int key, Qt::KeyboardModifiers modifiers)

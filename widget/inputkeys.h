@@ -5,6 +5,8 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <QString>
+
 #include <optional>
 
 namespace inputkeys {
@@ -25,6 +27,11 @@ KeyRole keyRole(int key, Qt::KeyboardModifiers modifiers);
 // With Alt or Ctrl held a key is a command, never a character: its text must
 // not reach the cell.
 bool typesNoText(Qt::KeyboardModifiers modifiers);
+
+// Whether a key pressed with `modifiers`, typing `text`, types it into a cell:
+// no chord's text, and none holding a control character (Return, Tab,
+// Backspace, Delete and Escape carry one).
+bool typesCellText(const QString &text, Qt::KeyboardModifiers modifiers);
 
 // Whether a key keeps its plain meaning while the input line shows a freshly
 // linked cell: typing, Backspace, arrows and the other keys without Ctrl, Alt

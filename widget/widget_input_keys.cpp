@@ -18,8 +18,6 @@
 #include <QScopedValueRollback>
 #include <QTextCursor>
 
-#include <algorithm>
-
 using inputkeys::KeyRole;
 
 bool Widget::onInputEditKeyPressEvent(QKeyEvent *event)
@@ -124,20 +122,6 @@ void Widget::linkNeighbour(KeyRole step)
 
 // ---- Keys of the input table ------------------------------------------------
 
-namespace {
-
-// Text a key types into a cell: no chord's, and no control character (Return,
-// Tab, Backspace, Delete and Escape carry one).
-bool typesCellText(const QKeyEvent &event)
-{
-    const QString text = event.text();
-    if (text.isEmpty() || inputkeys::typesNoText(event.modifiers()))
-        return false;
-    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
-} // namespace
-
 bool Widget::onInputTableKeyPressEvent(QKeyEvent *event)
 {
     const KeyRole role = inputkeys::keyRole(event->key(), event->modifiers());
@@ -159,7 +143,7 @@ bool Widget::onInputTableKeyPressEvent(QKeyEvent *event)
     case KeyRole::Text:
         break;
     }
-    if (!typesCellText(*event))
+    if (!inputkeys::typesCellText(event->text(), event->modifiers()))
         return false;
     // The table would otherwise search its cells for the typed letters and
     // move the selection there. With no cell linked typing changes nothing.

@@ -36,6 +36,8 @@ private slots:
     void inputKeyRole();
     void typedTextNeedsNoAltOrCtrl_data();
     void typedTextNeedsNoAltOrCtrl();
+    void cellTextOfAKey_data();
+    void cellTextOfAKey();
     void neighbourCell_data();
     void neighbourCell();
 };
@@ -259,6 +261,34 @@ void TestWidgetLogic::typedTextNeedsNoAltOrCtrl()
 {
     QFETCH(int, modifiers);
     QTEST(inputkeys::typesNoText(Qt::KeyboardModifiers(modifiers)), "noText");
+}
+
+void TestWidgetLogic::cellTextOfAKey_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("a letter") << "x" << int(Qt::NoModifier) << true;
+    QTest::newRow("Shift+letter") << "X" << int(Qt::ShiftModifier) << true;
+    QTest::newRow("keypad digit") << "5" << int(Qt::KeypadModifier) << true;
+    QTest::newRow("space") << " " << int(Qt::NoModifier) << true;
+    QTest::newRow("a character beyond the basic plane") << QString::fromUtf8("\U0001F600") << int(Qt::NoModifier)
+                                                        << true;
+    QTest::newRow("no text (an arrow)") << "" << int(Qt::NoModifier) << false;
+    QTest::newRow("Return") << "\r" << int(Qt::NoModifier) << false;
+    QTest::newRow("Tab") << "\t" << int(Qt::NoModifier) << false;
+    QTest::newRow("Backspace") << "\b" << int(Qt::NoModifier) << false;
+    QTest::newRow("Delete") << "\x7f" << int(Qt::NoModifier) << false;
+    QTest::newRow("Escape") << "\x1b" << int(Qt::NoModifier) << false;
+    QTest::newRow("Alt+letter") << "a" << int(Qt::AltModifier) << false;
+    QTest::newRow("Ctrl+letter") << "\x01" << int(Qt::ControlModifier) << false;
+}
+
+void TestWidgetLogic::cellTextOfAKey()
+{
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    QTEST(inputkeys::typesCellText(text, Qt::KeyboardModifiers(modifiers)), "typed");
 }
 
 void TestWidgetLogic::neighbourCell_data()
