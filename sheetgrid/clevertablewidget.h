@@ -13,7 +13,8 @@
 //   table_growing.cpp       the self-growing grid and trailing row/column removal
 //   table_column_rebuild.cpp column insertion and removal in one pass over the items
 //   table_inplace_edit.cpp  double-click editing, editor relays, committing edits
-//   table_navigation.cpp    going on to a neighbouring cell (Return, Tab), growing the grid
+//   table_navigation.cpp    going on to a neighbouring cell (Return, Tab), growing the grid;
+//                           the current cell set as the view sets it
 //   table_queries.cpp       cell labels and content queries, bulk fill
 //   table_blank_removal.cpp removal of all-blank rows and columns
 //   table_context_menu.cpp  the right-click menu: header hit test, construction, display
@@ -37,6 +38,7 @@
 
 #include "sheetgriditem/clevertablewidgetitem.h"
 
+#include <QItemSelectionModel>
 #include <QList>
 #include <QMetaObject>
 #include <QString>
@@ -200,6 +202,13 @@ public:
     // nothing changes, for a cell before the first row or column or farther
     // beyond the end, or one the limits refuse.
     bool go_to_cell(int row, int col);
+    // Makes (row, col) the current cell the way the view itself does on a
+    // click, so the view takes it as where the next Shift extension (arrows,
+    // page keys, Shift+click) starts. `selection` says what becomes of the
+    // selection meanwhile, whatever modifier keys are held: ClearAndSelect
+    // selects the cell alone, NoUpdate leaves the selection as it is (never
+    // with Current, under which the view keeps the old start).
+    void make_current(int row, int col, QItemSelectionModel::SelectionFlags selection);
 
     // ---- Shortcuts ------------------------------------------------------------
     QShortcut *initial_shortcut(const QString &key, Command func,
@@ -373,6 +382,10 @@ protected:
     // on to the cell below (above) or to the right (left), selected, as the
     // input line's keys do, instead of opening another editor there.
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // The view asks this of every change of the current cell; while
+    // make_current runs, the answer is its own.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
 
 private:
     friend class CellCommitDelegate;
@@ -407,6 +420,7 @@ private:
     SelectionPlace selection_place() const;
 
     CellCommitDelegate *m_cell_delegate = nullptr;
+    std::optional<QItemSelectionModel::SelectionFlags> m_made_current_selection; // while make_current runs
     int m_bulk_depth = 0;
     std::uint64_t m_bulk_count = 0;
     SelectionPlace m_bulk_selection_before;

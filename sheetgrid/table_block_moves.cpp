@@ -74,10 +74,12 @@ void moveBlock(CleverTableWidget &table, Direction direction)
         moved = QTableWidgetSelectionRange(top, left + 1, bottom, right + 1);
         break;
     }
-    // The selection follows the block, so the same keys move it on; the
-    // current cell stays where it was.
+    // The selection follows the block, so the same keys move it on. The
+    // block's first cell, which the input line names, becomes current as
+    // after a click there: a Shift extension starts from it.
     table.clearSelection();
     table.setRangeSelected(moved, true);
+    table.make_current(moved.topRow(), moved.leftColumn(), QItemSelectionModel::NoUpdate);
     table._max_content_pos();
 }
 

@@ -1,10 +1,13 @@
 // Going on from one cell to a neighbour of CleverTableWidget, as Return and Tab
 // do after an edit: the neighbour is selected alone, and at the end of the
-// self-growing grid it is made first.
+// self-growing grid it is made first. Wherever the program moves the current
+// cell, it does so through the view, as a click does, so that a following
+// Shift extension starts there and not at a cell the user has left.
 
 #include "sheetgrid/clevertablewidget.h"
 
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -34,6 +37,24 @@ bool CleverTableWidget::go_to_cell(int row, int col)
         renumber_header_col();
     }
     // Shift may still be held (Shift+Return): the selection is replaced, not extended.
-    setCurrentCell(row, col, QItemSelectionModel::ClearAndSelect);
+    make_current(row, col, QItemSelectionModel::ClearAndSelect);
     return true;
+}
+
+void CleverTableWidget::make_current(int row, int col, QItemSelectionModel::SelectionFlags selection)
+{
+    // The view records where a Shift extension starts only when it sets the
+    // current cell itself, under a command that does not extend; the
+    // selection model's own setter leaves the start on the cell left behind.
+    const QScopedValueRollback<std::optional<QItemSelectionModel::SelectionFlags>> command(
+        m_made_current_selection, selection);
+    setCurrentIndex(model()->index(row, col));
+}
+
+QItemSelectionModel::SelectionFlags CleverTableWidget::selectionCommand(const QModelIndex &index,
+                                                                        const QEvent *event) const
+{
+    if (m_made_current_selection && event == nullptr)
+        return *m_made_current_selection;
+    return QTableWidget::selectionCommand(index, event);
 }

@@ -80,12 +80,21 @@ private slots:
         (table.get()->*move)();
         QCOMPARE(cellStates(*table), states);
         QVERIFY(sameRange(onlyRange(*table), selection));
-        // The same objects moved; the current cell stayed.
+        // The same objects moved; the block's first cell is current.
         QCOMPARE(table->item(selection.topRow(), selection.leftColumn()), b2);
-        QCOMPARE(table->currentRow(), 1);
-        QCOMPARE(table->currentColumn(), 1);
+        QCOMPARE(table->currentRow(), selection.topRow());
+        QCOMPARE(table->currentColumn(), selection.leftColumn());
         // One batch: one extent, one selection report.
         QCOMPARE(log.entries, (QStringList{"contents(3,3)", "selection"}));
+        // A Shift extension starts from the moved block's first cell, as
+        // after a click there, not from the cell the block left.
+        QTest::keyClick(table.get(), Qt::Key_Right, Qt::ShiftModifier);
+        // QTest's own release of Shift still reports Shift as held; the
+        // application must not go on believing so.
+        QTest::keyRelease(table.get(), Qt::Key_Shift);
+        QVERIFY(sameRange(onlyRange(*table), QTableWidgetSelectionRange(selection.topRow(), selection.leftColumn(),
+                                                                        selection.topRow(),
+                                                                        selection.leftColumn() + 1)));
     }
 
     void upThenDownRestores()

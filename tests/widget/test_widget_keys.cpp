@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -103,6 +104,10 @@ private slots:
     void shiftArrowsAfterEscape();
     void composedTextReachesTheNamedCell_data();
     void composedTextReachesTheNamedCell();
+    void shiftExtendsFromTheNamedCell_data();
+    void shiftExtendsFromTheNamedCell();
+    void shiftExtendsFromACellMadeAtTheEnd_data();
+    void shiftExtendsFromACellMadeAtTheEnd();
 
     void openEditKeptWhileTheGridGivesBack_data();
     void openEditKeptWhileTheGridGivesBack();
@@ -131,6 +136,11 @@ private:
     // One range selected, `range`.
     void expectSelection(const QTableWidgetSelectionRange &range);
     bool anyCellHolds(const QString &text) const;
+    // Opens the window anew with the form's sample data, made `rows` long as
+    // lengthen() does (0: left as the window has it).
+    [[nodiscard]] bool openSampleWindow(int rows);
+    // Clicks the part of the cell that the view shows; false where it shows none.
+    [[nodiscard]] bool clickShownPart(const CellIndex &cell);
 };
 
 void TestWidgetKeys::init()
@@ -243,7 +253,7 @@ bool TestWidgetKeys::anyCellHolds(const QString &text) const
 // "!X" Alt+X, "!+X" Alt+Shift+X, "!^X" Ctrl+Alt+X (X a character or a key
 // name); "End", "Home", "Left", "Right", "Up", "Down", "Del", "Return",
 // "Enter" (keypad), "S-Return", "Tab", "S-Tab", "Esc", "Backspace", "S-Del",
-// "S-Ins", "S-Right" and "S-Down" name keys; "click" clicks
+// "S-Ins", "S-Right", "S-Down", "S-Left" and "S-Up" name keys; "click" clicks
 // into the line at the end of its text; any other word is typed character by
 // character.
 bool TestWidgetKeys::press(const QString &keys)
@@ -267,6 +277,8 @@ bool TestWidgetKeys::press(const QString &keys)
         {"S-Ins", {Qt::Key_Insert, Qt::ShiftModifier}},
         {"S-Right", {Qt::Key_Right, Qt::ShiftModifier}},
         {"S-Down", {Qt::Key_Down, Qt::ShiftModifier}},
+        {"S-Left", {Qt::Key_Left, Qt::ShiftModifier}},
+        {"S-Up", {Qt::Key_Up, Qt::ShiftModifier}},
     };
     for (QString word : keys.split(u' ', Qt::SkipEmptyParts)) {
         QWidget *focus = QApplication::focusWidget();
@@ -302,7 +314,8 @@ bool TestWidgetKeys::press(const QString &keys)
 }
 
 // Runs `steps` as a user does them, word by word: "click:C5" clicks a cell,
-// "dbl:B5" double-clicks it, "hscroll" clicks the table's horizontal scroll
+// "shift:C5" clicks it with Shift held, "dbl:B5" double-clicks it, "wait"
+// lets the relay of a finished in-place edit pass, "hscroll" clicks the table's horizontal scroll
 // bar, "menu:C5:ENTRY" right-clicks the cell and picks ENTRY from its menu,
 // "menu:C5:ENTRY:N" also picks option N in the chooser that comes, and
 // "Del:N" presses Del and picks option N, "load" loads a CSV file of two
@@ -318,6 +331,10 @@ bool TestWidgetKeys::act(const QString &steps)
         bool done = true;
         if (parts.size() == 2 && parts[0] == QLatin1String("click")) {
             done = clickCell(parts[1]);
+        } else if (parts.size() == 2 && parts[0] == QLatin1String("shift")) {
+            done = clickCell(parts[1], Qt::ShiftModifier);
+        } else if (word == QLatin1String("wait")) {
+            QTest::qWait(250);
         } else if (parts.size() == 2 && parts[0] == QLatin1String("dbl")) {
             done = doubleClickCell(parts[1]) != nullptr;
         } else if (word == QLatin1String("hscroll")) {
@@ -929,6 +946,225 @@ void TestWidgetKeys::composedTextReachesTheNamedCell()
     QVERIFY(line()->hasFocus());
     QVERIFY(press(QStringLiteral("Return 9")));
     QCOMPARE(cellsNearTheStart(), (QStringList{"B2=" + commit, "B3=9"}));
+}
+
+// ---- Where a Shift extension starts ---------------------------------------------------
+
+namespace {
+
+// The form's sample data, as "A1=2".
+const QStringList sampleCells{"A1=2", "A2=4", "A3=6", "A4=8", "A5=10",
+                              "B1=0.1", "B2=0.3", "B3=0.6", "B4=1.1", "B5=1.7"};
+
+// `table` with the entries of `changes` ("A2=x") put over it.
+QMap<QString, QString> withChanges(QMap<QString, QString> table, const QStringList &changes)
+{
+    for (const QString &entry : changes) {
+        const qsizetype equals = entry.indexOf(u'=');
+        table.insert(entry.left(equals), entry.mid(equals + 1));
+    }
+    return table;
+}
+
+// The sample data in a table made `rows` long by lengthen(), by label, as far
+// as cellsNearTheStart() looks.
+QMap<QString, QString> sampleTable(int rows)
+{
+    QStringList cells = sampleCells;
+    if (rows > 0 && rows <= 40)
+        cells << QStringLiteral("A") + celltext::intText(rows) + QStringLiteral("=end");
+    return withChanges({}, cells);
+}
+
+// The non-blank cells of `table`, sorted, as "A1=2".
+QStringList nonBlankCells(const QMap<QString, QString> &table)
+{
+    QStringList cells;
+    for (auto entry = table.cbegin(); entry != table.cend(); ++entry)
+        if (!celltext::isBlankText(entry.value()))
+            cells << entry.key() + u'=' + entry.value();
+    cells.sort();
+    return cells;
+}
+
+QString labelOf(int row, int col)
+{
+    return *CleverTableWidgetItem::index2label(row, col);
+}
+
+// The copy of the block from `first` to `last` of `table`, as the clipboard holds it.
+QString copyOf(const QMap<QString, QString> &table, const CellIndex &first, const CellIndex &last)
+{
+    QStringList lines;
+    for (int row = first.row; row <= last.row; ++row) {
+        QStringList fields;
+        for (int col = first.col; col <= last.col; ++col)
+            fields << table.value(labelOf(row, col));
+        lines << fields.join(u'\t');
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+bool TestWidgetKeys::openSampleWindow(int rows)
+{
+    windowtest::closeWindow(seam, w);
+    windowtest::openWindow(seam, w);
+    if (!testdisplay::showActive(w.get()))
+        return false;
+    w->ui->tabWidget->setCurrentIndex(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    if (rows > 0)
+        lengthen(rows);
+    return true;
+}
+
+void TestWidgetKeys::shiftExtendsFromTheNamedCell_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("steps");       // from the sample data: a value typed, then on to another cell
+    QTest::addColumn<QStringList>("changes"); // what the steps changed
+    QTest::addColumn<QString>("named");       // the cell the line names then
+    QTest::addColumn<QString>("extend");      // Shift+arrows, or "shift:CELL"
+    QTest::addColumn<QString>("last");        // the selection's far corner afterwards
+
+    struct Way
+    {
+        const char *name;
+        const char *steps;
+        QStringList changes;
+        const char *named;
+    };
+    const Way ways[] = {
+        {"Return", "click:B1 y Return Esc", {"B1=y"}, "B2"},
+        {"keypad Enter", "click:B1 y Enter Esc", {"B1=y"}, "B2"},
+        {"Tab", "click:A5 v Tab Esc", {"A5=v"}, "B5"},
+        {"Shift+Return", "click:B3 s S-Return Esc", {"B3=s"}, "B2"},
+        {"Shift+Tab", "click:C2 t S-Tab Esc", {"C2=t"}, "B2"},
+        {"in-place edit, Return", "dbl:B1 ^A e Return wait Esc", {"B1=e"}, "B2"},
+        {"in-place edit, Shift+Tab", "dbl:C3 ^A e S-Tab wait Esc", {"C3=e"}, "B3"},
+        {"Alt+Down", "click:A2 m Esc !Down", {"A2=6", "A3=m"}, "A3"},
+        {"Alt+Right", "click:A2 m Esc !Right", {"A2=0.3", "B2=m"}, "B2"},
+        {"Alt+Down from the clicked cell", "click:A2 !Down Esc", {"A2=6", "A3=4"}, "A3"},
+    };
+    for (int rows : {20, 5000}) {
+        for (const Way &way : ways) {
+            const CellIndex named = *CleverTableWidgetItem::label2index(QString::fromLatin1(way.named));
+            const struct
+            {
+                const char *name;
+                QString keys;
+                CellIndex last;
+            } extensions[] = {
+                {"Shift+Down", QStringLiteral("S-Down"), {named.row + 1, named.col}},
+                {"Shift+Down x3", QStringLiteral("S-Down S-Down S-Down"), {named.row + 3, named.col}},
+                {"Shift+Right", QStringLiteral("S-Right"), {named.row, named.col + 1}},
+                {"Shift+click", QStringLiteral("shift:") + labelOf(named.row + 2, named.col + 1),
+                 {named.row + 2, named.col + 1}},
+            };
+            for (const auto &extension : extensions)
+                QTest::addRow("%d rows: %s, %s", rows, way.name, extension.name)
+                    << rows << QString::fromLatin1(way.steps) << way.changes << QString::fromLatin1(way.named)
+                    << extension.keys << labelOf(extension.last.row, extension.last.col);
+        }
+    }
+}
+
+// Wherever the program itself went on to a cell, a Shift extension starts
+// from the cell the input line names, as after a click there; a copy takes
+// that block, and typing reaches that cell and changes no other.
+void TestWidgetKeys::shiftExtendsFromTheNamedCell()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, steps);
+    QFETCH(QStringList, changes);
+    QFETCH(QString, named);
+    QFETCH(QString, extend);
+    QFETCH(QString, last);
+
+    QVERIFY(openSampleWindow(rows));
+    QVERIFY(act(steps));
+    const QMap<QString, QString> before = withChanges(sampleTable(rows), changes);
+    QCOMPARE(cellsNearTheStart(), nonBlankCells(before));
+    expectLinked(named);
+    const CellIndex first = *CleverTableWidgetItem::label2index(named);
+    const CellIndex far = *CleverTableWidgetItem::label2index(last);
+    // The cell alone: a Shift still held on the way there extended nothing.
+    expectSelection(QTableWidgetSelectionRange(first.row, first.col, first.row, first.col));
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(act(extend));
+    expectSelection(QTableWidgetSelectionRange(first.row, first.col, far.row, far.col));
+    if (QTest::currentTestFailed())
+        return;
+    expectLinked(named);
+    QVERIFY(press(QStringLiteral("^C")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), copyOf(before, first, far));
+    QVERIFY(press(QStringLiteral("z")));
+    QCOMPARE(cellsNearTheStart(), nonBlankCells(withChanges(before, {named + QStringLiteral("=z")})));
+    expectLinked(named);
+    QVERIFY(seam->messages.isEmpty());
+}
+
+bool TestWidgetKeys::clickShownPart(const CellIndex &cell)
+{
+    const QRect shown =
+        table()->visualRect(table()->model()->index(cell.row, cell.col)).intersected(table()->viewport()->rect());
+    if (shown.isEmpty())
+        return false;
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, shown.center());
+    return QTest::qWaitFor([this] { return QApplication::focusWidget() == line(); });
+}
+
+void TestWidgetKeys::shiftExtendsFromACellMadeAtTheEnd_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("down"); // Return at the last row; else Tab at the last column
+    QTest::newRow("sample rows: Return at the last row") << 0 << true;
+    QTest::newRow("20 rows: Tab at the last column") << 20 << false;
+    QTest::newRow("5000 rows: Tab at the last column") << 5000 << false;
+}
+
+// Return or Tab from the last, partly shown row or column of the growing grid
+// makes the cell to go on to first; a Shift extension then starts there.
+void TestWidgetKeys::shiftExtendsFromACellMadeAtTheEnd()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, down);
+    QVERIFY(openSampleWindow(rows));
+    w->resize(1250, 800);
+    QCoreApplication::processEvents();
+    if (rows == 0) {
+        // Only the sample rows, and what the grid adds to fill the view.
+        {
+            const auto bulk = table()->bulk_change();
+            table()->setRowCount(5);
+        }
+        table()->_fill_visible_area();
+        QCoreApplication::processEvents();
+    }
+    const CellIndex edge = down ? CellIndex{table()->rowCount() - 1, 1} : CellIndex{1, table()->columnCount() - 1};
+    const int length = down ? table()->rowCount() : table()->columnCount();
+    QVERIFY(clickShownPart(edge));
+    QVERIFY(press(down ? QStringLiteral("w Return Esc") : QStringLiteral("w Tab Esc")));
+    QVERIFY((down ? table()->rowCount() : table()->columnCount()) > length);
+    const CellIndex next = down ? CellIndex{edge.row + 1, edge.col} : CellIndex{edge.row, edge.col + 1};
+    expectLinked(labelOf(next.row, next.col));
+
+    // Back over the cell left: the block of the two, named by the first.
+    QVERIFY(press(down ? QStringLiteral("S-Up") : QStringLiteral("S-Left")));
+    expectSelection(QTableWidgetSelectionRange(edge.row, edge.col, next.row, next.col));
+    if (QTest::currentTestFailed())
+        return;
+    expectLinked(labelOf(edge.row, edge.col));
+    QVERIFY(press(QStringLiteral("^C")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), down ? QStringLiteral("w\n") : QStringLiteral("w\t"));
+    QVERIFY(press(QStringLiteral("z")));
+    QCOMPARE(cellsNearTheStart(),
+             nonBlankCells(withChanges(sampleTable(rows), {labelOf(edge.row, edge.col) + QStringLiteral("=z")})));
+    QVERIFY(seam->messages.isEmpty());
 }
 
 // ---- On the growing grid of a long table -------------------------------------------
