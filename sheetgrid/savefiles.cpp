@@ -33,20 +33,27 @@ QByteArray nativePath(const QString &path)
 // until it is complete.
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
 
-// A free name for a file beside `target` in `folder`: ".NAME.NNN.part".
-QString partName(const QString &folder, const QString &target)
+// The stem of every name a save makes: short and of fixed length, so that any
+// name the system takes for a target can be saved, whatever its length.
+constexpr char kStem[] = ".kurvix-";
+
+// A free name for a file in `folder`: ".kurvix-XXXXXXXXXX.part", the X
+// random lowercase letters or digits (alike on filesystems that ignore case).
+QString partName(const QString &folder)
 {
-    return QDir(folder).filePath(QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".")
-                                 + sheetgrid::intText(QRandomGenerator::global()->bounded(1 << 30))
-                                 + QStringLiteral(".part"));
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString random;
+    for (int i = 0; i < 10; ++i)
+        random += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)]);
+    return QDir(folder).filePath(QLatin1String(kStem) + random + QStringLiteral(".part"));
 }
 
 // Creates a new file by trying names from partName(); the descriptor, or -1
 // with errno set. Only a name already taken is worth another try.
-int createBeside(const QString &folder, const QString &target, mode_t mode, QString *name)
+int createBeside(const QString &folder, mode_t mode, QString *name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = partName(folder, target);
+        *name = partName(folder);
         const int descriptor = ::open(nativePath(*name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
@@ -83,7 +90,7 @@ int newFileProbe(const QString &target, const QString &shownPath)
     int descriptor = ::open(nativePath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         QString name;
-        descriptor = createBeside(folder, target, 0666, &name);
+        descriptor = createBeside(folder, 0666, &name);
         if (descriptor >= 0)
             ::unlink(nativePath(name).constData());
     }
@@ -94,15 +101,13 @@ int newFileProbe(const QString &target, const QString &shownPath)
 
 } // namespace
 
-PrivateFolder::PrivateFolder(const QString &stem)
+PrivateFolder::PrivateFolder()
 {
     // Qt names no folder for a TMPDIR that is not there; the system's default
     // then serves, as it does for the .xlsx library.
     const QString named = QDir::tempPath();
     const QString base = named.isEmpty() ? QStringLiteral("/tmp") : named;
-    const QString name = (stem.startsWith(QLatin1Char('.')) ? stem : QStringLiteral(".") + stem)
-                         + QStringLiteral(".XXXXXX");
-    QByteArray pattern = nativePath(QDir(base).filePath(name));
+    QByteArray pattern = nativePath(QDir(base).filePath(QLatin1String(kStem) + QStringLiteral("XXXXXX")));
     if (::mkdtemp(pattern.data()) == nullptr) // made 0700
         failAt(QStringLiteral("cannot create a folder in"), base, systemReason(errno));
     m_path = QFile::decodeName(pattern);
@@ -144,7 +149,7 @@ SaveFile::~SaveFile()
 std::optional<SaveFile> SaveFile::staged(const QString &folder, const QString &target, const QString &shownPath)
 {
     QString name;
-    const int descriptor = createBeside(folder, target, kPrivateMode, &name);
+    const int descriptor = createBeside(folder, kPrivateMode, &name);
     if (descriptor < 0 && errno == EACCES)
         return std::nullopt;
     if (descriptor < 0)

@@ -23,8 +23,9 @@ namespace tablefile {
 class PrivateFolder
 {
 public:
-    // Named ".<stem>.XXXXXX". Throws FileError when it cannot be made.
-    explicit PrivateFolder(const QString &stem);
+    // Named ".kurvix-XXXXXX" (six random characters). Throws FileError when
+    // it cannot be made.
+    PrivateFolder();
     ~PrivateFolder();
     PrivateFolder(const PrivateFolder &) = delete;
     PrivateFolder &operator=(const PrivateFolder &) = delete;
@@ -39,9 +40,10 @@ private:
 class SaveFile
 {
 public:
-    // A new empty file ".NAME.NNN.part" in `folder`, named after `target`,
-    // which replaces it on complete() and is removed if it never does (only
-    // emptied where its name no longer is this file). No value when the user
+    // A new empty file ".kurvix-XXXXXXXXXX.part" in `folder` (ten random
+    // lowercase letters or digits), which replaces `target` on complete() and
+    // is removed if it never does (only emptied where its name no longer is
+    // this file). No value when the user
     // may not create files in `folder`; throws FileError naming `shownPath`
     // for any other failure.
     static std::optional<SaveFile> staged(const QString &folder, const QString &target, const QString &shownPath);
