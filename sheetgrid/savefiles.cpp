@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,6 +60,20 @@ int createBeside(const QString &folder, mode_t mode, QString *name)
             return descriptor;
     }
     return -1;
+}
+
+// Closes `descriptor`; throws FileError naming `shownPath` where that fails.
+void closeReporting(int descriptor, const QString &shownPath)
+{
+    // Some filesystems report a failed write only here.
+    if (::close(descriptor) != 0 && errno != EINTR)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+}
+
+ReplaceWatch &replaceWatch()
+{
+    static ReplaceWatch watch;
+    return watch;
 }
 
 // An open descriptor, closed when the object goes.
@@ -137,7 +152,7 @@ SaveFile::SaveFile(SaveFile &&other) noexcept
 SaveFile::~SaveFile()
 {
     if (m_staging && !m_placed) {
-        if (nameIsThisFile())
+        if (isThisFile(m_path))
             ::unlink(nativePath(m_path).constData());
         else if (m_descriptor >= 0)
             (void)::ftruncate(m_descriptor, 0); // moved away by someone else: at least the table goes
@@ -204,9 +219,7 @@ void SaveFile::close(const QString &shownPath)
 {
     const int descriptor = m_descriptor;
     m_descriptor = -1;
-    // Some filesystems report a failed write only here.
-    if (::close(descriptor) != 0 && errno != EINTR)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    closeReporting(descriptor, shownPath);
 }
 
 void SaveFile::giveNewFileAttributes(const QString &shownPath)
@@ -215,10 +228,10 @@ void SaveFile::giveNewFileAttributes(const QString &shownPath)
     takeNewFileAttributes(m_descriptor, probe.get(), shownPath);
 }
 
-bool SaveFile::nameIsThisFile() const
+bool SaveFile::isThisFile(const QString &path) const
 {
     struct stat info {};
-    return ::lstat(nativePath(m_path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == m_device
+    return ::lstat(nativePath(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == m_device
            && info.st_ino == m_inode;
 }
 
@@ -237,16 +250,41 @@ void SaveFile::complete(const QString &shownPath)
     // On the disk before it replaces the old file, which a crash would otherwise leave empty.
     if (::fsync(m_descriptor) != 0 && errno != EINVAL && errno != EROFS)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    // A second descriptor keeps the file open through the rename, so that no
+    // other file can take its device and inode numbers before the target is
+    // compared with it; the first is closed while the old file is still in
+    // place, a failed write reported there leaving it as it was.
+    const int writer = m_descriptor;
+    m_descriptor = ::fcntl(writer, F_DUPFD_CLOEXEC, 0);
+    if (m_descriptor < 0) {
+        const int error = errno;
+        m_descriptor = writer;
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+    }
+    closeReporting(writer, shownPath);
     // Whoever may write the folder may put something else under the staging
     // name; only the file this save made takes the target's place.
-    if (!nameIsThisFile())
-        failAt(QStringLiteral("cannot replace"), shownPath,
-               QStringLiteral("its staging file ") + QDir::toNativeSeparators(m_path)
-                   + QStringLiteral(" was replaced by another file during the save"));
-    close(shownPath);
+    const QString replaced = QStringLiteral("its staging file ") + QDir::toNativeSeparators(m_path)
+                             + QStringLiteral(" was replaced by another file during the save");
+    if (!isThisFile(m_path))
+        failAt(QStringLiteral("cannot replace"), shownPath, replaced);
+    if (replaceWatch())
+        replaceWatch()(m_path);
     if (::rename(nativePath(m_path).constData(), nativePath(m_target).constData()) != 0)
         failAt(QStringLiteral("cannot replace"), shownPath, systemReason(errno));
+    // Until the rename that user could still do so, and their file is then
+    // the target. It is theirs and stays as it is; the save fails, and the
+    // file it made is emptied as it goes.
+    if (!isThisFile(m_target))
+        failAt(QStringLiteral("cannot replace"), shownPath,
+               QStringLiteral("the file now there is not the one saved: ") + replaced);
     m_placed = true;
+    close(shownPath);
+}
+
+ReplaceWatch setReplaceWatch(ReplaceWatch watch)
+{
+    return std::exchange(replaceWatch(), std::move(watch));
 }
 
 } // namespace tablefile

@@ -748,6 +748,45 @@ private:
     QByteArray m_output;
 };
 
+// Runs the python3 `script` with `args` as another user, kUnprivilegedId;
+// its exit code (kRoleRefused where it could not become that user), with
+// what it wrote in `output`.
+int runAsOtherUser(const char *script, const QStringList &args, QString *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([] {
+        if (!becomeUnprivileged())
+            ::_exit(kRoleRefused);
+    });
+    process.start(filetest::pythonProgram(), QStringList{QStringLiteral("-c"), QString::fromLatin1(script)} + args);
+    if (!process.waitForFinished(kChildTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        *output = QStringLiteral("python3 as another user did not finish: ") + process.errorString();
+        return -1;
+    }
+    *output = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Sets what a save runs in the moment before its staging file takes the
+// target's place, for the life of the object.
+class ReplaceWatchScope
+{
+public:
+    explicit ReplaceWatchScope(tablefile::ReplaceWatch watch)
+        : m_previous(tablefile::setReplaceWatch(std::move(watch)))
+    {
+    }
+    ~ReplaceWatchScope() { tablefile::setReplaceWatch(std::move(m_previous)); }
+    ReplaceWatchScope(const ReplaceWatchScope &) = delete;
+    ReplaceWatchScope &operator=(const ReplaceWatchScope &) = delete;
+
+private:
+    tablefile::ReplaceWatch m_previous;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Role)
@@ -1288,6 +1327,87 @@ private slots:
         if (replacement == QStringLiteral("file"))
             QCOMPARE(filetest::readFile(staged), victimBytes);
         QCOMPARE(QFileInfo::exists(staged) || QFileInfo(staged).isSymLink(), !replacement.isEmpty());
+    }
+
+    // Whoever may write the target's folder (here its owner, an ordinary
+    // user; no sticky bit) renames a file of theirs onto the staging name
+    // after the save found that name to be its file, just before the save
+    // moves it onto the target: over the staging file, or after moving that
+    // aside. What took the target's place is their file, which the save
+    // leaves there as it is: the save reports that, not success, and the
+    // file it made keeps nothing of the table.
+    void stagingNameReplacedAfterTheCheck_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("movedAside");
+        for (const char *format : {"csv", "xlsx", "xls"}) {
+            QTest::addRow("%s, over the staging file", format) << QString::fromLatin1(format) << false;
+            QTest::addRow("%s, the staging file moved aside", format) << QString::fromLatin1(format) << true;
+        }
+    }
+    void stagingNameReplacedAfterTheCheck()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, movedAside);
+        if (::geteuid() != 0)
+            QSKIP("a folder of another user is made only as root");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ExeGroup | QFile::ExeOther));
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+        QVERIFY(::chown(QFile::encodeName(shared).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
+        const QString file = QDir(shared).filePath(QStringLiteral("data.") + format);
+        QVERIFY(filetest::writeFile(file, kOldBytes));
+        const QStringList temporary = entries(QDir::tempPath());
+
+        static const char *const script = R"(
+import os, sys
+staging, moved_aside = sys.argv[1], sys.argv[2] == 'yes'
+if moved_aside:
+    os.rename(staging, staging + '.moved')
+theirs = os.path.join(os.path.dirname(staging), 'theirs')
+with open(theirs, 'wb') as out:
+    out.write(b'a file of another user\n')
+os.rename(theirs, staging)
+)";
+        QString staged;
+        int exitCode = 0;
+        QString output;
+        SaveOutcome outcome;
+        {
+            const ReplaceWatchScope watch([&](const QString &staging) {
+                staged = staging;
+                exitCode = runAsOtherUser(script, {staging, QString::fromLatin1(movedAside ? "yes" : "no")}, &output);
+            });
+            outcome = save(kNewRows, format, file);
+        }
+        if (exitCode == kRoleRefused)
+            QSKIP("the other user's process could not become another user here");
+        QVERIFY2(exitCode == 0, qPrintable(output));
+        QCOMPARE(QFileInfo(staged).path(), shared);
+
+        QCOMPARE(failure(outcome), QStringLiteral("cannot replace ") + file
+                                       + QStringLiteral(": the file now there is not the one saved: its staging file ")
+                                       + staged + QStringLiteral(" was replaced by another file during the save"));
+        // The other user's file, as they made it.
+        QCOMPARE(filetest::readFile(file), QByteArray("a file of another user\n"));
+        struct stat info {};
+        QVERIFY(::lstat(QFile::encodeName(file).constData(), &info) == 0 && S_ISREG(info.st_mode));
+        QCOMPARE(info.st_uid, kUnprivilegedId);
+        // The file the save made, where it is still to be found, holds nothing.
+        QStringList left{QFileInfo(file).fileName()};
+        if (movedAside) {
+            const QString moved = staged + QStringLiteral(".moved");
+            left << QFileInfo(moved).fileName();
+            QVERIFY(::lstat(QFile::encodeName(moved).constData(), &info) == 0 && S_ISREG(info.st_mode));
+            QCOMPARE(info.st_uid, uid_t(0));
+            QCOMPARE(info.st_size, off_t(0));
+        }
+        left.sort();
+        QCOMPARE(entries(shared), left);
+        QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
     // ---- a disk that runs full ------------------------------------------------------------
