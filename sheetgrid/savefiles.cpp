@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,25 +34,46 @@ QByteArray nativePath(const QString &path)
 // until it is complete.
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
 
-// A free name for a file beside `target` in `folder`: ".NAME.NNN.part".
-QString partName(const QString &folder, const QString &target)
+// The stem of every name a save makes: short and of fixed length, so that any
+// name the system takes for a target can be saved, whatever its length.
+constexpr char kStem[] = ".kurvix-";
+
+// A free name for a file in `folder`: ".kurvix-XXXXXXXXXX.part", the X
+// random lowercase letters or digits (alike on filesystems that ignore case).
+QString partName(const QString &folder)
 {
-    return QDir(folder).filePath(QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".")
-                                 + sheetgrid::intText(QRandomGenerator::global()->bounded(1 << 30))
-                                 + QStringLiteral(".part"));
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString random;
+    for (int i = 0; i < 10; ++i)
+        random += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)]);
+    return QDir(folder).filePath(QLatin1String(kStem) + random + QStringLiteral(".part"));
 }
 
 // Creates a new file by trying names from partName(); the descriptor, or -1
 // with errno set. Only a name already taken is worth another try.
-int createBeside(const QString &folder, const QString &target, mode_t mode, QString *name)
+int createBeside(const QString &folder, mode_t mode, QString *name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = partName(folder, target);
+        *name = partName(folder);
         const int descriptor = ::open(nativePath(*name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
     return -1;
+}
+
+// Closes `descriptor`; throws FileError naming `shownPath` where that fails.
+void closeReporting(int descriptor, const QString &shownPath)
+{
+    // Some filesystems report a failed write only here.
+    if (::close(descriptor) != 0 && errno != EINTR)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+}
+
+ReplaceWatch &replaceWatch()
+{
+    static ReplaceWatch watch;
+    return watch;
 }
 
 // An open descriptor, closed when the object goes.
@@ -83,7 +105,7 @@ int newFileProbe(const QString &target, const QString &shownPath)
     int descriptor = ::open(nativePath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         QString name;
-        descriptor = createBeside(folder, target, 0666, &name);
+        descriptor = createBeside(folder, 0666, &name);
         if (descriptor >= 0)
             ::unlink(nativePath(name).constData());
     }
@@ -94,15 +116,13 @@ int newFileProbe(const QString &target, const QString &shownPath)
 
 } // namespace
 
-PrivateFolder::PrivateFolder(const QString &stem)
+PrivateFolder::PrivateFolder()
 {
     // Qt names no folder for a TMPDIR that is not there; the system's default
     // then serves, as it does for the .xlsx library.
     const QString named = QDir::tempPath();
     const QString base = named.isEmpty() ? QStringLiteral("/tmp") : named;
-    const QString name = (stem.startsWith(QLatin1Char('.')) ? stem : QStringLiteral(".") + stem)
-                         + QStringLiteral(".XXXXXX");
-    QByteArray pattern = nativePath(QDir(base).filePath(name));
+    QByteArray pattern = nativePath(QDir(base).filePath(QLatin1String(kStem) + QStringLiteral("XXXXXX")));
     if (::mkdtemp(pattern.data()) == nullptr) // made 0700
         failAt(QStringLiteral("cannot create a folder in"), base, systemReason(errno));
     m_path = QFile::decodeName(pattern);
@@ -132,7 +152,7 @@ SaveFile::SaveFile(SaveFile &&other) noexcept
 SaveFile::~SaveFile()
 {
     if (m_staging && !m_placed) {
-        if (nameIsThisFile())
+        if (isThisFile(m_path))
             ::unlink(nativePath(m_path).constData());
         else if (m_descriptor >= 0)
             (void)::ftruncate(m_descriptor, 0); // moved away by someone else: at least the table goes
@@ -144,7 +164,7 @@ SaveFile::~SaveFile()
 std::optional<SaveFile> SaveFile::staged(const QString &folder, const QString &target, const QString &shownPath)
 {
     QString name;
-    const int descriptor = createBeside(folder, target, kPrivateMode, &name);
+    const int descriptor = createBeside(folder, kPrivateMode, &name);
     if (descriptor < 0 && errno == EACCES)
         return std::nullopt;
     if (descriptor < 0)
@@ -199,9 +219,7 @@ void SaveFile::close(const QString &shownPath)
 {
     const int descriptor = m_descriptor;
     m_descriptor = -1;
-    // Some filesystems report a failed write only here.
-    if (::close(descriptor) != 0 && errno != EINTR)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    closeReporting(descriptor, shownPath);
 }
 
 void SaveFile::giveNewFileAttributes(const QString &shownPath)
@@ -210,10 +228,10 @@ void SaveFile::giveNewFileAttributes(const QString &shownPath)
     takeNewFileAttributes(m_descriptor, probe.get(), shownPath);
 }
 
-bool SaveFile::nameIsThisFile() const
+bool SaveFile::isThisFile(const QString &path) const
 {
     struct stat info {};
-    return ::lstat(nativePath(m_path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == m_device
+    return ::lstat(nativePath(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == m_device
            && info.st_ino == m_inode;
 }
 
@@ -232,16 +250,41 @@ void SaveFile::complete(const QString &shownPath)
     // On the disk before it replaces the old file, which a crash would otherwise leave empty.
     if (::fsync(m_descriptor) != 0 && errno != EINVAL && errno != EROFS)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    // A second descriptor keeps the file open through the rename, so that no
+    // other file can take its device and inode numbers before the target is
+    // compared with it; the first is closed while the old file is still in
+    // place, a failed write reported there leaving it as it was.
+    const int writer = m_descriptor;
+    m_descriptor = ::fcntl(writer, F_DUPFD_CLOEXEC, 0);
+    if (m_descriptor < 0) {
+        const int error = errno;
+        m_descriptor = writer;
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+    }
+    closeReporting(writer, shownPath);
     // Whoever may write the folder may put something else under the staging
     // name; only the file this save made takes the target's place.
-    if (!nameIsThisFile())
-        failAt(QStringLiteral("cannot replace"), shownPath,
-               QStringLiteral("its staging file ") + QDir::toNativeSeparators(m_path)
-                   + QStringLiteral(" was replaced by another file during the save"));
-    close(shownPath);
+    const QString replaced = QStringLiteral("its staging file ") + QDir::toNativeSeparators(m_path)
+                             + QStringLiteral(" was replaced by another file during the save");
+    if (!isThisFile(m_path))
+        failAt(QStringLiteral("cannot replace"), shownPath, replaced);
+    if (replaceWatch())
+        replaceWatch()(m_path);
     if (::rename(nativePath(m_path).constData(), nativePath(m_target).constData()) != 0)
         failAt(QStringLiteral("cannot replace"), shownPath, systemReason(errno));
+    // Until the rename that user could still do so, and their file is then
+    // the target. It is theirs and stays as it is; the save fails, and the
+    // file it made is emptied as it goes.
+    if (!isThisFile(m_target))
+        failAt(QStringLiteral("cannot replace"), shownPath,
+               QStringLiteral("the file now there is not the one saved: ") + replaced);
     m_placed = true;
+    close(shownPath);
+}
+
+ReplaceWatch setReplaceWatch(ReplaceWatch watch)
+{
+    return std::exchange(replaceWatch(), std::move(watch));
 }
 
 } // namespace tablefile

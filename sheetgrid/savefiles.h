@@ -6,12 +6,15 @@
 // staging file gets the attributes of the target it replaces only once it is
 // complete, just before it takes the target's place (see fileattributes.h),
 // and only while its name still is the file the save made: a name that
-// another user replaced (say, by a link to some other file) fails the save.
+// another user replaced (say, by a link to some other file) fails the save,
+// also where it is found only once the rename put their file in the target's
+// place.
 // A file written in place keeps its mode, owner and group as it is, less the
 // set-id bits.
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include <sys/types.h>
@@ -23,8 +26,9 @@ namespace tablefile {
 class PrivateFolder
 {
 public:
-    // Named ".<stem>.XXXXXX". Throws FileError when it cannot be made.
-    explicit PrivateFolder(const QString &stem);
+    // Named ".kurvix-XXXXXX" (six random characters). Throws FileError when
+    // it cannot be made.
+    PrivateFolder();
     ~PrivateFolder();
     PrivateFolder(const PrivateFolder &) = delete;
     PrivateFolder &operator=(const PrivateFolder &) = delete;
@@ -39,9 +43,10 @@ private:
 class SaveFile
 {
 public:
-    // A new empty file ".NAME.NNN.part" in `folder`, named after `target`,
-    // which replaces it on complete() and is removed if it never does (only
-    // emptied where its name no longer is this file). No value when the user
+    // A new empty file ".kurvix-XXXXXXXXXX.part" in `folder` (ten random
+    // lowercase letters or digits), which replaces `target` on complete() and
+    // is removed if it never does (only emptied where its name no longer is
+    // this file). No value when the user
     // may not create files in `folder`; throws FileError naming `shownPath`
     // for any other failure.
     static std::optional<SaveFile> staged(const QString &folder, const QString &target, const QString &shownPath);
@@ -65,16 +70,18 @@ public:
 
     // A staging file takes the target's attributes (those of a new file where
     // there is no target yet), is synced to the disk and, where its name
-    // still is this file, replaces the target; a file written in place is
-    // closed, a new one given the attributes of a new file. Throws FileError
-    // naming `shownPath`.
+    // still is this file, replaces the target; where the target then is not
+    // this file (another file was put under the staging name in between),
+    // that fails, the file there is left as it is and this one emptied. A
+    // file written in place is closed, a new one given the attributes of a
+    // new file. Throws FileError naming `shownPath`.
     void complete(const QString &shownPath);
 
 private:
     SaveFile(QString path, QString target, int descriptor, bool staging, bool created);
     void close(const QString &shownPath);
     void giveNewFileAttributes(const QString &shownPath);
-    bool nameIsThisFile() const;
+    bool isThisFile(const QString &path) const;
 
     QString m_path;
     QString m_target;
@@ -85,5 +92,13 @@ private:
     bool m_created = false; // made by this save, so it gets the attributes of a new file
     bool m_placed = false;
 };
+
+// Runs, where set, once a staging file's name was found to be the file the
+// save made and before that file takes the target's place, with that name:
+// the moment in which another user who may write the folder can still put a
+// file of theirs under it, which tests reach through this. Returns the one
+// set before; an empty one runs nothing.
+using ReplaceWatch = std::function<void(const QString &stagingPath)>;
+ReplaceWatch setReplaceWatch(ReplaceWatch watch);
 
 } // namespace tablefile

@@ -11,7 +11,6 @@
 #include "sheetgrid/tabletext.h"
 
 #include <QAbstractItemModel>
-#include <QFileInfo>
 #include <QHash>
 #include <QSignalBlocker>
 
@@ -224,9 +223,7 @@ void saveBytesFromTable(CleverTableWidget &table, const QString &path, const Byt
 void saveFileFromTable(CleverTableWidget &table, const QString &path, const FileWriter &write)
 {
     runSave(table, path, [&](const Rows &rows) {
-        writeThroughTemporary(path, [&](const QString &temporaryPath) {
-            write(rows, temporaryPath, QFileInfo(path).fileName());
-        });
+        writeThroughTemporary(path, [&](const QString &temporaryPath) { write(rows, temporaryPath); });
     });
 }
 

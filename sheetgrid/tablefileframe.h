@@ -43,8 +43,7 @@ void loadIntoTable(CleverTableWidget &table, const QString &path, const QString 
 // Writers get the rectangle's value texts; a blank cell is "" or " " as the
 // table holds it, and each format writes blanks its own way.
 using ByteWriter = std::function<QByteArray(const Rows &rows)>;
-// `name`: the target's file name, for the writer's own temporary files.
-using FileWriter = std::function<void(const Rows &rows, const QString &temporaryPath, const QString &name)>;
+using FileWriter = std::function<void(const Rows &rows, const QString &temporaryPath)>;
 
 // For formats encoded in memory: the bytes replace the target in one step.
 void saveBytesFromTable(CleverTableWidget &table, const QString &path, const ByteWriter &write);

@@ -110,7 +110,7 @@ void writeThroughTemporary(const QString &path, const std::function<void(const Q
 
     // Written in place: the writer's file is made in a private folder in the
     // system's temporary folder and then copied into the target.
-    const PrivateFolder scratch(QFileInfo(target).fileName());
+    const PrivateFolder scratch;
     std::optional<SaveFile> staging = SaveFile::staged(scratch.path(), target, path);
     if (!staging)
         failAt(QStringLiteral("cannot write"), path, systemReason(EACCES));

@@ -15,7 +15,6 @@
 #include <xlsxwriter.h>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -161,7 +160,7 @@ QByteArray cellText(const QString &text, qsizetype r, qsizetype c)
 
 } // namespace
 
-void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &name)
+void writeXlsx(const tablefile::Rows &rows, const QString &path)
 {
     requireLoadsAgain(rows);
     // Rows go out as they are written (all in ascending order here) instead of
@@ -171,7 +170,7 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &
     options.constant_memory = LXW_TRUE;
     // The library's own temporary files (made 0600 and unlinked at once) go to
     // a folder only this user may enter, which goes with all it holds.
-    const tablefile::PrivateFolder scratch(name.isEmpty() ? QFileInfo(path).fileName() : name);
+    const tablefile::PrivateFolder scratch;
     QByteArray scratchPath = QFile::encodeName(scratch.path());
     options.tmpdir = scratchPath.data();
     std::unique_ptr<lxw_workbook, WorkbookFree> workbook(

@@ -26,8 +26,7 @@
 namespace xlsxfile {
 
 // Writes the workbook to `path`, creating or replacing the file, and reads it
-// back from there. `name` names the folder of the library's temporary files
-// (".NAME.XXXXXX"); the file name of `path` where it is empty.
-void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &name = QString());
+// back from there.
+void writeXlsx(const tablefile::Rows &rows, const QString &path);
 
 } // namespace xlsxfile

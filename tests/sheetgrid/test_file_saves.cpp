@@ -2,13 +2,13 @@
 // formats: files private to the user while they are written, the target's
 // mode (less the set-id bits), owner, group and ACL kept, a new file made as
 // the kernel makes one, a staging name that another user replaces while the
-// save runs, a target the user may not write, a folder the
-// user may not write, a target that is no regular file, chains of symbolic
-// links, a file size limit, a disk that runs full, and the .xlsx library's own
-// temporary files cut short. Permissions mean nothing to root, so as root the
-// permission rows run again in a child process of this program as an
-// unprivileged user; a file size limit and a small full filesystem likewise
-// exist only in a child process.
+// save runs, a target the user may not write, a folder the user may not
+// write, a target that is no regular file, chains of symbolic links, names as
+// long as the system allows, a file size limit, a disk that runs full, and
+// the .xlsx library's own temporary files cut short. Permissions mean nothing
+// to root, so as root the permission rows run again in a child process of
+// this program as an unprivileged user; a file size limit and a small full
+// filesystem likewise exist only in a child process.
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/savefiles.h"
@@ -392,6 +392,38 @@ QString readBack(const QString &format, const QString &path, QString *error)
     return QString::fromUtf8(filetest::runPython(QString::fromLatin1(kWorkbookReader), {path, format}, error));
 }
 
+// A file name of exactly `bytes` bytes in UTF-8 ending in ".<format>": "b"s,
+// or as many Chinese characters (3 bytes each) as fit, and "b"s for the rest.
+QString longName(int bytes, bool chinese, const QString &format)
+{
+    const int stem = bytes - 1 - int(format.size());
+    const int characters = chinese ? stem / 3 : 0;
+    return QStringLiteral("数据表").repeated(characters).left(characters)
+           + QString(stem - 3 * characters, QLatin1Char('b')) + QStringLiteral(".") + format;
+}
+
+// What the table's own load of `format` makes of the file at `path`: every
+// cell of the loaded rectangle, a blank one as "" ("" and " " alike).
+Rows loadBack(const QString &format, const QString &path, QString *error)
+{
+    BoxLog boxes;
+    DebugCapture debug;
+    CleverTableWidget table(nullptr, 1, 1);
+    (table.*filetest::formatMethods(format).load)(path);
+    *error = boxes.boxes.isEmpty() ? QString() : boxes.boxes.first().text;
+    table.get_max_content_pos();
+    Rows rows;
+    for (int r = 0; r <= table.max_content_row; ++r) {
+        QStringList row;
+        for (int c = 0; c <= table.max_content_col; ++c) {
+            const QString text = filetest::cell(table, r, c);
+            row << (celltext::isBlankText(text) ? QString() : text);
+        }
+        rows << row;
+    }
+    return rows;
+}
+
 // Gives a folder its mode back when the test ends, also after a failed check,
 // so that it can be removed.
 class ModeRestorer
@@ -716,6 +748,45 @@ private:
     QByteArray m_output;
 };
 
+// Runs the python3 `script` with `args` as another user, kUnprivilegedId;
+// its exit code (kRoleRefused where it could not become that user), with
+// what it wrote in `output`.
+int runAsOtherUser(const char *script, const QStringList &args, QString *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([] {
+        if (!becomeUnprivileged())
+            ::_exit(kRoleRefused);
+    });
+    process.start(filetest::pythonProgram(), QStringList{QStringLiteral("-c"), QString::fromLatin1(script)} + args);
+    if (!process.waitForFinished(kChildTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        *output = QStringLiteral("python3 as another user did not finish: ") + process.errorString();
+        return -1;
+    }
+    *output = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Sets what a save runs in the moment before its staging file takes the
+// target's place, for the life of the object.
+class ReplaceWatchScope
+{
+public:
+    explicit ReplaceWatchScope(tablefile::ReplaceWatch watch)
+        : m_previous(tablefile::setReplaceWatch(std::move(watch)))
+    {
+    }
+    ~ReplaceWatchScope() { tablefile::setReplaceWatch(std::move(m_previous)); }
+    ReplaceWatchScope(const ReplaceWatchScope &) = delete;
+    ReplaceWatchScope &operator=(const ReplaceWatchScope &) = delete;
+
+private:
+    tablefile::ReplaceWatch m_previous;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Role)
@@ -957,6 +1028,7 @@ private slots:
         QVERIFY(QFile::setPermissions(dir.path(), kReadOnlyFolder));
         QVERIFY2(::access(QFile::encodeName(dir.path()).constData(), W_OK) != 0,
                  "this user may write a read-only folder");
+        const QStringList temporary = entries(QDir::tempPath());
 
         const SaveOutcome outcome = save(kNewRows, format, file);
         if (exists) {
@@ -971,7 +1043,7 @@ private slots:
             QVERIFY(entries(dir.path()).isEmpty());
         }
         // Nor is a staged copy left behind.
-        QVERIFY(entries(QDir::tempPath()).filter(QStringLiteral(".data.") + format + QStringLiteral(".")).isEmpty());
+        QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
     // A writable target in a folder the user may not write, written in place
@@ -992,6 +1064,59 @@ private slots:
         const SaveOutcome outcome = save(kNewRows, format, device);
         QVERIFY2(failedFor(outcome, ENOSPC), qPrintable(summary(outcome)));
         QVERIFY(QFileInfo(device).exists() && !QFileInfo(device).isFile());
+    }
+
+    // ---- names up to the system's limit ----------------------------------------------------
+
+    // A file name of 240, 250 or 255 bytes (the most a name may have), of
+    // letters or of Chinese characters: saved new, over a file there, and in
+    // place, as a user who may not write the folder, it loads back cell for
+    // cell, and nothing is left beside it nor in the temporary folder.
+    void longNamesSave_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("how"); // "new", "replacing" or "in place"
+        for (const char *format : {"csv", "xlsx", "xls"})
+            for (int bytes : {240, 250, 255})
+                for (bool chinese : {false, true})
+                    for (const char *how : {"new", "replacing", "in place"})
+                        QTest::addRow("%s, %d bytes, %s, %s", format, bytes, chinese ? "Chinese" : "letters", how)
+                            << QString::fromLatin1(format) << longName(bytes, chinese, QString::fromLatin1(format))
+                            << bytes << QString::fromLatin1(how);
+    }
+    void longNamesSave()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, name);
+        QFETCH(int, bytes);
+        QFETCH(QString, how);
+        const bool inPlace = how == QStringLiteral("in place");
+        if (inPlace && !runsHere(Role::Unprivileged))
+            return;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(name);
+        QCOMPARE(QFile::encodeName(name).size(), bytes);
+        if (how != QStringLiteral("new"))
+            QVERIFY(filetest::writeFile(file, kOldBytes));
+        std::optional<ModeRestorer> restorer;
+        if (inPlace) {
+            restorer.emplace(dir.path());
+            QVERIFY(QFile::setPermissions(dir.path(), kReadOnlyFolder));
+            QVERIFY2(::access(QFile::encodeName(dir.path()).constData(), W_OK) != 0,
+                     "this user may write a read-only folder");
+        }
+        const QStringList temporary = entries(QDir::tempPath());
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QCOMPARE(entries(dir.path()), QStringList{name});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+        QString error;
+        QCOMPARE(loadBack(format, file, &error), (Rows{{"new", ""}, {"", "数据"}}));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // ---- links ----------------------------------------------------------------------
@@ -1123,7 +1248,7 @@ private slots:
         QVERIFY(filetest::writeFile(file, kOldBytes));
         const Rows rows = randomRows(format == QStringLiteral("xls") ? 65536 : 100000);
 
-        LinkSwapper swapper(shared, QStringLiteral(".data.") + format + QStringLiteral("."), victim,
+        LinkSwapper swapper(shared, QStringLiteral(".kurvix-"), victim,
                             dir.filePath(QStringLiteral("stop")));
         if (!swapper.waitUntilWatching()) {
             if (swapper.refused())
@@ -1202,6 +1327,87 @@ private slots:
         if (replacement == QStringLiteral("file"))
             QCOMPARE(filetest::readFile(staged), victimBytes);
         QCOMPARE(QFileInfo::exists(staged) || QFileInfo(staged).isSymLink(), !replacement.isEmpty());
+    }
+
+    // Whoever may write the target's folder (here its owner, an ordinary
+    // user; no sticky bit) renames a file of theirs onto the staging name
+    // after the save found that name to be its file, just before the save
+    // moves it onto the target: over the staging file, or after moving that
+    // aside. What took the target's place is their file, which the save
+    // leaves there as it is: the save reports that, not success, and the
+    // file it made keeps nothing of the table.
+    void stagingNameReplacedAfterTheCheck_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("movedAside");
+        for (const char *format : {"csv", "xlsx", "xls"}) {
+            QTest::addRow("%s, over the staging file", format) << QString::fromLatin1(format) << false;
+            QTest::addRow("%s, the staging file moved aside", format) << QString::fromLatin1(format) << true;
+        }
+    }
+    void stagingNameReplacedAfterTheCheck()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, movedAside);
+        if (::geteuid() != 0)
+            QSKIP("a folder of another user is made only as root");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ExeGroup | QFile::ExeOther));
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+        QVERIFY(::chown(QFile::encodeName(shared).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
+        const QString file = QDir(shared).filePath(QStringLiteral("data.") + format);
+        QVERIFY(filetest::writeFile(file, kOldBytes));
+        const QStringList temporary = entries(QDir::tempPath());
+
+        static const char *const script = R"(
+import os, sys
+staging, moved_aside = sys.argv[1], sys.argv[2] == 'yes'
+if moved_aside:
+    os.rename(staging, staging + '.moved')
+theirs = os.path.join(os.path.dirname(staging), 'theirs')
+with open(theirs, 'wb') as out:
+    out.write(b'a file of another user\n')
+os.rename(theirs, staging)
+)";
+        QString staged;
+        int exitCode = 0;
+        QString output;
+        SaveOutcome outcome;
+        {
+            const ReplaceWatchScope watch([&](const QString &staging) {
+                staged = staging;
+                exitCode = runAsOtherUser(script, {staging, QString::fromLatin1(movedAside ? "yes" : "no")}, &output);
+            });
+            outcome = save(kNewRows, format, file);
+        }
+        if (exitCode == kRoleRefused)
+            QSKIP("the other user's process could not become another user here");
+        QVERIFY2(exitCode == 0, qPrintable(output));
+        QCOMPARE(QFileInfo(staged).path(), shared);
+
+        QCOMPARE(failure(outcome), QStringLiteral("cannot replace ") + file
+                                       + QStringLiteral(": the file now there is not the one saved: its staging file ")
+                                       + staged + QStringLiteral(" was replaced by another file during the save"));
+        // The other user's file, as they made it.
+        QCOMPARE(filetest::readFile(file), QByteArray("a file of another user\n"));
+        struct stat info {};
+        QVERIFY(::lstat(QFile::encodeName(file).constData(), &info) == 0 && S_ISREG(info.st_mode));
+        QCOMPARE(info.st_uid, kUnprivilegedId);
+        // The file the save made, where it is still to be found, holds nothing.
+        QStringList left{QFileInfo(file).fileName()};
+        if (movedAside) {
+            const QString moved = staged + QStringLiteral(".moved");
+            left << QFileInfo(moved).fileName();
+            QVERIFY(::lstat(QFile::encodeName(moved).constData(), &info) == 0 && S_ISREG(info.st_mode));
+            QCOMPARE(info.st_uid, uid_t(0));
+            QCOMPARE(info.st_size, off_t(0));
+        }
+        left.sort();
+        QCOMPARE(entries(shared), left);
+        QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
     // ---- a disk that runs full ------------------------------------------------------------

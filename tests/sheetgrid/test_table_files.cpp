@@ -473,17 +473,18 @@ private slots:
         table.get_max_content_pos();
         const QString file = path("kept.csv");
         QVERIFY(filetest::writeFile(file, "old content\r\n"));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
         tablefile::saveBytesFromTable(table, file, [](const Rows &) -> QByteArray {
             throw tablefile::FileError("the writer refused");
         });
-        tablefile::saveFileFromTable(table, file, [](const Rows &, const QString &temporary, const QString &) {
+        tablefile::saveFileFromTable(table, file, [](const Rows &, const QString &temporary) {
             QVERIFY(filetest::writeFile(temporary, "half"));
             throw tablefile::FileError("the writer refused");
         });
         QCOMPARE(filetest::readFile(file), QByteArray("old content\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kept")),
-                 QStringList{QStringLiteral("kept.csv")}); // no temporary file left behind
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 before); // no temporary file left behind
         QCOMPARE(boxes.boxes.size(), 2);
         for (const auto &box : boxes.boxes) {
             QCOMPARE(box.icon, QMessageBox::Critical);
@@ -520,13 +521,10 @@ private slots:
                                         | QFile::ReadGroup;
         QVERIFY(QFile::setPermissions(file, mode));
         QString seenTemporary;
-        QString seenName;
-        tablefile::saveFileFromTable(table, file, [&](const Rows &rows, const QString &temporary, const QString &name) {
+        tablefile::saveFileFromTable(table, file, [&](const Rows &rows, const QString &temporary) {
             seenTemporary = QFile::symLinkTarget(temporary); // the file the writer's name means
-            seenName = name;
             QVERIFY(filetest::writeFile(temporary, rows.first().first().toUtf8()));
         });
-        QCOMPARE(seenName, QStringLiteral("replaced.bin"));
         QCOMPARE(QFileInfo(seenTemporary).absolutePath(), QFileInfo(file).absolutePath());
         QVERIFY(!QFile::exists(seenTemporary));
         QCOMPARE(filetest::readFile(file), QByteArray("v"));

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -217,26 +218,38 @@ private slots:
         QVERIFY(w->ui->inputEdit->toPlainText() == longest);
     }
 
+    // Also under long names: 250 bytes of letters, and 82 Chinese characters
+    // (246 bytes in UTF-8) with the suffix.
     void savedFilesLoadBack_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("csv") << "sample.csv";
-        QTest::newRow("xlsx") << "sample.xlsx";
-        QTest::newRow("xls") << "sample.xls";
+        for (const char *format : {"csv", "xlsx", "xls"}) {
+            const QString suffix = QString::fromLatin1(format);
+            QTest::newRow(format) << QStringLiteral("sample.") + suffix;
+            const QString letters = QString(249 - int(suffix.size()), QLatin1Char('b')) + QStringLiteral(".") + suffix;
+            QTest::addRow("%s, 250 bytes of letters", format) << letters;
+            const QString chinese = QStringLiteral("数据表").repeated(28).left(82) + QStringLiteral(".") + suffix;
+            QTest::addRow("%s, 82 Chinese characters", format) << chinese;
+        }
     }
 
     void savedFilesLoadBack()
     {
         QFETCH(QString, name);
         const QString file = dir.filePath(name);
+        QVERIFY(QFile::encodeName(name).size() <= 255);
         table()->setItem(6, 3, new CleverTableWidgetItem(QStringLiteral("=A1+B1")));
         const QList<QStringList> before = table()->read_table_context();
         DebugLines log;
         seam->fileAnswers = {file};
         QTest::mouseClick(w->ui->saveBtn, Qt::LeftButton);
         QCOMPARE(seam->messages.size(), 1);
-        QCOMPARE(seam->messages.first().request.title, QStringLiteral("保存成功"));
+        QVERIFY2(seam->messages.first().request.title == QStringLiteral("保存成功"),
+                 qPrintable(seam->messages.first().request.text));
         QVERIFY(log.contains(QStringLiteral("input_max_content_pos: 6, 3")));
+        // Nothing beside the file: no staging file left behind.
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList());
 
         for (int r = 0; r < table()->rowCount(); ++r)
             for (int c = 0; c < table()->columnCount(); ++c)
