@@ -770,6 +770,19 @@ int runAsOtherUser(const char *script, const QStringList &args, QString *output)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+// In `dir`, which others may enter but not change, a folder "shared" of the
+// other user, kUnprivilegedId, without a sticky bit: root saves there, and
+// that user may rename and replace whatever root makes in it.
+[[nodiscard]] bool makeOtherUsersFolder(const QTemporaryDir &dir, QString *shared)
+{
+    *shared = dir.filePath(QStringLiteral("shared"));
+    return dir.isValid()
+           && QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ExeGroup | QFile::ExeOther)
+           && QDir(dir.path()).mkdir(QStringLiteral("shared"))
+           && ::chown(QFile::encodeName(*shared).constData(), kUnprivilegedId, kUnprivilegedId) == 0;
+}
+
 // Sets what a save runs in the moment before its staging file takes the
 // target's place, for the life of the object.
 class ReplaceWatchScope
@@ -1235,12 +1248,8 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("a folder of another user is made only as root");
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ExeGroup | QFile::ExeOther));
-        const QString shared = dir.filePath(QStringLiteral("shared"));
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
-        QVERIFY(::chown(QFile::encodeName(shared).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
+        QString shared;
+        QVERIFY(makeOtherUsersFolder(dir, &shared));
         const QString victim = dir.filePath(QStringLiteral("victim"));
         const QByteArray victimBytes("a file of root's\n");
         QVERIFY(filetest::writeFile(victim, victimBytes));
@@ -1352,12 +1361,8 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("a folder of another user is made only as root");
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ExeGroup | QFile::ExeOther));
-        const QString shared = dir.filePath(QStringLiteral("shared"));
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
-        QVERIFY(::chown(QFile::encodeName(shared).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
+        QString shared;
+        QVERIFY(makeOtherUsersFolder(dir, &shared));
         const QString file = QDir(shared).filePath(QStringLiteral("data.") + format);
         QVERIFY(filetest::writeFile(file, kOldBytes));
         const QStringList temporary = entries(QDir::tempPath());
