@@ -43,8 +43,10 @@ bool halfPairBefore(QStringView text, qsizetype at)
     return at == text.size() || !text[at].isLowSurrogate();
 }
 
-void showLimitNotice(QWidget &editor, const QRect &cursor, const QString &notice)
+void showLimitNotice(QWidget &editor, const QRect &cursor)
 {
+    const QString notice = QCoreApplication::translate("CleverTableWidget", "单元格最多容纳 %1 个字符，多余的输入未被接受")
+                               .arg(intText(kMaxCellTextUnits));
     QToolTip::showText(editor.mapToGlobal(cursor.bottomLeft()), notice, &editor);
 }
 
@@ -59,9 +61,7 @@ void limitCellEditor(QLineEdit &editor)
         try {
             if (halfPairBefore(editor.text(), editor.cursorPosition()))
                 editor.backspace();
-            showLimitNotice(editor, editor.inputMethodQuery(Qt::ImCursorRectangle).toRect(),
-                            QCoreApplication::translate("CleverTableWidget", "单元格最多容纳 %1 个字符，多余的输入未被接受")
-                                .arg(intText(kMaxCellTextUnits)));
+            showLimitNotice(editor, editor.inputMethodQuery(Qt::ImCursorRectangle).toRect());
         } catch (const std::exception &e) {
             qWarning("CleverTableWidget: limiting an edit failed: %s", e.what());
         }

@@ -38,9 +38,10 @@ UnitSpan excessUnits(QStringView text, qsizetype insertedFrom, qsizetype inserte
 // beyond the basic plane.
 bool halfPairBefore(QStringView text, qsizetype at);
 
-// Shows `notice` as a tool tip just below `cursor` (in `editor`'s own
-// coordinates), where the user is typing.
-void showLimitNotice(QWidget &editor, const QRect &cursor, const QString &notice);
+// Tells the user, in a tool tip just below `cursor` (in `editor`'s own
+// coordinates) where they are typing, that input beyond a cell's limit was
+// not taken.
+void showLimitNotice(QWidget &editor, const QRect &cursor);
 
 // Makes `editor`, the in-place editor of a cell, take no more than a cell
 // holds. The line edit's own length limit cuts what is typed, pasted or

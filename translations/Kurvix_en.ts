@@ -958,7 +958,7 @@
     </message>
     <message>
         <source>单元格最多容纳 %1 个字符，多余的输入未被接受</source>
-        <translation>A cell holds at most %1 characters; input beyond that was not accepted</translation>
+        <translation type="vanished">A cell holds at most %1 characters; input beyond that was not accepted</translation>
     </message>
 </context>
 </TS>

@@ -958,7 +958,7 @@
     </message>
     <message>
         <source>单元格最多容纳 %1 个字符，多余的输入未被接受</source>
-        <translation>单元格最多容纳 %1 个字符，多余的输入未被接受</translation>
+        <translation type="vanished">单元格最多容纳 %1 个字符，多余的输入未被接受</translation>
     </message>
 </context>
 </TS>

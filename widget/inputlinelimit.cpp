@@ -1,10 +1,7 @@
 #include "widget/inputlinelimit.h"
 
-#include "widget/widget_logic.h"
-
 #include "sheetgrid/celltextlimit.h"
 
-#include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -76,9 +73,7 @@ bool fitToCell(QTextEdit &line)
         if (!sheetgrid::fitsCellText(text.size()))
             line.setPlainText(text.left(sheetgrid::excessUnits(text, text.size(), text.size()).from));
     }
-    sheetgrid::showLimitNotice(line, line.cursorRect().translated(line.viewport()->pos()),
-                               QCoreApplication::translate("Widget", "单元格最多容纳 %1 个字符，多余的输入未被接受")
-                                   .arg(widgetlogic::intText(sheetgrid::kMaxCellTextUnits)));
+    sheetgrid::showLimitNotice(line, line.cursorRect().translated(line.viewport()->pos()));
     return true;
 }
 

@@ -251,7 +251,8 @@ private:
     bool m_tableByKeys = false;
     // Gives the keyboard to the input line with its text selected whole, as a
     // selection leaves it, and hands it `event`: typing replaces the text.
-    void typeIntoLinkedCell(QEvent *event);
+    // With no cell linked `event` goes nowhere. Always true: the event is used up.
+    bool typeIntoLinkedCell(QEvent *event);
     // Selects and links the neighbour of the linked cell that `step` goes on
     // to, making it first at the end of the growing grid.
     void linkNeighbour(inputkeys::KeyRole step);

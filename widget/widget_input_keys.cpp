@@ -146,11 +146,8 @@ bool Widget::onInputTableKeyPressEvent(QKeyEvent *event)
     if (!inputkeys::typesCellText(event->text(), event->modifiers()))
         return false;
     // The table would otherwise search its cells for the typed letters and
-    // move the selection there. With no cell linked typing changes nothing.
-    if (link_row && link_col)
-        typeIntoLinkedCell(event);
-    event->accept();
-    return true;
+    // move the selection there.
+    return typeIntoLinkedCell(event);
 }
 
 bool Widget::onInputTableInputMethodEvent(QInputMethodEvent *event)
@@ -159,18 +156,20 @@ bool Widget::onInputTableInputMethodEvent(QInputMethodEvent *event)
         return false;
     // Composed text goes where typed text goes; the composing itself goes on
     // in the line.
-    if (link_row && link_col)
-        typeIntoLinkedCell(event);
-    event->accept();
-    return true;
+    return typeIntoLinkedCell(event);
 }
 
-void Widget::typeIntoLinkedCell(QEvent *event)
+bool Widget::typeIntoLinkedCell(QEvent *event)
 {
-    ui->inputEdit->setFocus(Qt::OtherFocusReason);
-    ui->inputEdit->selectAll();
-    m_freshLink = true; // after selectAll, whose selection change ends the fresh state
-    QCoreApplication::sendEvent(ui->inputEdit, event);
+    // With no cell linked typing changes nothing.
+    if (link_row && link_col) {
+        ui->inputEdit->setFocus(Qt::OtherFocusReason);
+        ui->inputEdit->selectAll();
+        m_freshLink = true; // after selectAll, whose selection change ends the fresh state
+        QCoreApplication::sendEvent(ui->inputEdit, event);
+    }
+    event->accept();
+    return true;
 }
 
 void Widget::onInputTableKeys()
