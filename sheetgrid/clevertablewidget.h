@@ -8,7 +8,8 @@
 // One class, several source files, one per job:
 //   table_core.cpp          construction, actions, modes, extent, cell changes, bulk changes
 //   table_shortcuts.cpp     the sixteen widget shortcuts
-//   table_selection.cpp     selection bookkeeping and selection queries
+//   table_selection.cpp     selection bookkeeping and selection queries; the selection
+//                           model that keeps a Shift extension through count changes
 //   table_headers.cpp       header letters and numbers, header title dialogs
 //   table_growing.cpp       the self-growing grid and trailing row/column removal
 //   table_column_rebuild.cpp column insertion and removal in one pass over the items
@@ -86,6 +87,7 @@ struct SheetChoice
 };
 
 class CellCommitDelegate;
+class TableSelectionModel;
 
 class CleverTableWidget : public QTableWidget
 {
@@ -393,6 +395,9 @@ private:
     QAction *make_action(const QString &text, Command slot);
     QAction *make_action(const QString &text, const BoundSlot &slot);
     void install_cell_delegate();
+    // The selection model that keeps the part a Shift step replaces through
+    // changes of the row and column count (tableselectionmodel.h).
+    void install_selection_model();
     void end_bulk_change();
     // The self-growing grid acts only outside bulk changes and outside its own
     // steps: a scroll bar or the viewport reports every change of the table's
@@ -420,6 +425,7 @@ private:
     SelectionPlace selection_place() const;
 
     CellCommitDelegate *m_cell_delegate = nullptr;
+    TableSelectionModel *m_selection_model = nullptr;
     std::optional<QItemSelectionModel::SelectionFlags> m_made_current_selection; // while make_current runs
     int m_bulk_depth = 0;
     std::uint64_t m_bulk_count = 0;

@@ -2,6 +2,7 @@
 // the bulk-change guard of CleverTableWidget.
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tableselectionmodel.h"
 #include "sheetgrid/tabletext.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@ CleverTableWidget::CleverTableWidget(QWidget *parent, int rowCount, int columnCo
                                      bool shortcut, bool infinite)
     : QTableWidget(parent)
 {
+    install_selection_model();
     setRowCount(rowCount);
     setColumnCount(columnCount);
 
@@ -241,6 +243,7 @@ CleverTableWidget::BulkChange::BulkChange(CleverTableWidget *table) : m_table(ta
         m_table->close_open_editors();
         // Closing an editor can make a cell current; that is not the command's doing.
         m_table->m_bulk_selection_before = m_table->selection_place();
+        m_table->m_selection_model->begin_change();
     }
     ++m_table->m_bulk_depth;
 }
@@ -275,6 +278,9 @@ void CleverTableWidget::end_bulk_change()
 {
     if (m_bulk_depth <= 0 || --m_bulk_depth > 0)
         return;
+    // Where the change merged a Shift extension into the fixed selection, it
+    // is the extension again before anyone looks at the selection.
+    m_selection_model->end_change();
     try {
         // Qt moves the selection and the current cell along with inserted and
         // removed rows and columns without a word: the bookkeeping and whoever

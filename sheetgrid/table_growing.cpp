@@ -3,6 +3,7 @@
 // trailing ones given back again when the view no longer needs them.
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tableselectionmodel.h"
 #include "sheetgrid/tabletext.h"
 
 #include <QResizeEvent>
@@ -21,6 +22,9 @@ void CleverTableWidget::run_grid_step(Step &&step)
         m_grid_fit_pending = true;
         return;
     }
+    // A step may grow the grid under a Shift extension (Qt scrolls to the
+    // new current cell before it selects up to it): the extension is kept.
+    const TableSelectionModel::Change change(*m_selection_model);
     {
         const QScopedValueRollback<bool> busy(m_grid_busy, true);
         step();

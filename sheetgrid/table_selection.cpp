@@ -4,12 +4,14 @@
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/tablecommand.h"
+#include "sheetgrid/tableselectionmodel.h"
 #include "sheetgrid/tabletext.h"
 
 #include <QItemSelectionModel>
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <vector>
 
 using sheetgrid::debugLine;
@@ -47,6 +49,24 @@ std::optional<QList<int>> wholeSections(const QList<QTableWidgetSelectionRange> 
 }
 
 } // namespace
+
+void CleverTableWidget::install_selection_model()
+{
+    const std::unique_ptr<QItemSelectionModel> made(selectionModel());
+    m_selection_model = new TableSelectionModel(model(), this);
+    setSelectionModel(m_selection_model);
+    // QTableWidget relays the signals of the selection model it made itself
+    // only; the table's own are relayed here, after the view's handlers, as there.
+    connect(m_selection_model, &QItemSelectionModel::selectionChanged, this, &QTableWidget::itemSelectionChanged);
+    connect(m_selection_model, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                QTableWidgetItem *currentCell = itemFromIndex(current);
+                QTableWidgetItem *previousCell = itemFromIndex(previous);
+                if (currentCell != nullptr || previousCell != nullptr)
+                    emit currentItemChanged(currentCell, previousCell);
+                emit currentCellChanged(current.row(), current.column(), previous.row(), previous.column());
+            });
+}
 
 void CleverTableWidget::_item_selection_changed()
 {

@@ -74,8 +74,15 @@ private slots:
         QFETCH(QTableWidgetSelectionRange, selection);
         auto table = labelledTable(4, 4);
         const auto *b2 = table->item(1, 1);
-        selectBlock(*table, 1, 1, 2, 2);
-        table->setCurrentCell(1, 1, QItemSelectionModel::NoUpdate);
+        QVERIFY(testdisplay::showActive(table.get()));
+        // B2:C3 selected as a user does it: a click on B2, where the view
+        // records the start of a Shift extension, then a Shift+click on C3.
+        const auto centre = [&table](int row, int col) {
+            return table->visualRect(table->model()->index(row, col)).center();
+        };
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre(1, 1));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(2, 2));
+        QVERIFY(sameRange(onlyRange(*table), QTableWidgetSelectionRange(1, 1, 2, 2)));
         SignalLog log(table.get());
         (table.get()->*move)();
         QCOMPARE(cellStates(*table), states);

@@ -26,6 +26,7 @@
 #include <QMap>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -108,6 +109,8 @@ private slots:
     void shiftExtendsFromTheNamedCell();
     void shiftExtendsFromACellMadeAtTheEnd_data();
     void shiftExtendsFromACellMadeAtTheEnd();
+    void shiftStepsAcrossGrowth_data();
+    void shiftStepsAcrossGrowth();
 
     void openEditKeptWhileTheGridGivesBack_data();
     void openEditKeptWhileTheGridGivesBack();
@@ -253,7 +256,7 @@ bool TestWidgetKeys::anyCellHolds(const QString &text) const
 // "!X" Alt+X, "!+X" Alt+Shift+X, "!^X" Ctrl+Alt+X (X a character or a key
 // name); "End", "Home", "Left", "Right", "Up", "Down", "Del", "Return",
 // "Enter" (keypad), "S-Return", "Tab", "S-Tab", "Esc", "Backspace", "S-Del",
-// "S-Ins", "S-Right", "S-Down", "S-Left" and "S-Up" name keys; "click" clicks
+// "S-Ins", "S-Right", "S-Down", "S-Left", "S-Up", "S-PgDn" and "S-PgUp" name keys; "click" clicks
 // into the line at the end of its text; any other word is typed character by
 // character.
 bool TestWidgetKeys::press(const QString &keys)
@@ -279,6 +282,8 @@ bool TestWidgetKeys::press(const QString &keys)
         {"S-Down", {Qt::Key_Down, Qt::ShiftModifier}},
         {"S-Left", {Qt::Key_Left, Qt::ShiftModifier}},
         {"S-Up", {Qt::Key_Up, Qt::ShiftModifier}},
+        {"S-PgDn", {Qt::Key_PageDown, Qt::ShiftModifier}},
+        {"S-PgUp", {Qt::Key_PageUp, Qt::ShiftModifier}},
     };
     for (QString word : keys.split(u' ', Qt::SkipEmptyParts)) {
         QWidget *focus = QApplication::focusWidget();
@@ -334,7 +339,7 @@ bool TestWidgetKeys::act(const QString &steps)
         } else if (parts.size() == 2 && parts[0] == QLatin1String("shift")) {
             done = clickCell(parts[1], Qt::ShiftModifier);
         } else if (word == QLatin1String("wait")) {
-            QTest::qWait(250);
+            done = QTest::qWaitFor([this] { return !w->_delay_timer.isNull() && !w->_delay_timer->isActive(); });
         } else if (parts.size() == 2 && parts[0] == QLatin1String("dbl")) {
             done = doubleClickCell(parts[1]) != nullptr;
         } else if (word == QLatin1String("hscroll")) {
@@ -1022,12 +1027,11 @@ bool TestWidgetKeys::openSampleWindow(int rows)
 
 void TestWidgetKeys::shiftExtendsFromTheNamedCell_data()
 {
-    QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("steps");       // from the sample data: a value typed, then on to another cell
     QTest::addColumn<QStringList>("changes"); // what the steps changed
     QTest::addColumn<QString>("named");       // the cell the line names then
-    QTest::addColumn<QString>("extend");      // Shift+arrows, or "shift:CELL"
-    QTest::addColumn<QString>("last");        // the selection's far corner afterwards
+    QTest::addColumn<QStringList>("extend");  // Shift+arrows or "shift:CELL", checked one after another
+    QTest::addColumn<QStringList>("last");    // the selection's far corner after each
 
     struct Way
     {
@@ -1048,26 +1052,25 @@ void TestWidgetKeys::shiftExtendsFromTheNamedCell_data()
         {"Alt+Right", "click:A2 m Esc !Right", {"A2=0.3", "B2=m"}, "B2"},
         {"Alt+Down from the clicked cell", "click:A2 !Down Esc", {"A2=6", "A3=4"}, "A3"},
     };
-    for (int rows : {20, 5000}) {
-        for (const Way &way : ways) {
-            const CellIndex named = *CleverTableWidgetItem::label2index(QString::fromLatin1(way.named));
-            const struct
-            {
-                const char *name;
-                QString keys;
-                CellIndex last;
-            } extensions[] = {
-                {"Shift+Down", QStringLiteral("S-Down"), {named.row + 1, named.col}},
-                {"Shift+Down x3", QStringLiteral("S-Down S-Down S-Down"), {named.row + 3, named.col}},
-                {"Shift+Right", QStringLiteral("S-Right"), {named.row, named.col + 1}},
-                {"Shift+click", QStringLiteral("shift:") + labelOf(named.row + 2, named.col + 1),
-                 {named.row + 2, named.col + 1}},
-            };
-            for (const auto &extension : extensions)
-                QTest::addRow("%d rows: %s, %s", rows, way.name, extension.name)
-                    << rows << QString::fromLatin1(way.steps) << way.changes << QString::fromLatin1(way.named)
-                    << extension.keys << labelOf(extension.last.row, extension.last.col);
-        }
+    // The length of the table changes nothing here: every way stays near its top.
+    for (const Way &way : ways) {
+        const CellIndex named = *CleverTableWidgetItem::label2index(QString::fromLatin1(way.named));
+        const struct
+        {
+            const char *name;
+            QStringList keys;
+            QStringList last;
+        } extensions[] = {
+            {"Shift+Down, twice more", {"S-Down", "S-Down S-Down"},
+             {labelOf(named.row + 1, named.col), labelOf(named.row + 3, named.col)}},
+            {"Shift+Right", {"S-Right"}, {labelOf(named.row, named.col + 1)}},
+            {"Shift+click", {QStringLiteral("shift:") + labelOf(named.row + 2, named.col + 1)},
+             {labelOf(named.row + 2, named.col + 1)}},
+        };
+        for (const auto &extension : extensions)
+            QTest::addRow("%s, %s", way.name, extension.name)
+                << QString::fromLatin1(way.steps) << way.changes << QString::fromLatin1(way.named) << extension.keys
+                << extension.last;
     }
 }
 
@@ -1076,32 +1079,33 @@ void TestWidgetKeys::shiftExtendsFromTheNamedCell_data()
 // that block, and typing reaches that cell and changes no other.
 void TestWidgetKeys::shiftExtendsFromTheNamedCell()
 {
-    QFETCH(int, rows);
     QFETCH(QString, steps);
     QFETCH(QStringList, changes);
     QFETCH(QString, named);
-    QFETCH(QString, extend);
-    QFETCH(QString, last);
+    QFETCH(QStringList, extend);
+    QFETCH(QStringList, last);
 
-    QVERIFY(openSampleWindow(rows));
+    QVERIFY(openSampleWindow(20));
     QVERIFY(act(steps));
-    const QMap<QString, QString> before = withChanges(sampleTable(rows), changes);
+    const QMap<QString, QString> before = withChanges(sampleTable(20), changes);
     QCOMPARE(cellsNearTheStart(), nonBlankCells(before));
     expectLinked(named);
     const CellIndex first = *CleverTableWidgetItem::label2index(named);
-    const CellIndex far = *CleverTableWidgetItem::label2index(last);
     // The cell alone: a Shift still held on the way there extended nothing.
     expectSelection(QTableWidgetSelectionRange(first.row, first.col, first.row, first.col));
     if (QTest::currentTestFailed())
         return;
 
-    QVERIFY(act(extend));
-    expectSelection(QTableWidgetSelectionRange(first.row, first.col, far.row, far.col));
-    if (QTest::currentTestFailed())
-        return;
-    expectLinked(named);
-    QVERIFY(press(QStringLiteral("^C")));
-    QCOMPARE(QGuiApplication::clipboard()->text(), copyOf(before, first, far));
+    for (qsizetype step = 0; step < extend.size(); ++step) {
+        const CellIndex far = *CleverTableWidgetItem::label2index(last[step]);
+        QVERIFY(act(extend[step]));
+        expectSelection(QTableWidgetSelectionRange(first.row, first.col, far.row, far.col));
+        if (QTest::currentTestFailed())
+            return;
+        expectLinked(named);
+        QVERIFY(press(QStringLiteral("^C")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), copyOf(before, first, far));
+    }
     QVERIFY(press(QStringLiteral("z")));
     QCOMPARE(cellsNearTheStart(), nonBlankCells(withChanges(before, {named + QStringLiteral("=z")})));
     expectLinked(named);
@@ -1164,6 +1168,68 @@ void TestWidgetKeys::shiftExtendsFromACellMadeAtTheEnd()
     QVERIFY(press(QStringLiteral("z")));
     QCOMPARE(cellsNearTheStart(),
              nonBlankCells(withChanges(sampleTable(rows), {labelOf(edge.row, edge.col) + QStringLiteral("=z")})));
+    QVERIFY(seam->messages.isEmpty());
+}
+
+void TestWidgetKeys::shiftStepsAcrossGrowth_data()
+{
+    QTest::addColumn<bool>("sample"); // the form's sample data; else 16 rows of "a1" to "d16"
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("start"); // where the extension began
+    QTest::newRow("16 rows: Shift+Down to the end and two back")
+        << false << "click:B10 Esc S-Down S-Down S-Down S-Down S-Down S-Down S-Up S-Up" << "B10";
+    QTest::newRow("sample data: Shift+PageDown twice and back")
+        << true << "click:B2 Esc S-PgDn S-PgDn S-PgUp S-PgUp" << "B2";
+}
+
+// Shift steps that take the view to the end of the growing grid, which adds
+// rows there, and back: the selection is one block from where the extension
+// began to the current cell, Ctrl+C copies it, the line names its first cell
+// and typing reaches that cell alone.
+void TestWidgetKeys::shiftStepsAcrossGrowth()
+{
+    QFETCH(bool, sample);
+    QFETCH(QString, steps);
+    QFETCH(QString, start);
+    if (sample) {
+        QVERIFY(openSampleWindow(0));
+    } else {
+        QStringList cells;
+        for (int row = 0; row < 16; ++row)
+            for (int col = 0; col < 4; ++col)
+                cells << labelOf(row, col) + u'=' + labelOf(row, col).toLower();
+        fill(cells);
+    }
+    w->resize(900, 560);
+    QCoreApplication::processEvents();
+    {
+        const auto bulk = table()->bulk_change();
+        table()->setRowCount(sample ? 5 : 16);
+    }
+    table()->_fill_visible_area();
+    QCoreApplication::processEvents();
+    const QStringList before = cellsNearTheStart();
+    QSignalSpy grown(table()->model(), &QAbstractItemModel::rowsInserted);
+
+    QVERIFY(act(steps));
+    QVERIFY2(!grown.isEmpty(), "the grid did not grow");
+    const CellIndex first = *CleverTableWidgetItem::label2index(start);
+    const QModelIndex current = table()->currentIndex();
+    const QTableWidgetSelectionRange block(std::min(first.row, current.row()), first.col,
+                                           std::max(first.row, current.row()), first.col);
+    expectSelection(block);
+    if (QTest::currentTestFailed())
+        return;
+    const QString named = labelOf(block.topRow(), block.leftColumn());
+    expectLinked(named);
+    QVERIFY(press(QStringLiteral("^C")));
+    QStringList copied;
+    for (int row = block.topRow(); row <= block.bottomRow(); ++row)
+        copied << rawText(table(), {row, first.col});
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied.join(u'\n'));
+    QVERIFY(press(QStringLiteral("z")));
+    QStringList after = nonBlankCells(withChanges(withChanges({}, before), {named + QStringLiteral("=z")}));
+    QCOMPARE(cellsNearTheStart(), after);
     QVERIFY(seam->messages.isEmpty());
 }
 
