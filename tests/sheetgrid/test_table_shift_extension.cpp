@@ -61,6 +61,7 @@ private slots:
 
     void extensionSpansACountChange_data();
     void extensionSpansACountChange();
+    void signalsAsAPlainTableGivesThem();
 
 private:
     // Runs `steps` as a user does them, word by word: "click:B10" clicks a
@@ -234,6 +235,38 @@ void TestTableShiftExtension::extensionSpansACountChange()
         lines << fields.join(u'\t');
     }
     QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(u'\n'));
+}
+
+// The table has a selection model of its own; it reports the selection and
+// the current cell through QTableWidget's signals exactly as a plain
+// QTableWidget does with the model it makes itself.
+void TestTableShiftExtension::signalsAsAPlainTableGivesThem()
+{
+    QTableWidget plain(6, 3);
+    CleverTableWidget table(nullptr, 6, 3);
+    QStringList logs[2];
+    QTableWidget *tables[2] = {&plain, &table};
+    for (int i = 0; i < 2; ++i) {
+        QTableWidget *each = tables[i];
+        QStringList *log = &logs[i];
+        each->setItem(1, 1, new QTableWidgetItem(QStringLiteral("x")));
+        connect(each, &QTableWidget::itemSelectionChanged, each, [log] { *log << QStringLiteral("selection"); });
+        connect(each, &QTableWidget::currentCellChanged, each, [log](int row, int col, int oldRow, int oldCol) {
+            *log << QStringLiteral("cell ") + labelOf(row, col) + u'<' + labelOf(oldRow, oldCol);
+        });
+        connect(each, &QTableWidget::currentItemChanged, each, [log](QTableWidgetItem *now, QTableWidgetItem *was) {
+            *log << QStringLiteral("item ") + (now != nullptr ? now->text() : QStringLiteral("-")) + u'<'
+                        + (was != nullptr ? was->text() : QStringLiteral("-"));
+        });
+        each->setCurrentCell(0, 0);
+        each->setCurrentCell(1, 1);
+        each->setCurrentCell(2, 2, QItemSelectionModel::NoUpdate);
+        each->setRangeSelected(QTableWidgetSelectionRange(0, 0, 3, 1), true);
+        each->removeRow(2);
+        each->clearSelection();
+    }
+    QVERIFY(!logs[0].isEmpty());
+    QCOMPARE(logs[1], logs[0]);
 }
 
 QTEST_MAIN(TestTableShiftExtension)
