@@ -815,14 +815,16 @@ private slots:
     {
         const std::optional<Role> role = childRole();
         if (role && hasFileSizeLimit(*role)) {
-            // Started as the program is: SIGXFSZ at its default, then the
-            // program's start-up, without which the first write past the
-            // limit would end this process.
+            // Started as the program is: SIGXFSZ at its default, without the
+            // program's start-up below the first write past the limit would
+            // end this process.
             struct sigaction current {};
             QVERIFY(::sigaction(SIGXFSZ, nullptr, &current) == 0);
             QVERIFY(current.sa_handler == SIG_DFL);
-            tablefile::ignoreFileSizeLimitSignal();
         }
+        // As the program's start-up: writes past the file size limit or into
+        // a pipe whose reader has gone fail instead of ending the process.
+        tablefile::ignoreWriteFailureSignals();
         if (!role) {
             // A temporary folder of this run's own, where whatever a save leaves
             // shows; an unprivileged child may pass through it to its own folder.
@@ -1213,6 +1215,38 @@ private slots:
         QString error;
         QCOMPARE(readBack(format, copy, &error), savedText(format));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // A reader that goes away while the save writes into its pipe: the save
+    // fails with the system's reason, and the program, which ignores SIGPIPE
+    // from its start-up (initTestCase), goes on.
+    void pipeReaderGoingAwayFailsTheSave_data() { addFormatRows(); }
+    void pipeReaderGoingAwayFailsTheSave()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pipe = dir.filePath(QStringLiteral("pipe.") + format);
+        const QByteArray pipeName = QFile::encodeName(pipe);
+        QVERIFY(::mkfifo(pipeName.constData(), 0600) == 0);
+        const int descriptor = ::open(pipeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(descriptor >= 0);
+        // Reads once, far less than the table, and goes.
+        std::atomic<bool> ended{false};
+        std::thread reader([&] {
+            char buffer[4096];
+            while (!ended.load() && ::read(descriptor, buffer, sizeof buffer) <= 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ::close(descriptor);
+        });
+        const SaveOutcome outcome = save(bigRows(), format, pipe);
+        ended.store(true);
+        reader.join();
+
+        QVERIFY2(failedFor(outcome, EPIPE), qPrintable(summary(outcome)));
+        struct stat info {};
+        QVERIFY(::lstat(pipeName.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(pipe).fileName()});
     }
 
     // Links that lead back to themselves name no file to write.
