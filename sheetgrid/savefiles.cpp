@@ -217,7 +217,8 @@ std::optional<SaveFile> SaveFile::staged(const QString &target, const QString &s
 
     // Whoever may write the target's folder may have put something else under
     // the new folder's name by now; only a folder of this user's is used.
-    Descriptor staging(::openat(folder.get(), stagingName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Descriptor staging(
+        ::openat(folder.get(), stagingName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     const int openError = errno;
     struct stat made {};
     if (!staging.isOpen() || ::fstat(staging.get(), &made) != 0 || !S_ISDIR(made.st_mode)

@@ -18,8 +18,6 @@
 
 #include <optional>
 
-#include <sys/types.h>
-
 namespace tablefile {
 
 // An open descriptor, closed when the object goes.

@@ -382,6 +382,12 @@ QString failure(const SaveOutcome &outcome)
     return description;
 }
 
+// How many of a series of saves failed, and the first failure.
+QString failedSaves(const QStringList &summaries)
+{
+    return celltext::intText(summaries.size()) + QStringLiteral(" saves failed, the first: ") + summaries.value(0);
+}
+
 // The system's text for an errno value, as this process words it.
 QString reason(int code)
 {
@@ -1341,8 +1347,8 @@ private slots:
         rescuer.join();
 
         QVERIFY2(elapsed < kPatienceMs, "the save waited for a reader");
-        QCOMPARE(failure(outcome),
-                 QStringLiteral("cannot write ") + pipe + QStringLiteral(": no program is reading from the named pipe"));
+        QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + pipe
+                                       + QStringLiteral(": no program is reading from the named pipe"));
         struct stat info {};
         QVERIFY(::lstat(pipeName.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
         QCOMPARE(entries(dir.path()), QStringList{QFileInfo(pipe).fileName()});
@@ -1662,8 +1668,7 @@ while True:
         QVERIFY(process.waitForFinished(kChildTimeoutMs));
         output += process.readAll();
         QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
-        QVERIFY2(failed.isEmpty(), qPrintable(celltext::intText(failed.size()) + QStringLiteral(" saves failed, first: ")
-                                              + failed.value(0)));
+        QVERIFY2(failed.isEmpty(), qPrintable(failedSaves(failed)));
 
         int moved = 0;
         for (const QString &name : entries(dir.path())) {
@@ -1703,8 +1708,7 @@ while True:
                 if (!succeeded(outcome, file))
                     failed << summary(outcome);
             }
-            QVERIFY2(failed.isEmpty(), qPrintable(celltext::intText(failed.size()) + QStringLiteral(" saves failed, first: ")
-                                                  + failed.value(0)));
+            QVERIFY2(failed.isEmpty(), qPrintable(failedSaves(failed)));
             return;
         }
         QTemporaryDir dir;
