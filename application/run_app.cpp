@@ -38,7 +38,7 @@ void setShownHook(ShownHook hook)
 
 int run_app(int &argc, char **argv)
 {
-    tablefile::ignoreFileSizeLimitSignal();
+    tablefile::ignoreWriteFailureSignals();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

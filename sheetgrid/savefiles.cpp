@@ -18,7 +18,9 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace tablefile {
@@ -33,33 +35,23 @@ QByteArray nativePath(const QString &path)
 // Readable and writable by the owner alone: a file a save makes has this mode
 // until it is complete.
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
+// A folder a save makes: only its owner may list it, enter it or change names in it.
+constexpr mode_t kPrivateFolderMode = S_IRWXU;
 
 // The stem of every name a save makes: short and of fixed length, so that any
 // name the system takes for a target can be saved, whatever its length.
 constexpr char kStem[] = ".kurvix-";
+// The staging file's name in its private folder.
+constexpr char kStagingName[] = "new.part";
 
-// A free name for a file in `folder`: ".kurvix-XXXXXXXXXX.part", the X
-// random lowercase letters or digits (alike on filesystems that ignore case).
-QString partName(const QString &folder)
+// `count` random lowercase letters or digits (alike on filesystems that ignore case).
+QByteArray randomLetters(int count)
 {
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString random;
-    for (int i = 0; i < 10; ++i)
-        random += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)]);
-    return QDir(folder).filePath(QLatin1String(kStem) + random + QStringLiteral(".part"));
-}
-
-// Creates a new file by trying names from partName(); the descriptor, or -1
-// with errno set. Only a name already taken is worth another try.
-int createBeside(const QString &folder, mode_t mode, QString *name)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = partName(folder);
-        const int descriptor = ::open(nativePath(*name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (descriptor >= 0 || errno != EEXIST)
-            return descriptor;
-    }
-    return -1;
+    QByteArray random;
+    for (int i = 0; i < count; ++i)
+        random += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)];
+    return random;
 }
 
 // Closes `descriptor`; throws FileError naming `shownPath` where that fails.
@@ -70,51 +62,87 @@ void closeReporting(int descriptor, const QString &shownPath)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
 }
 
-ReplaceWatch &replaceWatch()
+// An empty file that the kernel made as a new file in the folder open at
+// `folder`, for the mode and ACL it gives one there: nameless where the
+// filesystem can make such a file, else under a free name
+// ".kurvix-XXXXXXXXXX.part" removed at once. Nobody else learns anything
+// from it: it stays empty. Throws FileError naming `shownPath`.
+Descriptor newFileProbe(int folder, const QString &shownPath)
 {
-    static ReplaceWatch watch;
-    return watch;
+    Descriptor probe(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!probe.isOpen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = kStem + randomLetters(10) + ".part";
+            probe = Descriptor(::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (probe.isOpen())
+                ::unlinkat(folder, name.constData(), 0);
+            // Only a name already taken is worth another try.
+            if (probe.isOpen() || errno != EEXIST)
+                break;
+        }
+    }
+    if (!probe.isOpen())
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    return probe;
 }
 
-// An open descriptor, closed when the object goes.
-class Descriptor
+// Whether this process has the capability that sets the rule of folders
+// with the sticky bit aside (as root normally has).
+bool mayActForAnyOwner()
 {
-public:
-    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~Descriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_descriptor; }
+    __user_cap_header_struct header{};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    header.pid = 0;
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
 
-private:
-    int m_descriptor;
-};
-
-// An empty file that the kernel made as a new file in the folder of
-// `target`, for the mode and ACL it gives one there: nameless where the
-// filesystem can make such a file, else under a name removed at once. Nobody
-// else learns anything from it: it stays empty. Throws FileError naming
-// `shownPath`.
-int newFileProbe(const QString &target, const QString &shownPath)
+// Whether the kernel would refuse to let this process replace `file` in
+// `folder`: in a folder with the sticky bit (like /tmp), only the owner of
+// the file or of the folder may remove or replace the file.
+bool stickyBitForbidsReplacing(const struct stat &folder, const struct stat &file)
 {
-    const QString folder = QFileInfo(target).absolutePath();
-    int descriptor = ::open(nativePath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        QString name;
-        descriptor = createBeside(folder, 0666, &name);
-        if (descriptor >= 0)
-            ::unlink(nativePath(name).constData());
-    }
-    if (descriptor < 0)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    return descriptor;
+    const uid_t user = ::geteuid();
+    return (folder.st_mode & S_ISVTX) != 0 && file.st_uid != user && folder.st_uid != user && !mayActForAnyOwner();
+}
+
+// Whether `name` in the folder open at `folder` is the folder open at `own`.
+bool namesFolder(int folder, const QByteArray &name, int own)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(own, &opened) == 0 && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+           && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 } // namespace
+
+Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_descriptor = other.release();
+    }
+    return *this;
+}
+
+int Descriptor::release()
+{
+    return std::exchange(m_descriptor, -1);
+}
+
+void Descriptor::reset()
+{
+    if (m_descriptor >= 0)
+        ::close(release());
+}
+
+QString descriptorPath(int descriptor)
+{
+    return QStringLiteral("/proc/self/fd/") + sheetgrid::intText(descriptor);
+}
 
 PrivateFolder::PrivateFolder()
 {
@@ -134,157 +162,214 @@ PrivateFolder::~PrivateFolder()
     std::filesystem::remove_all(std::filesystem::path(nativePath(m_path).toStdString()), ignored);
 }
 
-SaveFile::SaveFile(QString path, QString target, int descriptor, bool staging, bool created)
-    : m_path(std::move(path)), m_target(std::move(target)), m_descriptor(descriptor), m_staging(staging),
-      m_created(created)
+Descriptor PrivateFolder::newFile(const QString &shownPath) const
 {
+    const QByteArray name = nativePath(QDir(m_path).filePath(QLatin1String(kStagingName)));
+    Descriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
+    if (!file.isOpen())
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    return file;
 }
 
-SaveFile::SaveFile(SaveFile &&other) noexcept
-    : m_path(std::move(other.m_path)), m_target(std::move(other.m_target)), m_descriptor(other.m_descriptor),
-      m_device(other.m_device), m_inode(other.m_inode), m_staging(other.m_staging), m_created(other.m_created),
-      m_placed(other.m_placed)
-{
-    other.m_descriptor = -1;
-    other.m_staging = false;
-}
+SaveFile::SaveFile(QString target, Descriptor file) : m_target(std::move(target)), m_file(std::move(file)) {}
 
 SaveFile::~SaveFile()
 {
-    if (m_staging && !m_placed) {
-        if (isThisFile(m_path))
-            ::unlink(nativePath(m_path).constData());
-        else if (m_descriptor >= 0)
-            (void)::ftruncate(m_descriptor, 0); // moved away by someone else: at least the table goes
-    }
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
+    if (!m_stagingFolder.isOpen())
+        return;
+    // Nobody else can change a name in the private folder: this is the file
+    // the save made, unless it took the target's place.
+    if (!m_placed)
+        ::unlinkat(m_stagingFolder.get(), kStagingName, 0);
+    removeStagingFolder();
 }
 
-std::optional<SaveFile> SaveFile::staged(const QString &folder, const QString &target, const QString &shownPath)
+std::optional<SaveFile> SaveFile::staged(const QString &target, const QString &shownPath)
 {
-    QString name;
-    const int descriptor = createBeside(folder, kPrivateMode, &name);
-    if (descriptor < 0 && errno == EACCES)
-        return std::nullopt;
-    if (descriptor < 0)
+    const QFileInfo info(target);
+    // Opened once: every step below works in this folder, whatever becomes
+    // of its name meanwhile. Needs no right to read it.
+    Descriptor folder(::open(nativePath(info.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    SaveFile file(name, target, descriptor, true, false);
-    struct stat info {};
-    if (::fstat(descriptor, &info) != 0) {
-        const int error = errno;
-        ::unlink(nativePath(name).constData()); // just made: nobody else could have replaced it yet
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+    const QByteArray targetName = nativePath(info.fileName());
+
+    // Decided before anything is written: which targets are written in place.
+    struct stat folderInfo {};
+    struct stat targetInfo {};
+    if (::fstat(folder.get(), &folderInfo) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    if (::fstatat(folder.get(), targetName.constData(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0
+        && (!S_ISREG(targetInfo.st_mode) || stickyBitForbidsReplacing(folderInfo, targetInfo)))
+        return std::nullopt;
+
+    QByteArray stagingName;
+    for (int attempt = 0;; ++attempt) {
+        stagingName = kStem + randomLetters(6);
+        if (::mkdirat(folder.get(), stagingName.constData(), kPrivateFolderMode) == 0)
+            break;
+        if (errno == EACCES) // a folder the user may not write
+            return std::nullopt;
+        // Only a name already taken is worth another try.
+        if (errno != EEXIST || attempt == 99)
+            failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     }
-    file.m_device = info.st_dev;
-    file.m_inode = info.st_ino;
+
+    // Whoever may write the target's folder may have put something else under
+    // the new folder's name by now; only a folder of this user's is used.
+    Descriptor staging(
+        ::openat(folder.get(), stagingName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const int openError = errno;
+    struct stat made {};
+    if (!staging.isOpen() || ::fstat(staging.get(), &made) != 0 || !S_ISDIR(made.st_mode)
+        || made.st_uid != ::geteuid()) {
+        const bool replaced = staging.isOpen() || openError == ENOENT || openError == ELOOP || openError == ENOTDIR;
+        if (!replaced && ::fstatat(folder.get(), stagingName.constData(), &made, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISDIR(made.st_mode) && made.st_uid == ::geteuid())
+            ::unlinkat(folder.get(), stagingName.constData(), AT_REMOVEDIR); // still empty: nothing lost
+        if (replaced)
+            failAt(QStringLiteral("cannot write"), shownPath,
+                   QStringLiteral("the folder ") + QFile::decodeName(stagingName)
+                       + QStringLiteral(" that the save made there was replaced by another"));
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(openError));
+    }
+
+    SaveFile file(target, Descriptor());
+    file.m_folder = std::move(folder);
+    file.m_targetName = targetName;
+    file.m_stagingFolderName = stagingName;
+    file.m_stagingFolder = std::move(staging); // from here on removed as the object goes
+    file.m_file = Descriptor(
+        ::openat(file.m_stagingFolder.get(), kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
+    if (!file.m_file.isOpen())
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     return file;
 }
 
 SaveFile SaveFile::inPlace(const QString &target, const QString &shownPath)
 {
     // `target` is the end of any chain of links; a link there now was put in
-    // its place meanwhile and is not followed.
+    // its place meanwhile and is not followed. Not blocking: a named pipe
+    // that no program reads from would otherwise hold the save, and the
+    // window, for ever. Not emptied yet: a save that fails before writing
+    // leaves it as it was.
     const QByteArray name = nativePath(target);
-    int descriptor = ::open(name.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    Descriptor file(::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
     bool created = false;
-    if (descriptor < 0 && errno == ENOENT) {
-        descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
+    if (!file.isOpen() && errno == ENOENT) {
+        file = Descriptor(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
         created = true;
     }
-    if (descriptor < 0)
+    if (!file.isOpen()) {
+        const int error = errno;
+        struct stat info {};
+        if (error == ENXIO && ::lstat(name.constData(), &info) == 0 && S_ISFIFO(info.st_mode))
+            failAt(QStringLiteral("cannot write"), shownPath,
+                   QStringLiteral("no program is reading from the named pipe"));
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+    }
+    // From here on writes wait for a slow reader, as they would have anyway.
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    struct stat info {};
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(file.get(), &info) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    return SaveFile(target, target, descriptor, false, created);
+    SaveFile saved(target, std::move(file));
+    saved.m_created = created;
+    saved.m_emptyFirst = !created && S_ISREG(info.st_mode);
+    return saved;
 }
 
 QString SaveFile::writerPath() const
 {
-    return QStringLiteral("/proc/self/fd/") + sheetgrid::intText(m_descriptor);
+    return descriptorPath(m_file.get());
+}
+
+void SaveFile::emptyOnce(const QString &shownPath)
+{
+    if (!m_emptyFirst)
+        return;
+    m_emptyFirst = false;
+    if (::ftruncate(m_file.get(), 0) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
 }
 
 void SaveFile::write(const char *data, qint64 size, const QString &shownPath)
 {
+    if (size > 0)
+        emptyOnce(shownPath);
     while (size > 0) {
-        const ssize_t written = ::write(m_descriptor, data, std::size_t(size));
+        const ssize_t written = ::write(m_file.get(), data, std::size_t(size));
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0) // a write past a full disk or the file size limit names the reason
+        // A write past a full disk, the file size limit or into a pipe whose
+        // reader has gone names the reason.
+        if (written <= 0)
             failAt(QStringLiteral("cannot write"), shownPath, systemReason(written < 0 ? errno : EIO));
         data += written;
         size -= written;
     }
 }
 
-void SaveFile::close(const QString &shownPath)
+void SaveFile::closeFile(const QString &shownPath)
 {
-    const int descriptor = m_descriptor;
-    m_descriptor = -1;
-    closeReporting(descriptor, shownPath);
+    closeReporting(m_file.release(), shownPath);
 }
 
 void SaveFile::giveNewFileAttributes(const QString &shownPath)
 {
-    const Descriptor probe(newFileProbe(m_target, shownPath));
-    takeNewFileAttributes(m_descriptor, probe.get(), shownPath);
+    // A folder made in the target's folder has its default ACL and, where it
+    // has the set-group-ID bit, its group: a new file in it is what a new
+    // file in the target's folder is.
+    if (m_stagingFolder.isOpen()) {
+        const Descriptor probe = newFileProbe(m_stagingFolder.get(), shownPath);
+        takeNewFileAttributes(m_file.get(), probe.get(), shownPath);
+        return;
+    }
+    const Descriptor folder(
+        ::open(nativePath(QFileInfo(m_target).absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    const Descriptor probe = newFileProbe(folder.get(), shownPath);
+    takeNewFileAttributes(m_file.get(), probe.get(), shownPath);
 }
 
-bool SaveFile::isThisFile(const QString &path) const
+void SaveFile::removeStagingFolder()
 {
-    struct stat info {};
-    return ::lstat(nativePath(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == m_device
-           && info.st_ino == m_inode;
+    // Another user who may write the target's folder may have moved it aside
+    // (it then stays there, empty) and put something else under its name.
+    if (namesFolder(m_folder.get(), m_stagingFolderName, m_stagingFolder.get()))
+        ::unlinkat(m_folder.get(), m_stagingFolderName.constData(), AT_REMOVEDIR);
+    m_stagingFolder.reset();
 }
 
 void SaveFile::complete(const QString &shownPath)
 {
-    if (!m_staging) {
+    if (!m_stagingFolder.isOpen()) {
+        emptyOnce(shownPath); // nothing was written
         if (m_created)
             giveNewFileAttributes(shownPath);
         else
-            dropSetIdBits(m_descriptor);
-        close(shownPath);
+            dropSetIdBits(m_file.get());
+        closeFile(shownPath);
         return;
     }
-    if (!keepAttributesOf(m_descriptor, m_target, shownPath))
+    if (!keepAttributesOf(m_file.get(), m_target, shownPath))
         giveNewFileAttributes(shownPath);
     // On the disk before it replaces the old file, which a crash would otherwise leave empty.
-    if (::fsync(m_descriptor) != 0 && errno != EINVAL && errno != EROFS)
+    if (::fsync(m_file.get()) != 0 && errno != EINVAL && errno != EROFS)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    // A second descriptor keeps the file open through the rename, so that no
-    // other file can take its device and inode numbers before the target is
-    // compared with it; the first is closed while the old file is still in
-    // place, a failed write reported there leaving it as it was.
-    const int writer = m_descriptor;
-    m_descriptor = ::fcntl(writer, F_DUPFD_CLOEXEC, 0);
-    if (m_descriptor < 0) {
-        const int error = errno;
-        m_descriptor = writer;
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
-    }
-    closeReporting(writer, shownPath);
-    // Whoever may write the folder may put something else under the staging
-    // name; only the file this save made takes the target's place.
-    const QString replaced = QStringLiteral("its staging file ") + QDir::toNativeSeparators(m_path)
-                             + QStringLiteral(" was replaced by another file during the save");
-    if (!isThisFile(m_path))
-        failAt(QStringLiteral("cannot replace"), shownPath, replaced);
-    if (replaceWatch())
-        replaceWatch()(m_path);
-    if (::rename(nativePath(m_path).constData(), nativePath(m_target).constData()) != 0)
+    // Closed while the old file is still in place: a failed write reported
+    // here leaves it as it was.
+    closeFile(shownPath);
+    // Nobody else can put anything under the staging name, so the file that
+    // takes the target's place is the one written, and the save succeeds
+    // exactly when it does. What becomes of it afterwards (a program that
+    // moves every new file away, another save of the same file) is no
+    // business of this one.
+    if (::renameat(m_stagingFolder.get(), kStagingName, m_folder.get(), m_targetName.constData()) != 0)
         failAt(QStringLiteral("cannot replace"), shownPath, systemReason(errno));
-    // Until the rename that user could still do so, and their file is then
-    // the target. It is theirs and stays as it is; the save fails, and the
-    // file it made is emptied as it goes.
-    if (!isThisFile(m_target))
-        failAt(QStringLiteral("cannot replace"), shownPath,
-               QStringLiteral("the file now there is not the one saved: ") + replaced);
     m_placed = true;
-    close(shownPath);
-}
-
-ReplaceWatch setReplaceWatch(ReplaceWatch watch)
-{
-    return std::exchange(replaceWatch(), std::move(watch));
+    removeStagingFolder();
 }
 
 } // namespace tablefile

@@ -2,24 +2,51 @@
 // The files a save writes. Every file it makes is private from its creation
 // (files 0600, folders 0700), so nobody else reads a table while it is being
 // written, and is removed when the save fails. Everything is written through
-// the descriptor the save opened, never into a file found again by name. A
-// staging file gets the attributes of the target it replaces only once it is
-// complete, just before it takes the target's place (see fileattributes.h),
-// and only while its name still is the file the save made: a name that
-// another user replaced (say, by a link to some other file) fails the save,
-// also where it is found only once the rename put their file in the target's
-// place.
+// the descriptor the save opened, never into a file found again by name.
+// A staging file lies in a folder that the save makes in the target's folder
+// and that only this user may enter or change, so nobody else can put
+// anything under its name or take it away: it is moved onto the target
+// through that folder's descriptor, without any check of names, and gets the
+// attributes of the target it replaces only once it is complete, just before
+// (see fileattributes.h). Once it has taken the target's place, the save
+// never touches that file again, whatever becomes of it.
 // A file written in place keeps its mode, owner and group as it is, less the
 // set-id bits.
 
+#include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
-#include <sys/types.h>
-
 namespace tablefile {
+
+// An open descriptor, closed when the object goes.
+class Descriptor
+{
+public:
+    Descriptor() = default;
+    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor &&other) noexcept : m_descriptor(other.release()) {}
+    Descriptor &operator=(Descriptor &&other) noexcept;
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_descriptor; }
+    bool isOpen() const { return m_descriptor >= 0; }
+    // The descriptor, no longer closed by this object.
+    int release();
+    // Closes the descriptor, if any; a failure is not reported.
+    void reset();
+
+private:
+    int m_descriptor = -1;
+};
+
+// A name that means the file open at `descriptor` for as long as it is open
+// (/proc/self/fd/N), whatever becomes of its name in the folder: for writers
+// that open their file by name.
+QString descriptorPath(int descriptor);
 
 // A new folder in the system's temporary folder that only this user may enter,
 // removed with everything in it when the object goes.
@@ -35,6 +62,10 @@ public:
 
     const QString &path() const { return m_path; }
 
+    // A new empty file in it that only this user may read or write, open for
+    // writing. Throws FileError naming `shownPath`.
+    Descriptor newFile(const QString &shownPath) const;
+
 private:
     QString m_path;
 };
@@ -43,62 +74,62 @@ private:
 class SaveFile
 {
 public:
-    // A new empty file ".kurvix-XXXXXXXXXX.part" in `folder` (ten random
-    // lowercase letters or digits), which replaces `target` on complete() and
-    // is removed if it never does (only emptied where its name no longer is
-    // this file). No value when the user
-    // may not create files in `folder`; throws FileError naming `shownPath`
+    // A new empty file "new.part" in a new folder ".kurvix-XXXXXX" (six
+    // random lowercase letters or digits, mode 0700) in the folder of
+    // `target`, which replaces `target` on complete(); the file and the
+    // folder are removed if it never does. No value where the target is
+    // written in place instead: where it is there but no regular file (a
+    // device, a pipe), which a replacement would turn into a plain file;
+    // where the folder's sticky bit forbids this user to replace it (another
+    // user's file in a shared folder such as /tmp); and where the user may
+    // not create anything in the folder. Throws FileError naming `shownPath`
     // for any other failure.
-    static std::optional<SaveFile> staged(const QString &folder, const QString &target, const QString &shownPath);
-    // `target` itself, emptied (or created when it is not there yet); a link
-    // there is not followed. Throws FileError naming `shownPath`.
+    static std::optional<SaveFile> staged(const QString &target, const QString &shownPath);
+    // `target` itself (created when it is not there yet); a link there is not
+    // followed. A named pipe that no program reads from fails at once. An
+    // existing file is emptied only as the first byte is written (or on
+    // complete() where none is), so a failure before leaves it as it was.
+    // Throws FileError naming `shownPath`.
     static SaveFile inPlace(const QString &target, const QString &shownPath);
 
-    SaveFile(SaveFile &&other) noexcept;
+    SaveFile(SaveFile &&other) noexcept = default;
     SaveFile(const SaveFile &) = delete;
     SaveFile &operator=(const SaveFile &) = delete;
     SaveFile &operator=(SaveFile &&) = delete;
     ~SaveFile();
 
-    // A name that means the file being written for as long as it is open
-    // (/proc/self/fd/N), whatever becomes of its name in the folder: for
-    // writers that open their file by name.
+    // descriptorPath() of the file being written.
     QString writerPath() const;
 
     // Writes all of `size` bytes. Throws FileError naming `shownPath`.
     void write(const char *data, qint64 size, const QString &shownPath);
 
     // A staging file takes the target's attributes (those of a new file where
-    // there is no target yet), is synced to the disk and, where its name
-    // still is this file, replaces the target; where the target then is not
-    // this file (another file was put under the staging name in between),
-    // that fails, the file there is left as it is and this one emptied. A
-    // file written in place is closed, a new one given the attributes of a
-    // new file. Throws FileError naming `shownPath`.
+    // there is no target yet), is synced to the disk and closed, and then
+    // replaces the target; its folder goes. A file written in place is
+    // closed, a new one given the attributes of a new file. Throws FileError
+    // naming `shownPath`; once the staging file has replaced the target,
+    // nothing fails any more.
     void complete(const QString &shownPath);
 
 private:
-    SaveFile(QString path, QString target, int descriptor, bool staging, bool created);
-    void close(const QString &shownPath);
+    SaveFile(QString target, Descriptor file);
     void giveNewFileAttributes(const QString &shownPath);
-    bool isThisFile(const QString &path) const;
+    void emptyOnce(const QString &shownPath);
+    void closeFile(const QString &shownPath);
+    void removeStagingFolder();
 
-    QString m_path;
     QString m_target;
-    int m_descriptor = -1;
-    dev_t m_device = 0; // the file the save made, to know it again by its name
-    ino_t m_inode = 0;
-    bool m_staging = false; // removed unless it replaced the target
-    bool m_created = false; // made by this save, so it gets the attributes of a new file
-    bool m_placed = false;
+    Descriptor m_file;
+    // A staging file's: the target's folder, the target's name and the name
+    // of the private folder there, and that folder.
+    Descriptor m_folder;
+    QByteArray m_targetName;
+    QByteArray m_stagingFolderName;
+    Descriptor m_stagingFolder;
+    bool m_created = false;    // made by this save in place, so it gets the attributes of a new file
+    bool m_emptyFirst = false; // a regular file written in place, not yet emptied
+    bool m_placed = false;     // the staging file took the target's place
 };
-
-// Runs, where set, once a staging file's name was found to be the file the
-// save made and before that file takes the target's place, with that name:
-// the moment in which another user who may write the folder can still put a
-// file of theirs under it, which tests reach through this. Returns the one
-// set before; an empty one runs nothing.
-using ReplaceWatch = std::function<void(const QString &stagingPath)>;
-ReplaceWatch setReplaceWatch(ReplaceWatch watch);
 
 } // namespace tablefile

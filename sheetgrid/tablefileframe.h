@@ -47,9 +47,10 @@ using FileWriter = std::function<void(const Rows &rows, const QString &temporary
 
 // For formats encoded in memory: the bytes replace the target in one step.
 void saveBytesFromTable(CleverTableWidget &table, const QString &path, const ByteWriter &write);
-// For libraries that write a file by name: they write a temporary file beside
-// the target, which replaces it once the writer has finished without error
-// (where none can be made there, one elsewhere, copied into the target).
+// For libraries that write a file by name: they write a temporary file in a
+// private folder beside the target, which replaces it once the writer has
+// finished without error (where the target is written in place, one in a
+// private temporary folder, copied into the target).
 void saveFileFromTable(CleverTableWidget &table, const QString &path, const FileWriter &write);
 
 // The table's rows 0..max_content_row and columns 0..max_content_col as value

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <optional>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tablefile {
@@ -49,19 +48,6 @@ QString writableTarget(const QString &path)
     return target;
 }
 
-// A staging file beside `target`. None where the target is there but no
-// regular file (a device, a pipe), which a replacement would turn into a plain
-// file, nor where no file can be made beside it (a folder the user may not
-// write): the target is then written in place, so that a failure may leave it
-// incomplete.
-std::optional<SaveFile> stagedBeside(const QString &target, const QString &path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(target).constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return SaveFile::staged(QFileInfo(target).absolutePath(), target, path);
-}
-
 } // namespace
 
 QByteArray readWholeFile(const QString &path, std::int64_t maxBytes)
@@ -92,7 +78,7 @@ QByteArray readWholeFile(const QString &path, std::int64_t maxBytes)
 void writeAtomically(const QString &path, const QByteArray &bytes)
 {
     const QString target = writableTarget(path);
-    std::optional<SaveFile> file = stagedBeside(target, path);
+    std::optional<SaveFile> file = SaveFile::staged(target, path);
     if (!file)
         file.emplace(SaveFile::inPlace(target, path));
     file->write(bytes.constData(), bytes.size(), path);
@@ -102,24 +88,25 @@ void writeAtomically(const QString &path, const QByteArray &bytes)
 void writeThroughTemporary(const QString &path, const std::function<void(const QString &)> &write)
 {
     const QString target = writableTarget(path);
-    if (std::optional<SaveFile> staging = stagedBeside(target, path)) {
+    if (std::optional<SaveFile> staging = SaveFile::staged(target, path)) {
         write(staging->writerPath());
         staging->complete(path);
         return;
     }
 
-    // Written in place: the writer's file is made in a private folder in the
-    // system's temporary folder and then copied into the target.
+    // Written in place. The target is opened first, so that one that cannot
+    // be written (a named pipe that nobody reads) fails before the workbook
+    // is made; the writer's file is made in a private folder in the system's
+    // temporary folder and then copied into the target.
+    SaveFile file = SaveFile::inPlace(target, path);
     const PrivateFolder scratch;
-    std::optional<SaveFile> staging = SaveFile::staged(scratch.path(), target, path);
-    if (!staging)
-        failAt(QStringLiteral("cannot write"), path, systemReason(EACCES));
-    write(staging->writerPath());
+    const Descriptor workbook = scratch.newFile(path);
+    const QString workbookPath = descriptorPath(workbook.get());
+    write(workbookPath);
 
-    QFile source(staging->writerPath());
+    QFile source(workbookPath);
     if (!source.open(QIODevice::ReadOnly))
         failAt(QStringLiteral("cannot read"), source.fileName(), source.errorString());
-    SaveFile file = SaveFile::inPlace(target, path);
     QByteArray chunk;
     for (;;) {
         chunk = source.read(std::int64_t{1} << 20);

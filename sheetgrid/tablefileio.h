@@ -1,16 +1,18 @@
 #pragma once
 // Reading a data file whole and replacing one only with a complete new file.
-// The new content goes to a staging file beside the target, private to the
-// user while it is written, which takes the target's place (and its mode,
-// owner, group and ACL, see fileattributes.h) only once it is complete and
-// only while its name still is that file (see savefiles.h), so a failed
-// save leaves the old file as it was. Where no file can be made beside it (a
-// folder the user may not write), or where the target is no regular file (a
-// device, a pipe), a writable target is written in place instead, and a
-// failure may leave it incomplete. A save through symbolic
-// links writes the file at the end of the chain and keeps the links; an
-// existing target the user may not write is refused. Failures name the
-// system's reason (a full disk, say).
+// The new content goes to a staging file in a folder that the save makes in
+// the target's folder and that only the user may enter, private to the user
+// while it is written; it takes the target's place (and its mode, owner,
+// group and ACL, see fileattributes.h) only once it is complete, so a failed
+// save leaves the old file as it was, and the save succeeds exactly when its
+// file took the target's place (see savefiles.h). Where nothing can be made
+// in the folder (a folder the user may not write), where the folder's sticky
+// bit forbids replacing the target (another user's file in a shared folder
+// such as /tmp), or where the target is no regular file (a device, a pipe),
+// a writable target is written in place instead, and a failure while writing
+// may leave it incomplete. A save through symbolic links writes the file at
+// the end of the chain and keeps the links; an existing target the user may
+// not write is refused. Failures name the system's reason (a full disk, say).
 
 #include <QByteArray>
 #include <QString>
@@ -31,11 +33,11 @@ QByteArray readWholeFile(const QString &path, std::int64_t maxBytes = kMaxFileBy
 void writeAtomically(const QString &path, const QByteArray &bytes);
 
 // For writers that open their file by name themselves: `write` receives a
-// name of a fresh empty private file in the target's folder, one that means
-// that file whatever becomes of its name in the folder (/proc/self/fd/N), and
-// must leave the complete file there (or throw). That file then replaces the
-// target; on any failure it is removed and an existing target is left
-// unchanged. Where the target is written in place, the fresh file lies in a
+// name of a fresh empty private file, one that means that file whatever
+// becomes of its name in the folder (/proc/self/fd/N), and must leave the
+// complete file there (or throw). That file then replaces the target; on any
+// failure it is removed and an existing target is left unchanged. Where the
+// target is written in place, it is opened first, the fresh file lies in a
 // private folder in the system's temporary folder and is copied into the
 // target. Throws FileError.
 void writeThroughTemporary(const QString &path, const std::function<void(const QString &temporaryPath)> &write);

@@ -13,9 +13,10 @@
 
 namespace tablefile {
 
-void ignoreFileSizeLimitSignal()
+void ignoreWriteFailureSignals()
 {
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 std::optional<int> limitBelow(const QString &folder, std::int64_t bytes)

@@ -9,11 +9,12 @@
 
 namespace tablefile {
 
-// A write beyond the file size limit ends the process by SIGXFSZ unless the
-// signal is ignored; ignored, the write fails with EFBIG ("File too large"),
-// which a save reports like a full disk, and the program goes on. Every
-// program that saves calls this at start-up.
-void ignoreFileSizeLimitSignal();
+// A write beyond the file size limit ends the process by SIGXFSZ, and one
+// into a pipe whose reader has gone by SIGPIPE, unless the signal is
+// ignored; ignored, the write fails with EFBIG ("File too large") or EPIPE
+// ("Broken pipe"), which a save reports like a full disk, and the program
+// goes on. Every program that saves calls this at start-up.
+void ignoreWriteFailureSignals();
 
 // The errno value of a limit that leaves no room for a file of `bytes` in
 // `folder`: EFBIG when the file size limit is smaller, ENOSPC when the

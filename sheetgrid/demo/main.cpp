@@ -7,7 +7,7 @@
 
 int main(int argc, char *argv[])
 {
-    tablefile::ignoreFileSizeLimitSignal();
+    tablefile::ignoreWriteFailureSignals();
     QApplication app(argc, argv);
     const std::unique_ptr<TestUsingSheetGrid> ui = start_sheetgrid_demo();
     return QApplication::exec();

@@ -1,6 +1,7 @@
 // The program as a process: help, command-line errors (both before any
 // display is needed), a whole start and end, the catalogue it loads, and the
-// file size limit signal that every program which saves ignores.
+// signals of failed writes (file size limit, broken pipe) that every program
+// which saves ignores.
 #include "widget/widget.h"
 
 #include <QDir>
@@ -68,9 +69,9 @@ QProcessEnvironment offscreen(const QString &systemLocale = QStringLiteral("en_U
     return environment;
 }
 
-// Whether the process `pid` ignores SIGXFSZ, as /proc/PID/status shows it
-// (SigIgn: a mask in hexadecimal, bit n - 1 for signal n).
-bool ignoresFileSizeSignal(qint64 pid)
+// Whether the process `pid` ignores the signal `number`, as /proc/PID/status
+// shows it (SigIgn: a mask in hexadecimal, bit n - 1 for signal n).
+bool ignoresSignal(qint64 pid, int number)
 {
     char digits[24] = {};
     const char *end = std::to_chars(digits, digits + sizeof digits, pid).ptr;
@@ -85,7 +86,7 @@ bool ignoresFileSizeSignal(qint64 pid)
         std::uint64_t bits = 0;
         if (std::from_chars(mask.constData(), mask.constData() + mask.size(), bits, 16).ec != std::errc())
             return false;
-        return (bits >> (SIGXFSZ - 1) & 1) != 0;
+        return (bits >> (number - 1) & 1) != 0;
     }
     return false;
 }
@@ -110,8 +111,8 @@ private slots:
     void missingCatalogue();
     void englishCatalogue();
     void windowOnItsOwn();
-    void savingProgramsIgnoreFileSizeSignal_data();
-    void savingProgramsIgnoreFileSizeSignal();
+    void savingProgramsIgnoreWriteFailureSignals_data();
+    void savingProgramsIgnoreWriteFailureSignals();
 };
 
 void TestProcess::help()
@@ -257,7 +258,7 @@ void TestProcess::windowOnItsOwn()
     QVERIFY(!err.contains("ChartView size"));
 }
 
-void TestProcess::savingProgramsIgnoreFileSizeSignal_data()
+void TestProcess::savingProgramsIgnoreWriteFailureSignals_data()
 {
     QTest::addColumn<QString>("program");
     QTest::newRow("kurvix") << QStringLiteral(KURVIX_PROGRAM);
@@ -265,18 +266,23 @@ void TestProcess::savingProgramsIgnoreFileSizeSignal_data()
     QTest::newRow("TestUsingSheetGrid") << QStringLiteral(KURVIX_DEMO_PROGRAM);
 }
 
-// Started with the signal at its default, as from a shell, each program that
-// can save a table ignores it from its start: a write past a file size limit
-// then fails and is reported instead of ending the program.
-void TestProcess::savingProgramsIgnoreFileSizeSignal()
+// Started with the signals at their default, as from a shell, each program
+// that can save a table ignores them from its start: a write past a file size
+// limit (SIGXFSZ) or into a pipe whose reader has gone (SIGPIPE) then fails
+// and is reported instead of ending the program.
+void TestProcess::savingProgramsIgnoreWriteFailureSignals()
 {
     QFETCH(QString, program);
     QProcess process;
     process.setProcessEnvironment(offscreen());
-    process.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
+    process.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::signal(SIGPIPE, SIG_DFL);
+    });
     process.start(program, {});
     QVERIFY(process.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(ignoresFileSizeSignal(process.processId()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ignoresSignal(process.processId(), SIGXFSZ) && ignoresSignal(process.processId(), SIGPIPE), 30000);
     process.kill();
     process.waitForFinished();
 }

@@ -1,14 +1,17 @@
 // Where a save writes and what it says when the system refuses, in all three
 // formats: files private to the user while they are written, the target's
 // mode (less the set-id bits), owner, group and ACL kept, a new file made as
-// the kernel makes one, a staging name that another user replaces while the
-// save runs, a target the user may not write, a folder the user may not
-// write, a target that is no regular file, chains of symbolic links, names as
-// long as the system allows, a file size limit, a disk that runs full, and
-// the .xlsx library's own temporary files cut short. Permissions mean nothing
-// to root, so as root the permission rows run again in a child process of
-// this program as an unprivileged user; a file size limit and a small full
-// filesystem likewise exist only in a child process.
+// the kernel makes one, another user who moves the save's private folder
+// aside while the save runs, a program that moves every new file away at
+// once, two saves of one file at once, a target the user may not write, a
+// folder the user may not write, another user's file in a shared folder with
+// the sticky bit, a target that is no regular file (a named pipe with or
+// without a reader), chains of symbolic links, names as long as the system
+// allows, a file size limit, a disk that runs full, and the .xlsx library's
+// own temporary files cut short. Permissions mean nothing to root, so as
+// root the permission rows run again in a child process of this program as
+// an unprivileged user; a file size limit and a small full filesystem
+// likewise exist only in a child process.
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/savefiles.h"
@@ -22,6 +25,7 @@
 #include "sheetgriditem/celltext.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -69,6 +73,7 @@ enum class Role {
     UnprivilegedFileSizeLimit, // both: under the file size limit, and as kUnprivilegedId when started by root
     FullDisk,                  // its folder is a filesystem of kFullDiskBytes, private to the child
     FullTemporaryFolder,       // its system temporary folder (TMPDIR) is such a filesystem, its folder is not
+    SameFileSaver,             // saves one file over and over while another such child does the same
 };
 
 constexpr uid_t kUnprivilegedId = 65534; // "nobody"
@@ -84,6 +89,7 @@ constexpr int kChildTimeoutMs = 120000;
 
 constexpr char kRoleVariable[] = "KURVIX_SAVE_TEST_ROLE";
 constexpr char kFolderVariable[] = "KURVIX_SAVE_TEST_FOLDER";
+constexpr char kTableVariable[] = "KURVIX_SAVE_TEST_TABLE"; // which of two tables a SameFileSaver saves
 
 QString roleName(Role role)
 {
@@ -100,6 +106,8 @@ QString roleName(Role role)
         return QStringLiteral("full-disk");
     case Role::FullTemporaryFolder:
         return QStringLiteral("full-temporary-folder");
+    case Role::SameFileSaver:
+        return QStringLiteral("same-file-saver");
     }
     return {};
 }
@@ -123,7 +131,8 @@ bool hasFileSizeLimit(Role role)
 std::optional<Role> childRole()
 {
     for (Role role : {Role::Unprivileged, Role::UnprivilegedInGroup, Role::FileSizeLimit,
-                      Role::UnprivilegedFileSizeLimit, Role::FullDisk, Role::FullTemporaryFolder})
+                      Role::UnprivilegedFileSizeLimit, Role::FullDisk, Role::FullTemporaryFolder,
+                      Role::SameFileSaver})
         if (isChild(role))
             return role;
     return std::nullopt;
@@ -166,9 +175,63 @@ void takeRole(Role role, const char *mountPoint)
         taken = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
                 && ::mount("tmpfs", mountPoint, "tmpfs", MS_NOSUID | MS_NODEV, kFullDiskOptions) == 0;
         break;
+    case Role::SameFileSaver:
+        taken = true; // as this process is
+        break;
     }
     if (!taken)
         ::_exit(kRoleRefused);
+}
+
+// An environment for a child process that takes `role`, its files in `folder`.
+QProcessEnvironment childEnvironment(Role role, const QString &folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kRoleVariable), roleName(role));
+    environment.insert(QString::fromLatin1(kFolderVariable), folder);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+// Starts this program again in `child` for the current test row, in a
+// process that takes `role`. `mountPoint`: where a role with a small
+// filesystem mounts it.
+void startChild(QProcess &child, Role role, const QProcessEnvironment &environment, const QByteArray &mountPoint = {})
+{
+    const QString row = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(":")
+                        + QString::fromUtf8(QTest::currentDataTag());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setChildProcessModifier([role, mountPoint] { takeRole(role, mountPoint.constData()); });
+    child.start(QCoreApplication::applicationFilePath(), {row});
+}
+
+// Waits for a child from startChild() and makes its outcome this row's: a
+// failure, a skip or a hang of the child. `passed` is set where it passed.
+void finishChild(QProcess &child, Role role, bool *passed)
+{
+    *passed = false;
+    if (!child.waitForStarted(kChildTimeoutMs))
+        QSKIP(qPrintable(QStringLiteral("this program cannot run as a child (") + roleName(role)
+                         + QStringLiteral("): ") + child.errorString()));
+    if (!child.waitForFinished(kChildTimeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        QFAIL(qPrintable(QStringLiteral("the child (") + roleName(role) + QStringLiteral(") hung:\n")
+                         + QString::fromLocal8Bit(child.readAll())));
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == kRoleRefused)
+        QSKIP(qPrintable(QStringLiteral("the child could not take its role (") + roleName(role)
+                         + QStringLiteral("): no privilege for it here")));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+    const QString name = QStringLiteral("TestFileSaves::") + QString::fromLatin1(QTest::currentTestFunction())
+                         + QStringLiteral("(") + QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(")");
+    for (const QString &line : output.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("SKIP   : ") + name))
+            QSKIP(qPrintable(line));
+    QVERIFY2(output.contains(QStringLiteral("PASS   : ") + name), qPrintable(output));
+    *passed = true;
 }
 
 // Runs the current test row again in a child process that takes `role`, and
@@ -196,43 +259,16 @@ void runInChild(Role role, const std::function<bool(const QString &folder)> &pre
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("tmp")));
     }
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kRoleVariable), roleName(role));
-    environment.insert(QString::fromLatin1(kFolderVariable), folder.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment environment = childEnvironment(role, folder.path());
     if (role == Role::FullTemporaryFolder)
         environment.insert(QStringLiteral("TMPDIR"), small);
     else if (role != Role::FullDisk)
         environment.insert(QStringLiteral("TMPDIR"), folder.path());
 
-    const QString row = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(":")
-                        + QString::fromUtf8(QTest::currentDataTag());
     QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QByteArray mountPoint = QFile::encodeName(small);
-    child.setChildProcessModifier([role, mountPoint] { takeRole(role, mountPoint.constData()); });
-    child.start(QCoreApplication::applicationFilePath(), {row});
-    if (!child.waitForStarted(kChildTimeoutMs))
-        QSKIP(qPrintable(QStringLiteral("this program cannot run as a child (") + roleName(role)
-                         + QStringLiteral("): ") + child.errorString()));
-    if (!child.waitForFinished(kChildTimeoutMs)) {
-        child.kill();
-        child.waitForFinished();
-        QFAIL(qPrintable(QStringLiteral("the child (") + roleName(role) + QStringLiteral(") hung:\n")
-                         + QString::fromLocal8Bit(child.readAll())));
-    }
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == kRoleRefused)
-        QSKIP(qPrintable(QStringLiteral("the child could not take its role (") + roleName(role)
-                         + QStringLiteral("): no privilege for it here")));
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    const QString name = QStringLiteral("TestFileSaves::") + QString::fromLatin1(QTest::currentTestFunction())
-                         + QStringLiteral("(") + QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(")");
-    for (const QString &line : output.split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("SKIP   : ") + name))
-            QSKIP(qPrintable(line));
-    QVERIFY2(output.contains(QStringLiteral("PASS   : ") + name), qPrintable(output));
+    startChild(child, role, environment, QFile::encodeName(small));
+    bool passed = false;
+    finishChild(child, role, &passed);
 }
 
 // Whether the current row's checks run in this process; otherwise the row has
@@ -344,6 +380,12 @@ QString failure(const SaveOutcome &outcome)
     if (outcome.debugLines != QStringList{QStringLiteral("Error saving file: ") + description})
         return {};
     return description;
+}
+
+// How many of a series of saves failed, and the first failure.
+QString failedSaves(const QStringList &summaries)
+{
+    return celltext::intText(summaries.size()) + QStringLiteral(" saves failed, the first: ") + summaries.value(0);
 }
 
 // The system's text for an errno value, as this process words it.
@@ -513,6 +555,41 @@ private:
     mode_t m_old;
 };
 
+// Keeps the calling thread on one of the processors it may run on, for the
+// life of the object.
+class OneProcessor
+{
+public:
+    OneProcessor()
+    {
+        if (::sched_getaffinity(0, sizeof m_before, &m_before) != 0)
+            return;
+        for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+            if (CPU_ISSET(processor, &m_before)) {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(processor, &one);
+                if (::sched_setaffinity(0, sizeof one, &one) == 0)
+                    m_processor = processor;
+                return;
+            }
+    }
+    ~OneProcessor()
+    {
+        if (m_processor >= 0)
+            ::sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    OneProcessor(const OneProcessor &) = delete;
+    OneProcessor &operator=(const OneProcessor &) = delete;
+
+    // The processor, or -1 where the thread could not be kept on one.
+    int processor() const { return m_processor; }
+
+private:
+    cpu_set_t m_before{};
+    int m_processor = -1;
+};
+
 // ---- access ACLs, set and shown by setfacl and getfacl (Debian package acl) ----------------
 
 // Why ACLs cannot be tested here (no tools, or a filesystem that keeps none);
@@ -659,49 +736,82 @@ private:
     std::thread m_thread;
 };
 
+// What another user, kUnprivilegedId, does to a save's private folder at
+// `path` (python3; arguments: the folder, what to put in its place, a file
+// to link to, and "reach" or not): first, where asked to, try to reach into
+// it (list it, put a link or a file of theirs into it), printing
+// "reached <how>" for each try that works; then
+// rename it aside to "<path>.moved" and, unless the second argument is
+// "nothing", make a folder of theirs in its place holding under the staging
+// name a "file" or a "link" to the third argument. Prints "swapped" once done.
+const char *const kIntrusion = R"(
+import os, sys
+def intrude(path, replacement, victim, reach):
+    def attempt(how, action):
+        try:
+            action()
+            print('reached', how, flush=True)
+        except PermissionError:
+            pass
+    if reach == 'reach':
+        attempt('list', lambda: os.listdir(path))
+        attempt('link', lambda: os.symlink(victim, os.path.join(path, 'new.part')))
+        attempt('file', lambda: open(os.path.join(path, 'theirs'), 'wb').close())
+    os.rename(path, path + '.moved')
+    if replacement != 'nothing':
+        os.mkdir(path)
+        staged = os.path.join(path, 'new.part')
+        if replacement == 'link':
+            os.symlink(victim, staged)
+        else:
+            with open(staged, 'wb') as out:
+                out.write(b'a file of another user\n')
+    print('swapped', os.path.basename(path), flush=True)
+)";
+
+// The bytes of the other user's file that kIntrusion puts in place.
+const QByteArray kTheirBytes("a file of another user\n");
+
 // Another user, kUnprivilegedId, who watches a folder from a process of their
-// own and puts a link to `victim` in place of the first file named
-// "<prefix>...part" there, moving that file aside to "<its name>.moved".
-class LinkSwapper
+// own and, on the first private folder ".kurvix-..." of a save there, does
+// what kIntrusion does, putting a link to `victim` in its place.
+class StagingIntruder
 {
 public:
-    LinkSwapper(const QString &folder, const QString &prefix, const QString &victim, const QString &stopFile)
+    StagingIntruder(const QString &folder, const QString &victim, const QString &stopFile)
     {
-        static const char *const script = R"(
-import os, sys
-folder, prefix, victim, stop = sys.argv[1:5]
+        static const QString script = QString::fromLatin1(kIntrusion) + QStringLiteral(R"(
+folder, victim, stop = sys.argv[1:4]
 print('watching', flush=True)
 while not os.path.exists(stop):
     for name in os.listdir(folder):
-        if name.startswith(prefix) and name.endswith('.part'):
-            path = os.path.join(folder, name)
-            try:
-                os.rename(path, path + '.moved')
-                os.symlink(victim, path)
-            except OSError as error:
-                print('missed', name, error, flush=True)
-                continue
-            print('swapped', name, flush=True)
-            sys.exit(0)
-)";
+        path = os.path.join(folder, name)
+        if not name.startswith('.kurvix-') or name.endswith('.moved') or not os.path.isdir(path):
+            continue
+        try:
+            intrude(path, 'link', victim, 'reach')
+        except OSError as error: # the save has ended meanwhile
+            print('missed', name, error, flush=True)
+            continue
+        sys.exit(0)
+)");
         m_stopFile = stopFile;
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.setChildProcessModifier([] {
             if (!becomeUnprivileged())
                 ::_exit(kRoleRefused);
         });
-        m_process.start(filetest::pythonProgram(),
-                        {QStringLiteral("-c"), QString::fromLatin1(script), folder, prefix, victim, stopFile});
+        m_process.start(filetest::pythonProgram(), {QStringLiteral("-c"), script, folder, victim, stopFile});
     }
-    ~LinkSwapper()
+    ~StagingIntruder()
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
             m_process.waitForFinished();
         }
     }
-    LinkSwapper(const LinkSwapper &) = delete;
-    LinkSwapper &operator=(const LinkSwapper &) = delete;
+    StagingIntruder(const StagingIntruder &) = delete;
+    StagingIntruder &operator=(const StagingIntruder &) = delete;
 
     bool waitUntilWatching()
     {
@@ -722,7 +832,7 @@ while not os.path.exists(stop):
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
-    // The name whose file was swapped for a link, if any.
+    // The name of the private folder that was moved aside, if any.
     std::optional<QString> swapped() const
     {
         const qsizetype at = m_output.indexOf("swapped ");
@@ -748,22 +858,23 @@ private:
     QByteArray m_output;
 };
 
-// Runs the python3 `script` with `args` as another user, kUnprivilegedId;
-// its exit code (kRoleRefused where it could not become that user), with
-// what it wrote in `output`.
-int runAsOtherUser(const char *script, const QStringList &args, QString *output)
+// Runs the python3 `script` with `args`, as another user, kUnprivilegedId,
+// where `otherUser`; its exit code (kRoleRefused where it could not become
+// that user), with what it wrote in `output`.
+int runPythonAs(bool otherUser, const QString &script, const QStringList &args, QString *output)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setChildProcessModifier([] {
-        if (!becomeUnprivileged())
-            ::_exit(kRoleRefused);
-    });
-    process.start(filetest::pythonProgram(), QStringList{QStringLiteral("-c"), QString::fromLatin1(script)} + args);
+    if (otherUser)
+        process.setChildProcessModifier([] {
+            if (!becomeUnprivileged())
+                ::_exit(kRoleRefused);
+        });
+    process.start(filetest::pythonProgram(), QStringList{QStringLiteral("-c"), script} + args);
     if (!process.waitForFinished(kChildTimeoutMs)) {
         process.kill();
         process.waitForFinished();
-        *output = QStringLiteral("python3 as another user did not finish: ") + process.errorString();
+        *output = QStringLiteral("python3 did not finish: ") + process.errorString();
         return -1;
     }
     *output = QString::fromUtf8(process.readAll());
@@ -783,23 +894,6 @@ int runAsOtherUser(const char *script, const QStringList &args, QString *output)
            && ::chown(QFile::encodeName(*shared).constData(), kUnprivilegedId, kUnprivilegedId) == 0;
 }
 
-// Sets what a save runs in the moment before its staging file takes the
-// target's place, for the life of the object.
-class ReplaceWatchScope
-{
-public:
-    explicit ReplaceWatchScope(tablefile::ReplaceWatch watch)
-        : m_previous(tablefile::setReplaceWatch(std::move(watch)))
-    {
-    }
-    ~ReplaceWatchScope() { tablefile::setReplaceWatch(std::move(m_previous)); }
-    ReplaceWatchScope(const ReplaceWatchScope &) = delete;
-    ReplaceWatchScope &operator=(const ReplaceWatchScope &) = delete;
-
-private:
-    tablefile::ReplaceWatch m_previous;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(Role)
@@ -815,14 +909,16 @@ private slots:
     {
         const std::optional<Role> role = childRole();
         if (role && hasFileSizeLimit(*role)) {
-            // Started as the program is: SIGXFSZ at its default, then the
-            // program's start-up, without which the first write past the
-            // limit would end this process.
+            // Started as the program is: SIGXFSZ at its default, without the
+            // program's start-up below the first write past the limit would
+            // end this process.
             struct sigaction current {};
             QVERIFY(::sigaction(SIGXFSZ, nullptr, &current) == 0);
             QVERIFY(current.sa_handler == SIG_DFL);
-            tablefile::ignoreFileSizeLimitSignal();
         }
+        // As the program's start-up: writes past the file size limit or into
+        // a pipe whose reader has gone fail instead of ending the process.
+        tablefile::ignoreWriteFailureSignals();
         if (!role) {
             // A temporary folder of this run's own, where whatever a save leaves
             // shows; an unprivileged child may pass through it to its own folder.
@@ -1215,6 +1311,135 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
+    // A named pipe that no program reads from: the save fails at once, saying
+    // so, and the pipe stays a pipe. Should the save wait for a reader, one
+    // comes after a while, so the row fails instead of hanging.
+    void pipeWithoutReaderFailsAtOnce_data() { addFormatRows(); }
+    void pipeWithoutReaderFailsAtOnce()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pipe = dir.filePath(QStringLiteral("pipe.") + format);
+        const QByteArray pipeName = QFile::encodeName(pipe);
+        QVERIFY(::mkfifo(pipeName.constData(), 0600) == 0);
+        const QStringList temporary = entries(QDir::tempPath());
+        constexpr int kPatienceMs = 5000;
+        std::atomic<bool> ended{false};
+        std::thread rescuer([&] {
+            for (int waited = 0; waited < kPatienceMs && !ended.load(); waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (ended.load())
+                return;
+            const int reader = ::open(pipeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            char buffer[1 << 16];
+            while (reader >= 0 && !ended.load())
+                if (::read(reader, buffer, sizeof buffer) <= 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (reader >= 0)
+                ::close(reader);
+        });
+        QElapsedTimer timer;
+        timer.start();
+        const SaveOutcome outcome = save(kNewRows, format, pipe);
+        const qint64 elapsed = timer.elapsed();
+        ended.store(true);
+        rescuer.join();
+
+        QVERIFY2(elapsed < kPatienceMs, "the save waited for a reader");
+        QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + pipe
+                                       + QStringLiteral(": no program is reading from the named pipe"));
+        struct stat info {};
+        QVERIFY(::lstat(pipeName.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(pipe).fileName()});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
+    // A reader that goes away while the save writes into its pipe: the save
+    // fails with the system's reason, and the program, which ignores SIGPIPE
+    // from its start-up (initTestCase), goes on.
+    void pipeReaderGoingAwayFailsTheSave_data() { addFormatRows(); }
+    void pipeReaderGoingAwayFailsTheSave()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pipe = dir.filePath(QStringLiteral("pipe.") + format);
+        const QByteArray pipeName = QFile::encodeName(pipe);
+        QVERIFY(::mkfifo(pipeName.constData(), 0600) == 0);
+        const int descriptor = ::open(pipeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(descriptor >= 0);
+        // Reads once, far less than the table, and goes.
+        std::atomic<bool> ended{false};
+        std::thread reader([&] {
+            char buffer[4096];
+            while (!ended.load() && ::read(descriptor, buffer, sizeof buffer) <= 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ::close(descriptor);
+        });
+        const SaveOutcome outcome = save(bigRows(), format, pipe);
+        ended.store(true);
+        reader.join();
+
+        QVERIFY2(failedFor(outcome, EPIPE), qPrintable(summary(outcome)));
+        struct stat info {};
+        QVERIFY(::lstat(pipeName.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(pipe).fileName()});
+    }
+
+    // ---- a shared folder with the sticky bit -------------------------------------------------
+
+    // In a folder that everybody may write, with the sticky bit (as /tmp),
+    // only a file's owner may replace it; a file of another user that this
+    // user may write is therefore written in place: the same file, its
+    // owner, group and mode kept, less the set-id bits.
+    void stickyFolderWritesOthersFileInPlace_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("saved");
+        for (const char *format : {"csv", "xlsx", "xls"}) {
+            QTest::addRow("%s, 0666", format) << QString::fromLatin1(format) << 0666 << 0666;
+            QTest::addRow("%s, 6777", format) << QString::fromLatin1(format) << 06777 << 0777;
+        }
+    }
+    void stickyFolderWritesOthersFileInPlace()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, mode);
+        QFETCH(int, saved);
+        const QString name = QStringLiteral("shared/data.") + format;
+        if (!isChild(Role::Unprivileged)) {
+            if (::geteuid() != 0)
+                QSKIP("a file of another user in a shared folder is made only as root");
+            runInChild(Role::Unprivileged, [&](const QString &folder) {
+                const QString shared = QDir(folder).filePath(QStringLiteral("shared"));
+                return QDir(folder).mkdir(QStringLiteral("shared"))
+                       && ::chmod(QFile::encodeName(shared).constData(), 01777) == 0
+                       && makeFile(QDir(folder).filePath(name), Attributes{mode_t(mode), kOtherUserId, kOtherUserId});
+            });
+            return;
+        }
+        const QString folder = qEnvironmentVariable(kFolderVariable);
+        const QString file = QDir(folder).filePath(name);
+        struct stat before {};
+        QVERIFY(::lstat(QFile::encodeName(file).constData(), &before) == 0);
+        QCOMPARE(before.st_uid, kOtherUserId);
+        const QStringList temporary = entries(QDir::tempPath());
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QString error;
+        QCOMPARE(readBack(format, file, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(describe(attributes(file)), describe(Attributes{mode_t(saved), kOtherUserId, kOtherUserId}));
+        struct stat after {};
+        QVERIFY(::lstat(QFile::encodeName(file).constData(), &after) == 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(entries(QFileInfo(file).path()), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
     // Links that lead back to themselves name no file to write.
     void linkLoopIsRefused_data() { addFormatRows(); }
     void linkLoopIsRefused()
@@ -1234,15 +1459,18 @@ private slots:
         QCOMPARE(entries(dir.path()).size(), 2);
     }
 
-    // ---- a staging name that another user replaces -----------------------------------------
+    // ---- another user who may write the target's folder --------------------------------------
 
     // Whoever may write the target's folder, here its owner, an ordinary
-    // user, puts a link to another file in place of the staging file while
-    // root saves a large table there. The save writes only the file it made:
-    // the linked file stays as it was, and the target is the new file or,
-    // where the swap came first, the old one, never a link.
-    void swappedStagingNameRedirectsNothing_data() { addFormatRows(); }
-    void swappedStagingNameRedirectsNothing()
+    // user, watches it while root saves a large table there. They cannot
+    // reach into the private folder where the save's file waits (list it,
+    // put a link or a file there), and once they have moved that folder
+    // aside and put a folder of theirs in its place, holding a link to
+    // another file under the staging name, the save still places the file
+    // it wrote and says so; their folder and link stay as they are, the
+    // linked file is never written, and the moved folder is left empty.
+    void otherUserCannotRedirectTheSave_data() { addFormatRows(); }
+    void otherUserCannotRedirectTheSave()
     {
         QFETCH(QString, format);
         if (::geteuid() != 0)
@@ -1257,162 +1485,256 @@ private slots:
         QVERIFY(filetest::writeFile(file, kOldBytes));
         const Rows rows = randomRows(format == QStringLiteral("xls") ? 65536 : 100000);
 
-        LinkSwapper swapper(shared, QStringLiteral(".kurvix-"), victim,
-                            dir.filePath(QStringLiteral("stop")));
-        if (!swapper.waitUntilWatching()) {
-            if (swapper.refused())
+        StagingIntruder intruder(shared, victim, dir.filePath(QStringLiteral("stop")));
+        if (!intruder.waitUntilWatching()) {
+            if (intruder.refused())
                 QSKIP("the watcher could not become another user here");
-            QFAIL(qPrintable(swapper.output()));
+            QFAIL(qPrintable(intruder.output()));
         }
         const SaveOutcome outcome = save(rows, format, file);
-        QVERIFY2(swapper.stop(), qPrintable(swapper.output()));
-
+        QVERIFY2(intruder.stop(), qPrintable(intruder.output()));
+        QVERIFY2(!intruder.output().contains(QStringLiteral("reached")), qPrintable(intruder.output()));
         QCOMPARE(filetest::readFile(victim), victimBytes);
+
+        const std::optional<QString> swapped = intruder.swapped();
+        // Only the quick saves may end before the watch sees their folder.
+        QVERIFY2(swapped || format != QStringLiteral("xlsx"), qPrintable(intruder.output()));
+        QStringList left{QFileInfo(file).fileName()};
+        if (swapped) {
+            const QString theirs = QDir(shared).filePath(*swapped);
+            const QString moved = theirs + QStringLiteral(".moved");
+            QCOMPARE(entries(theirs), QStringList{QStringLiteral("new.part")});
+            QCOMPARE(QFile::symLinkTarget(QDir(theirs).filePath(QStringLiteral("new.part"))), victim);
+            QVERIFY(entries(moved).isEmpty());
+            QCOMPARE(QFileInfo(moved).ownerId(), uint(0));
+            left << *swapped << QFileInfo(moved).fileName();
+            left.sort();
+        }
+        QCOMPARE(entries(shared), left);
         struct stat info {};
         QVERIFY(::lstat(QFile::encodeName(file).constData(), &info) == 0 && S_ISREG(info.st_mode));
-        if (const std::optional<QString> swapped = swapper.swapped()) {
-            QVERIFY2(failure(outcome).endsWith(QStringLiteral(" was replaced by another file during the save")),
-                     qPrintable(summary(outcome)));
-            QCOMPARE(filetest::readFile(file), kOldBytes);
-            // The staging file itself, moved aside, keeps nothing of the table.
-            QCOMPARE(QFileInfo(QDir(shared).filePath(*swapped + QStringLiteral(".moved"))).size(), 0);
-            return;
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome) + QStringLiteral("\n") + intruder.output()));
+        if (format == QStringLiteral("xlsx")) { // the workbook notes when it was made: no two are alike
+            QString error;
+            QCOMPARE(loadBack(format, file, &error), rows);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        } else {
+            const QString reference = dir.filePath(QStringLiteral("reference.") + format);
+            QVERIFY(succeeded(save(rows, format, reference), reference));
+            QCOMPARE(filetest::readFile(file), filetest::readFile(reference));
         }
-        // Only the quick saves may end before the watch sees their staging file.
-        QVERIFY2(format != QStringLiteral("xlsx"), qPrintable(swapper.output()));
-        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
-        const QString reference = dir.filePath(QStringLiteral("reference.") + format);
-        QVERIFY(succeeded(save(rows, format, reference), reference));
-        QCOMPARE(filetest::readFile(file), filetest::readFile(reference));
     }
 
-    // The same at the last moment, for the staging file of every format: a
-    // staging name that no longer is the file the save made is not moved onto
-    // the target, nor removed, and the file the save made is emptied.
-    void replacedStagingNameIsNotMoved_data()
+    // The same at the last moment, before the staging file takes the target's
+    // place: the private folder, moved aside by this user or by another one
+    // (who may write the folder, and first tries to reach into it), with
+    // nothing, a folder holding another file or one holding a link to another
+    // file put in its place. The save still places what it wrote, and leaves
+    // whatever was put there as it is.
+    void movedStagingFolderStillPlacesTheSave_data()
     {
-        QTest::addColumn<QString>("replacement"); // "link", "file" or "" for none
-        QTest::newRow("a link to another file") << QStringLiteral("link");
-        QTest::newRow("another file") << QStringLiteral("file");
-        QTest::newRow("nothing") << QString();
+        QTest::addColumn<bool>("otherUser");
+        QTest::addColumn<QString>("replacement"); // "nothing", "file" or "link"
+        for (bool otherUser : {false, true})
+            for (const char *replacement : {"nothing", "file", "link"})
+                QTest::addRow("%s, %s", otherUser ? "another user" : "this user",
+                              replacement == QByteArray("nothing") ? "nothing in its place"
+                              : replacement == QByteArray("file")  ? "a folder with another file"
+                                                                   : "a folder with a link to another file")
+                    << otherUser << QString::fromLatin1(replacement);
     }
-    void replacedStagingNameIsNotMoved()
+    void movedStagingFolderStillPlacesTheSave()
     {
+        QFETCH(bool, otherUser);
         QFETCH(QString, replacement);
+        if (otherUser && ::geteuid() != 0)
+            QSKIP("a folder of another user is made only as root");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString target = dir.filePath(QStringLiteral("data.csv"));
+        QString folder = dir.filePath(QStringLiteral("shared"));
+        if (otherUser)
+            QVERIFY(makeOtherUsersFolder(dir, &folder));
+        else
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+        const QString target = QDir(folder).filePath(QStringLiteral("data.csv"));
         QVERIFY(filetest::writeFile(target, kOldBytes));
         const QString victim = dir.filePath(QStringLiteral("victim"));
         const QByteArray victimBytes("another file\n");
         QVERIFY(filetest::writeFile(victim, victimBytes));
-        QString staged;
+        QString staging;
         {
-            std::optional<tablefile::SaveFile> staging = tablefile::SaveFile::staged(dir.path(), target, target);
-            QVERIFY(staging);
-            staging->write("new", 3, target);
-            const QStringList parts = entries(dir.path()).filter(QStringLiteral(".part"));
-            QCOMPARE(parts.size(), 1);
-            staged = dir.filePath(parts.first());
-            QVERIFY(QFile::rename(staged, staged + QStringLiteral(".moved")));
-            if (replacement == QStringLiteral("link"))
-                QVERIFY(QFile::link(victim, staged));
-            if (replacement == QStringLiteral("file"))
-                QVERIFY(filetest::writeFile(staged, victimBytes));
-            QString error;
-            try {
-                staging->complete(target);
-            } catch (const tablefile::FileError &failure) {
-                error = QString::fromUtf8(failure.what());
-            }
-            QCOMPARE(error, QStringLiteral("cannot replace ") + target + QStringLiteral(": its staging file ") + staged
-                                + QStringLiteral(" was replaced by another file during the save"));
+            std::optional<tablefile::SaveFile> file = tablefile::SaveFile::staged(target, target);
+            QVERIFY(file);
+            file->write("new", 3, target);
+            const QStringList made = entries(folder).filter(QStringLiteral(".kurvix-"));
+            QCOMPARE(made.size(), 1);
+            staging = QDir(folder).filePath(made.first());
+            QCOMPARE(entries(staging), QStringList{QStringLiteral("new.part")});
+
+            QString output;
+            const int exitCode =
+                runPythonAs(otherUser, QString::fromLatin1(kIntrusion) + QStringLiteral("intrude(*sys.argv[1:5])"),
+                            {staging, replacement, victim, QString::fromLatin1(otherUser ? "reach" : "")}, &output);
+            if (exitCode == kRoleRefused)
+                QSKIP("the other user's process could not become another user here");
+            QVERIFY2(exitCode == 0 && output.contains(QStringLiteral("swapped")), qPrintable(output));
+            QVERIFY2(!output.contains(QStringLiteral("reached")), qPrintable(output));
+
+            file->complete(target); // throws nothing
+            QCOMPARE(filetest::readFile(target), QByteArray("new"));
         }
-        QCOMPARE(filetest::readFile(target), kOldBytes);
+        QCOMPARE(filetest::readFile(target), QByteArray("new"));
         QCOMPARE(filetest::readFile(victim), victimBytes);
-        QCOMPARE(QFileInfo(staged + QStringLiteral(".moved")).size(), 0);
-        if (replacement == QStringLiteral("link"))
-            QCOMPARE(QFile::symLinkTarget(staged), victim);
-        if (replacement == QStringLiteral("file"))
-            QCOMPARE(filetest::readFile(staged), victimBytes);
-        QCOMPARE(QFileInfo::exists(staged) || QFileInfo(staged).isSymLink(), !replacement.isEmpty());
-    }
-
-    // Whoever may write the target's folder (here its owner, an ordinary
-    // user; no sticky bit) renames a file of theirs onto the staging name
-    // after the save found that name to be its file, just before the save
-    // moves it onto the target: over the staging file, or after moving that
-    // aside. What took the target's place is their file, which the save
-    // leaves there as it is: the save reports that, not success, and the
-    // file it made keeps nothing of the table.
-    void stagingNameReplacedAfterTheCheck_data()
-    {
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<bool>("movedAside");
-        for (const char *format : {"csv", "xlsx", "xls"}) {
-            QTest::addRow("%s, over the staging file", format) << QString::fromLatin1(format) << false;
-            QTest::addRow("%s, the staging file moved aside", format) << QString::fromLatin1(format) << true;
-        }
-    }
-    void stagingNameReplacedAfterTheCheck()
-    {
-        QFETCH(QString, format);
-        QFETCH(bool, movedAside);
-        if (::geteuid() != 0)
-            QSKIP("a folder of another user is made only as root");
-        QTemporaryDir dir;
-        QString shared;
-        QVERIFY(makeOtherUsersFolder(dir, &shared));
-        const QString file = QDir(shared).filePath(QStringLiteral("data.") + format);
-        QVERIFY(filetest::writeFile(file, kOldBytes));
-        const QStringList temporary = entries(QDir::tempPath());
-
-        static const char *const script = R"(
-import os, sys
-staging, moved_aside = sys.argv[1], sys.argv[2] == 'yes'
-if moved_aside:
-    os.rename(staging, staging + '.moved')
-theirs = os.path.join(os.path.dirname(staging), 'theirs')
-with open(theirs, 'wb') as out:
-    out.write(b'a file of another user\n')
-os.rename(theirs, staging)
-)";
-        QString staged;
-        int exitCode = 0;
-        QString output;
-        SaveOutcome outcome;
-        {
-            const ReplaceWatchScope watch([&](const QString &staging) {
-                staged = staging;
-                exitCode = runAsOtherUser(script, {staging, QString::fromLatin1(movedAside ? "yes" : "no")}, &output);
-            });
-            outcome = save(kNewRows, format, file);
-        }
-        if (exitCode == kRoleRefused)
-            QSKIP("the other user's process could not become another user here");
-        QVERIFY2(exitCode == 0, qPrintable(output));
-        QCOMPARE(QFileInfo(staged).path(), shared);
-
-        QCOMPARE(failure(outcome), QStringLiteral("cannot replace ") + file
-                                       + QStringLiteral(": the file now there is not the one saved: its staging file ")
-                                       + staged + QStringLiteral(" was replaced by another file during the save"));
-        // The other user's file, as they made it.
-        QCOMPARE(filetest::readFile(file), QByteArray("a file of another user\n"));
-        struct stat info {};
-        QVERIFY(::lstat(QFile::encodeName(file).constData(), &info) == 0 && S_ISREG(info.st_mode));
-        QCOMPARE(info.st_uid, kUnprivilegedId);
-        // The file the save made, where it is still to be found, holds nothing.
-        QStringList left{QFileInfo(file).fileName()};
-        if (movedAside) {
-            const QString moved = staged + QStringLiteral(".moved");
-            left << QFileInfo(moved).fileName();
-            QVERIFY(::lstat(QFile::encodeName(moved).constData(), &info) == 0 && S_ISREG(info.st_mode));
-            QCOMPARE(info.st_uid, uid_t(0));
-            QCOMPARE(info.st_size, off_t(0));
+        const QString moved = staging + QStringLiteral(".moved");
+        QVERIFY(entries(moved).isEmpty());
+        QStringList left{QFileInfo(target).fileName(), QFileInfo(moved).fileName()};
+        if (replacement != QStringLiteral("nothing")) {
+            left << QFileInfo(staging).fileName();
+            const QString theirs = QDir(staging).filePath(QStringLiteral("new.part"));
+            QCOMPARE(entries(staging), QStringList{QStringLiteral("new.part")});
+            if (replacement == QStringLiteral("link"))
+                QCOMPARE(QFile::symLinkTarget(theirs), victim);
+            else
+                QCOMPARE(filetest::readFile(theirs), kTheirBytes);
         }
         left.sort();
-        QCOMPARE(entries(shared), left);
-        QCOMPARE(entries(QDir::tempPath()), temporary);
+        QCOMPARE(entries(folder), left);
+    }
+
+    // ---- what becomes of a saved file afterwards ------------------------------------------
+
+    // A program of the same user watches the folder and moves every file
+    // that appears there away at once, as print, import and sync folders do,
+    // while the table is saved there over and over in every format. Every
+    // save succeeds, and every file moved away is whole.
+    void hotFolderGetsEveryFileWhole()
+    {
+        static const char *const mover = R"(
+import ctypes, os, struct, sys
+folder = os.fsencode(sys.argv[1])
+os.sched_setaffinity(0, {int(sys.argv[2])})
+libc = ctypes.CDLL(None, use_errno=True)
+IN_CLOSE_WRITE, IN_MOVED_TO = 0x8, 0x80
+watch = libc.inotify_init1(os.O_CLOEXEC)
+if watch < 0 or libc.inotify_add_watch(watch, folder, IN_CLOSE_WRITE | IN_MOVED_TO) < 0:
+    print('no inotify:', os.strerror(ctypes.get_errno()), flush=True)
+    sys.exit(3)
+print('watching', flush=True)
+moved = 0
+while True:
+    events = os.read(watch, 1 << 16)
+    at = 0
+    while at < len(events):
+        _, _, _, length = struct.unpack_from('iIII', events, at)
+        name = events[at + 16:at + 16 + length].rstrip(b'\0')
+        at += 16 + length
+        if name == b'stop':
+            sys.exit(0)
+        if not name or name.startswith(b'.') or name.startswith(b'moved-'):
+            continue
+        try:
+            os.rename(os.path.join(folder, name), os.path.join(folder, b'moved-%d-' % moved + name))
+            moved += 1
+        except FileNotFoundError: # replaced by the next save already
+            pass
+)";
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // Both on one processor, as on a machine with one: the mover, woken
+        // by the save's rename, mostly runs before the save goes on.
+        const OneProcessor pin;
+        QVERIFY(pin.processor() >= 0);
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(filetest::pythonProgram(), {QStringLiteral("-c"), QString::fromLatin1(mover), dir.path(),
+                                                  celltext::intText(pin.processor())});
+        QByteArray output;
+        while (!output.contains("watching\n") && process.waitForReadyRead(kChildTimeoutMs))
+            output += process.readAll();
+        if (process.state() == QProcess::NotRunning && process.exitCode() == 3)
+            QSKIP(qPrintable(QString::fromUtf8(output)));
+        QVERIFY2(output.contains("watching\n"), output.constData());
+
+        const QStringList formats{QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("xls")};
+        constexpr int kSaves = 150;
+        QStringList failed;
+        for (int i = 0; i < kSaves; ++i) {
+            const QString file = dir.filePath(QStringLiteral("data.") + formats[i % 3]);
+            const SaveOutcome outcome = save(kNewRows, formats[i % 3], file);
+            if (!succeeded(outcome, file))
+                failed << summary(outcome);
+        }
+        QVERIFY(filetest::writeFile(dir.filePath(QStringLiteral("stop")), {}));
+        QVERIFY(process.waitForFinished(kChildTimeoutMs));
+        output += process.readAll();
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+        QVERIFY2(failed.isEmpty(), qPrintable(failedSaves(failed)));
+
+        int moved = 0;
+        for (const QString &name : entries(dir.path())) {
+            if (name == QStringLiteral("stop"))
+                continue;
+            QVERIFY2(name.startsWith(QStringLiteral("moved-")), qPrintable(name));
+            const QString path = dir.filePath(name);
+            const QString format = QFileInfo(name).suffix();
+            if (format == QStringLiteral("csv"))
+                QCOMPARE(filetest::readFile(path), savedText(format).toUtf8());
+            QString error;
+            QCOMPARE(loadBack(format, path, &error), (Rows{{"new", ""}, {"", "数据"}}));
+            QVERIFY2(error.isEmpty(), qPrintable(name + QStringLiteral(": ") + error));
+            ++moved;
+        }
+        QVERIFY(moved > 0);
+    }
+
+    // Two copies of the program save the same file at once, a few hundred
+    // times each, each its own table: every save of both succeeds, and the
+    // file there at the end is whole, one of the two tables.
+    void twoSavesOfOneFileBothSucceed_data() { addFormatRows(); }
+    void twoSavesOfOneFileBothSucceed()
+    {
+        QFETCH(QString, format);
+        const Rows tables[] = {kNewRows, Rows{{"second"}, {"表格"}}};
+        const int saves = format == QStringLiteral("xlsx") ? 150 : 300;
+        if (isChild(Role::SameFileSaver)) {
+            const QDir folder(qEnvironmentVariable(kFolderVariable));
+            const Rows &rows = tables[qEnvironmentVariableIntValue(kTableVariable)];
+            // Both start together.
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder.filePath(QStringLiteral("go"))), kChildTimeoutMs);
+            const QString file = folder.filePath(QStringLiteral("data.") + format);
+            QStringList failed;
+            for (int i = 0; i < saves; ++i) {
+                const SaveOutcome outcome = save(rows, format, file);
+                if (!succeeded(outcome, file))
+                    failed << summary(outcome);
+            }
+            QVERIFY2(failed.isEmpty(), qPrintable(failedSaves(failed)));
+            return;
+        }
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcess children[2];
+        for (int which = 0; which < 2; ++which) {
+            QProcessEnvironment environment = childEnvironment(Role::SameFileSaver, dir.path());
+            environment.insert(QString::fromLatin1(kTableVariable), celltext::intText(which));
+            startChild(children[which], Role::SameFileSaver, environment);
+        }
+        for (QProcess &child : children)
+            QVERIFY2(child.waitForStarted(kChildTimeoutMs), qPrintable(child.errorString()));
+        QVERIFY(filetest::writeFile(dir.filePath(QStringLiteral("go")), {}));
+        for (QProcess &child : children) {
+            bool passed = false;
+            finishChild(child, Role::SameFileSaver, &passed);
+            if (!passed)
+                return;
+        }
+
+        const QString file = dir.filePath(QStringLiteral("data.") + format);
+        QString error;
+        const Rows found = loadBack(format, file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(found == tables[0] || found == tables[1], qPrintable(filetest::readFile(file).toHex()));
+        QCOMPARE(entries(dir.path()), (QStringList{QFileInfo(file).fileName(), QStringLiteral("go")}));
     }
 
     // ---- a disk that runs full ------------------------------------------------------------

@@ -525,8 +525,10 @@ private slots:
             seenTemporary = QFile::symLinkTarget(temporary); // the file the writer's name means
             QVERIFY(filetest::writeFile(temporary, rows.first().first().toUtf8()));
         });
-        QCOMPARE(QFileInfo(seenTemporary).absolutePath(), QFileInfo(file).absolutePath());
-        QVERIFY(!QFile::exists(seenTemporary));
+        // In a folder of its own in the target's folder, gone with it.
+        const QString staging = QFileInfo(seenTemporary).absolutePath();
+        QCOMPARE(QFileInfo(staging).absolutePath(), QFileInfo(file).absolutePath());
+        QVERIFY(!QFileInfo::exists(staging));
         QCOMPARE(filetest::readFile(file), QByteArray("v"));
         QCOMPARE(QFile::permissions(file), mode);
         QCOMPARE(boxes.boxes.size(), 1);

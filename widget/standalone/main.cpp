@@ -7,7 +7,7 @@
 
 int main(int argc, char *argv[])
 {
-    tablefile::ignoreFileSizeLimitSignal();
+    tablefile::ignoreWriteFailureSignals();
     QApplication app(argc, argv);
     Widget window;
     window.show();
