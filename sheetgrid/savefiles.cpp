@@ -215,34 +215,47 @@ std::optional<SaveFile> SaveFile::staged(const QString &target, const QString &s
             failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     }
 
-    // Whoever may write the target's folder may have put something else under
-    // the new folder's name by now; only a folder of this user's is used.
+    // Whoever may write the target's folder may have put a folder of theirs
+    // under the new folder's name by now. The staging file is made in what
+    // the name opens, and that is used only where it is a folder owned as
+    // that file is, by whoever this save's files belong to on this
+    // filesystem (root's are nobody's on a share that squashes root): nobody
+    // else may change names in it then.
     Descriptor staging(
         ::openat(folder.get(), stagingName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const int openError = errno;
-    struct stat made {};
-    if (!staging.isOpen() || ::fstat(staging.get(), &made) != 0 || !S_ISDIR(made.st_mode)
-        || made.st_uid != ::geteuid()) {
-        const bool replaced = staging.isOpen() || openError == ENOENT || openError == ELOOP || openError == ENOTDIR;
-        if (!replaced && ::fstatat(folder.get(), stagingName.constData(), &made, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISDIR(made.st_mode) && made.st_uid == ::geteuid())
-            ::unlinkat(folder.get(), stagingName.constData(), AT_REMOVEDIR); // still empty: nothing lost
-        if (replaced)
+    int error = errno;
+    Descriptor made;
+    if (staging.isOpen()) {
+        made = Descriptor(
+            ::openat(staging.get(), kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
+        error = errno;
+    }
+    struct stat folderOwner {};
+    struct stat fileOwner {};
+    const bool ours = made.isOpen() && ::fstat(staging.get(), &folderOwner) == 0
+                      && ::fstat(made.get(), &fileOwner) == 0 && S_ISDIR(folderOwner.st_mode)
+                      && folderOwner.st_uid == fileOwner.st_uid;
+    if (!ours) {
+        const bool replaced =
+            made.isOpen() || (!staging.isOpen() && (error == ENOENT || error == ELOOP || error == ENOTDIR));
+        if (replaced) // their folder stays as it is, with the empty file
             failAt(QStringLiteral("cannot write"), shownPath,
                    QStringLiteral("the folder ") + QFile::decodeName(stagingName)
                        + QStringLiteral(" that the save made there was replaced by another"));
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(openError));
+        // The folder made, still empty, goes.
+        struct stat left {};
+        if (staging.isOpen() ? namesFolder(folder.get(), stagingName, staging.get())
+                             : ::fstatat(folder.get(), stagingName.constData(), &left, AT_SYMLINK_NOFOLLOW) == 0
+                                   && S_ISDIR(left.st_mode) && left.st_uid == ::geteuid())
+            ::unlinkat(folder.get(), stagingName.constData(), AT_REMOVEDIR);
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
     }
 
-    SaveFile file(target, Descriptor());
+    SaveFile file(target, std::move(made));
     file.m_folder = std::move(folder);
     file.m_targetName = targetName;
     file.m_stagingFolderName = stagingName;
     file.m_stagingFolder = std::move(staging); // from here on removed as the object goes
-    file.m_file = Descriptor(
-        ::openat(file.m_stagingFolder.get(), kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
-    if (!file.m_file.isOpen())
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     return file;
 }
 
@@ -255,6 +268,10 @@ SaveFile SaveFile::inPlace(const QString &target, const QString &shownPath)
     // leaves it as it was.
     const QByteArray name = nativePath(target);
     Descriptor file(::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
+    // A file under another program's lease refuses an open that may not
+    // wait; it is opened as any program opens it, once the lease is broken.
+    if (!file.isOpen() && errno == EWOULDBLOCK)
+        file = Descriptor(::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
     bool created = false;
     if (!file.isOpen() && errno == ENOENT) {
         file = Descriptor(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
