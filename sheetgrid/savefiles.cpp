@@ -337,16 +337,15 @@ void SaveFile::giveNewFileAttributes(const QString &shownPath)
     // A folder made in the target's folder has its default ACL and, where it
     // has the set-group-ID bit, its group: a new file in it is what a new
     // file in the target's folder is.
-    if (m_stagingFolder.isOpen()) {
-        const Descriptor probe = newFileProbe(m_stagingFolder.get(), shownPath);
-        takeNewFileAttributes(m_file.get(), probe.get(), shownPath);
-        return;
+    Descriptor targetFolder;
+    if (!m_stagingFolder.isOpen()) {
+        targetFolder = Descriptor(
+            ::open(nativePath(QFileInfo(m_target).absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!targetFolder.isOpen())
+            failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     }
-    const Descriptor folder(
-        ::open(nativePath(QFileInfo(m_target).absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    const Descriptor probe = newFileProbe(folder.get(), shownPath);
+    const Descriptor probe =
+        newFileProbe(m_stagingFolder.isOpen() ? m_stagingFolder.get() : targetFolder.get(), shownPath);
     takeNewFileAttributes(m_file.get(), probe.get(), shownPath);
 }
 

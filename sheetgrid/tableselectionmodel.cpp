@@ -60,17 +60,18 @@ void TableSelectionModel::select(const QItemSelection &selection, QItemSelection
     if (m_count_changing || m_putting_back || command == NoUpdate)
         return;
     // As Qt does: a command without Current (a click, a plain arrow, a move
-    // the program makes) fixes what was selected and begins a new part; one
-    // with Current (a Shift step) replaces the part.
+    // the program makes) fixes what was selected, as a merge does, and begins
+    // a new part; one with Current (a Shift step) replaces the part; Clear
+    // clears both.
+    const bool newPart = command.testFlag(Clear) || !command.testFlag(Current);
+    if (newPart)
+        m_merged = false;
     if (selects(command)) {
         m_part.select(selection, ClearAndSelect | (command & (Rows | Columns)));
         m_part_command = command;
-    } else if (command.testFlag(Clear) || !command.testFlag(Current)) {
+    } else if (newPart) {
         m_part.clearSelection();
     }
-    // Qt has fixed everything before a new part (or cleared it), as the merge did.
-    if (!command.testFlag(Current) || command.testFlag(Clear))
-        m_merged = false;
 }
 
 void TableSelectionModel::count_change_begins()

@@ -504,6 +504,30 @@ void addFormatAndExistenceRows(const char *there, const char *missing)
     }
 }
 
+// A named pipe "pipe.<format>" alone in a folder of its own.
+struct NamedPipe
+{
+    explicit NamedPipe(const QString &format)
+        : path(folder.filePath(QStringLiteral("pipe.") + format)), name(QFile::encodeName(path))
+    {
+    }
+
+    // Makes the pipe; false where it could not be made.
+    [[nodiscard]] bool make() const { return folder.isValid() && ::mkfifo(name.constData(), 0600) == 0; }
+    // Its end for reading, opened without waiting for a writer; -1 where it cannot be opened.
+    int openReader() const { return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+    // Whether it is still a named pipe.
+    bool isPipe() const
+    {
+        struct stat info {};
+        return ::lstat(name.constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+    }
+
+    const QTemporaryDir folder;
+    const QString path;
+    const QByteArray name;
+};
+
 // ---- modes, owners and groups --------------------------------------------------------
 
 // What stat() says of a file: its permission bits, owner and group.
@@ -1268,15 +1292,12 @@ private slots:
     void pipeIsWrittenInto()
     {
         QFETCH(QString, format);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString pipe = dir.filePath(QStringLiteral("pipe.") + format);
-        const QByteArray pipeName = QFile::encodeName(pipe);
-        QVERIFY(::mkfifo(pipeName.constData(), 0600) == 0);
+        const NamedPipe pipe(format);
+        QVERIFY(pipe.make());
         // Open for reading before the save opens it for writing. Without a
         // writer a read gives nothing, so the reader goes on until the save
         // has ended and the pipe is empty.
-        const int descriptor = ::open(pipeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int descriptor = pipe.openReader();
         QVERIFY(descriptor >= 0);
         std::atomic<bool> saved{false};
         QByteArray received;
@@ -1293,15 +1314,14 @@ private slots:
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
-        const SaveOutcome outcome = save(kNewRows, format, pipe);
+        const SaveOutcome outcome = save(kNewRows, format, pipe.path);
         saved.store(true);
         reader.join();
         ::close(descriptor);
 
-        QVERIFY2(succeeded(outcome, pipe), qPrintable(summary(outcome)));
-        struct stat info {};
-        QVERIFY(::lstat(pipeName.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
-        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(pipe).fileName()});
+        QVERIFY2(succeeded(outcome, pipe.path), qPrintable(summary(outcome)));
+        QVERIFY(pipe.isPipe());
+        QCOMPARE(entries(pipe.folder.path()), QStringList{QFileInfo(pipe.path).fileName()});
         QTemporaryDir copies;
         QVERIFY(copies.isValid());
         const QString copy = copies.filePath(QStringLiteral("received.") + format);
@@ -1318,11 +1338,8 @@ private slots:
     void pipeWithoutReaderFailsAtOnce()
     {
         QFETCH(QString, format);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString pipe = dir.filePath(QStringLiteral("pipe.") + format);
-        const QByteArray pipeName = QFile::encodeName(pipe);
-        QVERIFY(::mkfifo(pipeName.constData(), 0600) == 0);
+        const NamedPipe pipe(format);
+        QVERIFY(pipe.make());
         const QStringList temporary = entries(QDir::tempPath());
         constexpr int kPatienceMs = 5000;
         std::atomic<bool> ended{false};
@@ -1331,7 +1348,7 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (ended.load())
                 return;
-            const int reader = ::open(pipeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            const int reader = pipe.openReader();
             char buffer[1 << 16];
             while (reader >= 0 && !ended.load())
                 if (::read(reader, buffer, sizeof buffer) <= 0)
@@ -1341,17 +1358,16 @@ private slots:
         });
         QElapsedTimer timer;
         timer.start();
-        const SaveOutcome outcome = save(kNewRows, format, pipe);
+        const SaveOutcome outcome = save(kNewRows, format, pipe.path);
         const qint64 elapsed = timer.elapsed();
         ended.store(true);
         rescuer.join();
 
         QVERIFY2(elapsed < kPatienceMs, "the save waited for a reader");
-        QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + pipe
+        QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + pipe.path
                                        + QStringLiteral(": no program is reading from the named pipe"));
-        struct stat info {};
-        QVERIFY(::lstat(pipeName.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
-        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(pipe).fileName()});
+        QVERIFY(pipe.isPipe());
+        QCOMPARE(entries(pipe.folder.path()), QStringList{QFileInfo(pipe.path).fileName()});
         QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
@@ -1362,12 +1378,9 @@ private slots:
     void pipeReaderGoingAwayFailsTheSave()
     {
         QFETCH(QString, format);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString pipe = dir.filePath(QStringLiteral("pipe.") + format);
-        const QByteArray pipeName = QFile::encodeName(pipe);
-        QVERIFY(::mkfifo(pipeName.constData(), 0600) == 0);
-        const int descriptor = ::open(pipeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const NamedPipe pipe(format);
+        QVERIFY(pipe.make());
+        const int descriptor = pipe.openReader();
         QVERIFY(descriptor >= 0);
         // Reads once, far less than the table, and goes.
         std::atomic<bool> ended{false};
@@ -1377,14 +1390,13 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ::close(descriptor);
         });
-        const SaveOutcome outcome = save(bigRows(), format, pipe);
+        const SaveOutcome outcome = save(bigRows(), format, pipe.path);
         ended.store(true);
         reader.join();
 
         QVERIFY2(failedFor(outcome, EPIPE), qPrintable(summary(outcome)));
-        struct stat info {};
-        QVERIFY(::lstat(pipeName.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
-        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(pipe).fileName()});
+        QVERIFY(pipe.isPipe());
+        QCOMPARE(entries(pipe.folder.path()), QStringList{QFileInfo(pipe.path).fileName()});
     }
 
     // ---- a shared folder with the sticky bit -------------------------------------------------

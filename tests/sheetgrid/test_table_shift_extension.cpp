@@ -252,7 +252,9 @@ void TestTableShiftExtension::signalsAsAPlainTableGivesThem()
         each->setItem(1, 1, new QTableWidgetItem(QStringLiteral("x")));
         connect(each, &QTableWidget::itemSelectionChanged, each, [log] { *log << QStringLiteral("selection"); });
         connect(each, &QTableWidget::currentCellChanged, each, [log](int row, int col, int oldRow, int oldCol) {
-            *log << QStringLiteral("cell ") + labelOf(row, col) + u'<' + labelOf(oldRow, oldCol);
+            // (-1, -1) where there was no current cell, which has no label.
+            *log << QStringLiteral("cell ") + celltext::intText(row) + u',' + celltext::intText(col) + u'<'
+                        + celltext::intText(oldRow) + u',' + celltext::intText(oldCol);
         });
         connect(each, &QTableWidget::currentItemChanged, each, [log](QTableWidgetItem *now, QTableWidgetItem *was) {
             *log << QStringLiteral("item ") + (now != nullptr ? now->text() : QStringLiteral("-")) + u'<'
