@@ -2,6 +2,7 @@
 
 #include "sheetgrid/fileattributes.h"
 
+#include "sheetgrid/savefiles.h"
 #include "sheetgrid/tablefile.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -117,14 +119,19 @@ void giveModeAndAcl(int descriptor, mode_t mode, const std::optional<QByteArray>
 
 } // namespace
 
-bool keepAttributesOf(int descriptor, const QString &old, const QString &shownPath)
+bool keepAttributesOf(int descriptor, int folder, const QByteArray &name, const QString &shownPath)
 {
-    const QByteArray name = QFile::encodeName(old);
+    // Mode, owner and ACL all of the one file that has the name now, found
+    // in the folder the save holds open, whatever becomes of the names on
+    // the way there.
+    const Descriptor old(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat before {};
-    if (::lstat(name.constData(), &before) != 0 || !S_ISREG(before.st_mode))
+    if (!old.isOpen() || ::fstat(old.get(), &before) != 0 || !S_ISREG(before.st_mode))
         return false;
-    std::optional<QByteArray> acl = accessAcl([&name](void *value, std::size_t size) {
-        return ::lgetxattr(name.constData(), kAccessAcl, value, size);
+    // A descriptor opened as a path gives its extended attributes only through its name in /proc.
+    const QByteArray oldPath = QFile::encodeName(descriptorPath(old.get()));
+    std::optional<QByteArray> acl = accessAcl([&oldPath](void *value, std::size_t size) {
+        return ::getxattr(oldPath.constData(), kAccessAcl, value, size);
     });
 
     // An owner or group the user may not give (EPERM) fails nothing. Changing

@@ -10,15 +10,17 @@
 // what the kernel gives a new file in its folder (the umask, or the folder's
 // default ACL), learnt from an empty file the kernel made there.
 
+#include <QByteArray>
 #include <QString>
 
 namespace tablefile {
 
-// The file open at `descriptor`, about to take the place of `old`, gets its
-// attributes as above; false, and nothing changed, where `old` is no regular
-// file (not there, or not there any more). Throws FileError naming
-// `shownPath` where an ACL the old file did not have cannot be removed.
-bool keepAttributesOf(int descriptor, const QString &old, const QString &shownPath);
+// The file open at `descriptor`, about to take the place of the file `name`
+// in the folder open at `folder`, gets its attributes as above; false, and
+// nothing changed, where that is no regular file (not there, or not there any
+// more). Throws FileError naming `shownPath` where an ACL the old file did not
+// have cannot be removed.
+bool keepAttributesOf(int descriptor, int folder, const QByteArray &name, const QString &shownPath);
 
 // The file open at `descriptor` gets the mode and access ACL of the file open
 // at `probe`, which the kernel made as a new file with mode 0666. Throws

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -117,7 +116,54 @@ bool namesFolder(int folder, const QByteArray &name, int own)
            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
+// The file or folder open at `descriptor` (also one opened only as a path)
+// gets exactly `mode` where the umask took bits of the mode it was made
+// with; a filesystem that keeps no modes fails nothing.
+void giveExactMode(int descriptor, mode_t mode)
+{
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && (info.st_mode & 07777) != mode)
+        (void)::chmod(nativePath(descriptorPath(descriptor)).constData(), mode);
+}
+
+// Whether the folder open at `opened`, found in the folder open at `folder`
+// under the name of one this save made, is owned as this process's new
+// files there are. Nobody else can give a folder that owner, so it is the
+// one made (or one of another process of the same user, who may do all the
+// save does anyway). Throws FileError naming `shownPath`.
+bool ownedAsOwnFiles(int folder, int opened, const QString &shownPath)
+{
+    struct stat info {};
+    if (::fstat(opened, &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    if (info.st_uid == ::geteuid())
+        return true;
+    // A share that gives root's files to nobody, or a filesystem that gives
+    // every file one owner: a new file made there tells who owns this
+    // process's files.
+    const Descriptor probe = newFileProbe(folder, shownPath);
+    struct stat made {};
+    return ::fstat(probe.get(), &made) == 0 && made.st_uid == info.st_uid;
+}
+
+std::function<void(testing::SaveMoment)> &momentHook()
+{
+    static std::function<void(testing::SaveMoment)> hook;
+    return hook;
+}
+
+void reach(testing::SaveMoment moment)
+{
+    if (momentHook())
+        momentHook()(moment);
+}
+
 } // namespace
+
+void testing::setSaveMomentHook(std::function<void(SaveMoment)> hook)
+{
+    momentHook() = std::move(hook);
+}
 
 Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
 {
@@ -151,9 +197,15 @@ PrivateFolder::PrivateFolder()
     const QString named = QDir::tempPath();
     const QString base = named.isEmpty() ? QStringLiteral("/tmp") : named;
     QByteArray pattern = nativePath(QDir(base).filePath(QLatin1String(kStem) + QStringLiteral("XXXXXX")));
-    if (::mkdtemp(pattern.data()) == nullptr) // made 0700
+    if (::mkdtemp(pattern.data()) == nullptr) // made 0700, less what the umask takes
         failAt(QStringLiteral("cannot create a folder in"), base, systemReason(errno));
     m_path = QFile::decodeName(pattern);
+    // A umask without the owner's rights would leave a folder in which
+    // nothing can be made.
+    const Descriptor made(::open(pattern.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (made.isOpen() && ::fstat(made.get(), &info) == 0 && info.st_uid == ::geteuid())
+        giveExactMode(made.get(), kPrivateFolderMode);
 }
 
 PrivateFolder::~PrivateFolder()
@@ -168,10 +220,15 @@ Descriptor PrivateFolder::newFile(const QString &shownPath) const
     Descriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
     if (!file.isOpen())
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    // Writers open it again by name, which its mode must allow whatever the umask.
+    giveExactMode(file.get(), kPrivateMode);
     return file;
 }
 
-SaveFile::SaveFile(QString target, Descriptor file) : m_target(std::move(target)), m_file(std::move(file)) {}
+SaveFile::SaveFile(SaveTarget target, Descriptor file)
+    : m_file(std::move(file)), m_folder(std::move(target.folder)), m_targetName(std::move(target.name))
+{
+}
 
 SaveFile::~SaveFile()
 {
@@ -184,115 +241,116 @@ SaveFile::~SaveFile()
     removeStagingFolder();
 }
 
-std::optional<SaveFile> SaveFile::staged(const QString &target, const QString &shownPath)
+SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
 {
-    const QFileInfo info(target);
-    // Opened once: every step below works in this folder, whatever becomes
-    // of its name meanwhile. Needs no right to read it.
-    Descriptor folder(::open(nativePath(info.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    const QByteArray targetName = nativePath(info.fileName());
-
     // Decided before anything is written: which targets are written in place.
     struct stat folderInfo {};
-    struct stat targetInfo {};
-    if (::fstat(folder.get(), &folderInfo) != 0)
+    if (::fstat(target.folder.get(), &folderInfo) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    if (::fstatat(folder.get(), targetName.constData(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0
-        && (!S_ISREG(targetInfo.st_mode) || stickyBitForbidsReplacing(folderInfo, targetInfo)))
-        return std::nullopt;
+    std::optional<struct stat> judged;
+    struct stat targetInfo {};
+    if (::fstatat(target.folder.get(), target.name.constData(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0)
+        judged = targetInfo;
+    else if (errno != ENOENT)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    const bool inPlace =
+        judged && (!S_ISREG(judged->st_mode) || stickyBitForbidsReplacing(folderInfo, *judged));
+    if (!inPlace)
+        if (std::optional<SaveFile> file = staged(target, shownPath))
+            return std::move(*file);
+    reach(testing::SaveMoment::InPlaceJudged);
+    return SaveFile::inPlace(std::move(target), judged, shownPath);
+}
 
+std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const QString &shownPath)
+{
+    const int folder = target.folder.get();
     QByteArray stagingName;
     for (int attempt = 0;; ++attempt) {
         stagingName = kStem + randomLetters(6);
-        if (::mkdirat(folder.get(), stagingName.constData(), kPrivateFolderMode) == 0)
+        if (::mkdirat(folder, stagingName.constData(), kPrivateFolderMode) == 0)
             break;
-        if (errno == EACCES) // a folder the user may not write
+        // A folder that refuses new entries: one the user may not write, or an immutable one.
+        if (errno == EACCES || errno == EPERM)
             return std::nullopt;
         // Only a name already taken is worth another try.
         if (errno != EEXIST || attempt == 99)
             failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     }
+    reach(testing::SaveMoment::StagingFolderMade);
 
-    // Whoever may write the target's folder may have put a folder of theirs
-    // under the new folder's name by now. The staging file is made in what
-    // the name opens, and that is used only where it is a folder owned as
-    // that file is, by whoever this save's files belong to on this
-    // filesystem (root's are nobody's on a share that squashes root): nobody
-    // else may change names in it then.
-    Descriptor staging(
-        ::openat(folder.get(), stagingName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    int error = errno;
-    Descriptor made;
-    if (staging.isOpen()) {
-        made = Descriptor(
-            ::openat(staging.get(), kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
-        error = errno;
-    }
-    struct stat folderOwner {};
-    struct stat fileOwner {};
-    const bool ours = made.isOpen() && ::fstat(staging.get(), &folderOwner) == 0
-                      && ::fstat(made.get(), &fileOwner) == 0 && S_ISDIR(folderOwner.st_mode)
-                      && folderOwner.st_uid == fileOwner.st_uid;
-    if (!ours) {
-        const bool replaced =
-            made.isOpen() || (!staging.isOpen() && (error == ENOENT || error == ELOOP || error == ENOTDIR));
-        if (replaced) // their folder stays as it is, with the empty file
-            failAt(QStringLiteral("cannot write"), shownPath,
-                   QStringLiteral("the folder ") + QFile::decodeName(stagingName)
-                       + QStringLiteral(" that the save made there was replaced by another"));
-        // The folder made, still empty, goes.
-        struct stat left {};
-        if (staging.isOpen() ? namesFolder(folder.get(), stagingName, staging.get())
-                             : ::fstatat(folder.get(), stagingName.constData(), &left, AT_SYMLINK_NOFOLLOW) == 0
-                                   && S_ISDIR(left.st_mode) && left.st_uid == ::geteuid())
-            ::unlinkat(folder.get(), stagingName.constData(), AT_REMOVEDIR);
+    // Whoever may write the target's folder may have put something of theirs
+    // under the new folder's name by now. It is used only where it is the
+    // folder made: nobody else may change names in that. Anything else stays
+    // as it is, and so does the folder made, wherever it was put.
+    Descriptor staging(::openat(folder, stagingName.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const int error = errno;
+    const bool replaced = staging.isOpen() ? !ownedAsOwnFiles(folder, staging.get(), shownPath)
+                                           : error == ENOENT || error == ELOOP || error == ENOTDIR;
+    if (replaced)
+        failAt(QStringLiteral("cannot write"), shownPath,
+               QStringLiteral("the folder ") + QFile::decodeName(stagingName)
+                   + QStringLiteral(" that the save made there was replaced by another"));
+    if (!staging.isOpen())
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
-    }
 
-    SaveFile file(target, std::move(made));
-    file.m_folder = std::move(folder);
-    file.m_targetName = targetName;
+    SaveFile file(std::move(target), Descriptor());
     file.m_stagingFolderName = stagingName;
     file.m_stagingFolder = std::move(staging); // from here on removed as the object goes
+    // A umask without the owner's rights would leave a folder in which
+    // nothing can be made, and a file its writer cannot open again by name.
+    giveExactMode(file.m_stagingFolder.get(), kPrivateFolderMode);
+    file.m_file = Descriptor(
+        ::openat(file.m_stagingFolder.get(), kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
+    if (!file.m_file.isOpen())
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    giveExactMode(file.m_file.get(), kPrivateMode);
+    reach(testing::SaveMoment::StagingFileMade);
     return file;
 }
 
-SaveFile SaveFile::inPlace(const QString &target, const QString &shownPath)
+SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &judged, const QString &shownPath)
 {
-    // `target` is the end of any chain of links; a link there now was put in
-    // its place meanwhile and is not followed. Not blocking: a named pipe
-    // that no program reads from would otherwise hold the save, and the
-    // window, for ever. Not emptied yet: a save that fails before writing
-    // leaves it as it was.
-    const QByteArray name = nativePath(target);
-    Descriptor file(::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
-    // A file under another program's lease refuses an open that may not
-    // wait; it is opened as any program opens it, once the lease is broken.
-    if (!file.isOpen() && errno == EWOULDBLOCK)
-        file = Descriptor(::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-    bool created = false;
-    if (!file.isOpen() && errno == ENOENT) {
-        file = Descriptor(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
-        created = true;
+    // A link there now was put in the target's place meanwhile and is not
+    // followed. Not blocking: a named pipe that no program reads from would
+    // otherwise hold the save, and the window, for ever. Not emptied yet: a
+    // save that fails before writing leaves it as it was.
+    const int folder = target.folder.get();
+    const char *name = target.name.constData();
+    Descriptor file;
+    if (judged) {
+        file = Descriptor(::openat(folder, name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
+        // A file under another program's lease refuses an open that may not
+        // wait; it is opened as any program opens it, once the lease is broken.
+        if (!file.isOpen() && errno == EWOULDBLOCK)
+            file = Descriptor(::openat(folder, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    } else {
+        file = Descriptor(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
     }
     if (!file.isOpen()) {
         const int error = errno;
         struct stat info {};
-        if (error == ENXIO && ::lstat(name.constData(), &info) == 0 && S_ISFIFO(info.st_mode))
+        if (error == ENXIO && ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISFIFO(info.st_mode))
             failAt(QStringLiteral("cannot write"), shownPath,
                    QStringLiteral("no program is reading from the named pipe"));
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
     }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    // Whoever may change names in the folder (in a shared one, the file's
+    // owner) may have put another file under the name since it was judged,
+    // even a hard link to a file of this user's.
+    if (judged && (info.st_dev != judged->st_dev || info.st_ino != judged->st_ino))
+        failAt(QStringLiteral("cannot write"), shownPath,
+               QStringLiteral("the file there was replaced by another as the save began"));
     // From here on writes wait for a slow reader, as they would have anyway.
     const int flags = ::fcntl(file.get(), F_GETFL);
-    struct stat info {};
-    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(file.get(), &info) != 0)
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    SaveFile saved(target, std::move(file));
-    saved.m_created = created;
-    saved.m_emptyFirst = !created && S_ISREG(info.st_mode);
+    SaveFile saved(std::move(target), std::move(file));
+    saved.m_created = !judged;
+    saved.m_emptyFirst = judged && S_ISREG(info.st_mode);
     return saved;
 }
 
@@ -337,15 +395,7 @@ void SaveFile::giveNewFileAttributes(const QString &shownPath)
     // A folder made in the target's folder has its default ACL and, where it
     // has the set-group-ID bit, its group: a new file in it is what a new
     // file in the target's folder is.
-    Descriptor targetFolder;
-    if (!m_stagingFolder.isOpen()) {
-        targetFolder = Descriptor(
-            ::open(nativePath(QFileInfo(m_target).absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!targetFolder.isOpen())
-            failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    }
-    const Descriptor probe =
-        newFileProbe(m_stagingFolder.isOpen() ? m_stagingFolder.get() : targetFolder.get(), shownPath);
+    const Descriptor probe = newFileProbe(m_stagingFolder.isOpen() ? m_stagingFolder.get() : m_folder.get(), shownPath);
     takeNewFileAttributes(m_file.get(), probe.get(), shownPath);
 }
 
@@ -369,7 +419,7 @@ void SaveFile::complete(const QString &shownPath)
         closeFile(shownPath);
         return;
     }
-    if (!keepAttributesOf(m_file.get(), m_target, shownPath))
+    if (!keepAttributesOf(m_file.get(), m_folder.get(), m_targetName, shownPath))
         giveNewFileAttributes(shownPath);
     // On the disk before it replaces the old file, which a crash would otherwise leave empty.
     if (::fsync(m_file.get()) != 0 && errno != EINVAL && errno != EROFS)

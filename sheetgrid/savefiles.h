@@ -1,7 +1,8 @@
 #pragma once
 // The files a save writes. Every file it makes is private from its creation
-// (files 0600, folders 0700), so nobody else reads a table while it is being
-// written, and is removed when the save fails. Everything is written through
+// (files 0600, folders 0700, whatever the umask), so nobody else reads a
+// table while it is being written, and is removed when the save fails, known
+// by the descriptor the save holds, never by its name alone. Everything is written through
 // the descriptor the save opened, never into a file found again by name.
 // A staging file lies in a folder that the save makes in the target's folder
 // and that only this user may enter or change, so nobody else can put
@@ -16,7 +17,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace tablefile {
 
@@ -70,33 +74,49 @@ private:
     QString m_path;
 };
 
-// A file open for writing that becomes `target` once complete.
+// Where a save writes: the folder that holds the file, open, and the file's
+// name in it. Every step of the save works in this folder, whatever becomes
+// of its name meanwhile.
+struct SaveTarget
+{
+    Descriptor folder;
+    QByteArray name;
+};
+
+// A file open for writing that becomes the target once complete.
 class SaveFile
 {
 public:
-    // A new empty file "new.part" in a new folder ".kurvix-XXXXXX" (six
-    // random lowercase letters or digits, mode 0700) in the folder of
-    // `target`, which replaces `target` on complete(); the file and the
-    // folder are removed if it never does. No value where the target is
-    // written in place instead: where it is there but no regular file (a
-    // device, a pipe), which a replacement would turn into a plain file;
-    // where the folder's sticky bit forbids this user to replace it (another
-    // user's file in a shared folder such as /tmp); and where the user may
-    // not create anything in the folder. Throws FileError naming `shownPath`
-    // for any other failure.
-    static std::optional<SaveFile> staged(const QString &target, const QString &shownPath);
-    // `target` itself (created when it is not there yet); a link there is not
-    // followed. A named pipe that no program reads from fails at once. An
-    // existing file is emptied only as the first byte is written (or on
-    // complete() where none is), so a failure before leaves it as it was.
+    // Decides, before anything is written, how the target is written, and
+    // opens the file that the save writes:
+    // - Staged: a new empty file "new.part" in a new folder ".kurvix-XXXXXX"
+    //   (six random lowercase letters or digits, mode 0700 whatever the
+    //   umask) in the target's folder, which replaces the target on
+    //   complete(); the file and the folder are removed if it never does.
+    //   Where the name of that folder opens anything but the folder the save
+    //   made (another user who may write the target's folder put something
+    //   there), the save fails and removes nothing.
+    // - In place, the target itself (created when it is not there yet),
+    //   where it is there but no regular file (a device, a pipe), which a
+    //   replacement would turn into a plain file; where the folder's sticky
+    //   bit forbids this user to replace it (another user's file in a shared
+    //   folder such as /tmp); and where the folder refuses new entries (one
+    //   the user may not write, or an immutable one). A file that is there is
+    //   opened only if it still is the file so judged, and a link there is
+    //   not followed. A named pipe that no program reads from fails at once.
+    //   An existing file is emptied only as the first byte is written (or on
+    //   complete() where none is), so a failure before leaves it as it was.
     // Throws FileError naming `shownPath`.
-    static SaveFile inPlace(const QString &target, const QString &shownPath);
+    static SaveFile open(SaveTarget target, const QString &shownPath);
 
     SaveFile(SaveFile &&other) noexcept = default;
     SaveFile(const SaveFile &) = delete;
     SaveFile &operator=(const SaveFile &) = delete;
     SaveFile &operator=(SaveFile &&) = delete;
     ~SaveFile();
+
+    // Whether the file replaces the target on complete(), rather than being the target itself.
+    bool isStaged() const { return m_stagingFolder.isOpen(); }
 
     // descriptorPath() of the file being written.
     QString writerPath() const;
@@ -113,23 +133,39 @@ public:
     void complete(const QString &shownPath);
 
 private:
-    SaveFile(QString target, Descriptor file);
+    SaveFile(SaveTarget target, Descriptor file);
+    static std::optional<SaveFile> staged(SaveTarget &target, const QString &shownPath);
+    static SaveFile inPlace(SaveTarget target, const std::optional<struct stat> &judged, const QString &shownPath);
     void giveNewFileAttributes(const QString &shownPath);
     void emptyOnce(const QString &shownPath);
     void closeFile(const QString &shownPath);
     void removeStagingFolder();
 
-    QString m_target;
     Descriptor m_file;
-    // A staging file's: the target's folder, the target's name and the name
-    // of the private folder there, and that folder.
+    // The target's folder and the target's name there.
     Descriptor m_folder;
     QByteArray m_targetName;
-    QByteArray m_stagingFolderName;
+    // A staging file's private folder, and its name in the target's folder.
     Descriptor m_stagingFolder;
+    QByteArray m_stagingFolderName;
     bool m_created = false;    // made by this save in place, so it gets the attributes of a new file
     bool m_emptyFirst = false; // a regular file written in place, not yet emptied
     bool m_placed = false;     // the staging file took the target's place
 };
+
+namespace testing {
+
+// Moments of a save at which a test acts as another program or user would
+// at that instant.
+enum class SaveMoment {
+    StagingFolderMade, // the private folder is made, not yet opened
+    StagingFileMade,   // the staging file is made in it, nothing written yet
+    InPlaceJudged,     // the target is judged to be written in place, not yet opened
+};
+
+// Called at each moment of every save from then on; none: nothing is called.
+void setSaveMomentHook(std::function<void(SaveMoment)> hook);
+
+} // namespace testing
 
 } // namespace tablefile

@@ -1,17 +1,13 @@
 #include "sheetgrid/tablefileio.h"
 
 #include "sheetgrid/savefiles.h"
+#include "sheetgrid/savetarget.h"
 #include "sheetgrid/tablefile.h"
 #include "sheetgrid/tabletext.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
-#include <optional>
-
-#include <unistd.h>
 
 namespace tablefile {
 
@@ -22,30 +18,6 @@ namespace {
 {
     failAt(QStringLiteral("cannot read"), path,
            QStringLiteral("the file is larger than ") + sheetgrid::intText(maxBytes) + QStringLiteral(" bytes"));
-}
-
-// Links deeper than the system follows are a loop, or as good as one.
-constexpr int kMaxLinks = 40;
-
-// The file a save writes: the end of a chain of symbolic links, also where it
-// names a file not there yet, so the links stay links; `path` itself when it is
-// no link. An existing file there that the user may not write is refused, so a
-// replacement never takes the place of a read-only file.
-QString writableTarget(const QString &path)
-{
-    QFileInfo info(path);
-    for (int links = 0; info.isSymLink(); ++links) {
-        if (links == kMaxLinks)
-            failAt(QStringLiteral("cannot write"), path, systemReason(ELOOP));
-        info.setFile(info.symLinkTarget());
-    }
-    const QString target = info.filePath();
-    if (::access(QFile::encodeName(target).constData(), W_OK) != 0) {
-        const int error = errno;
-        if (error != ENOENT) // no file yet: made by the save
-            failAt(QStringLiteral("cannot write"), path, systemReason(error));
-    }
-    return target;
 }
 
 } // namespace
@@ -77,20 +49,17 @@ QByteArray readWholeFile(const QString &path, std::int64_t maxBytes)
 
 void writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    const QString target = writableTarget(path);
-    std::optional<SaveFile> file = SaveFile::staged(target, path);
-    if (!file)
-        file.emplace(SaveFile::inPlace(target, path));
-    file->write(bytes.constData(), bytes.size(), path);
-    file->complete(path);
+    SaveFile file = SaveFile::open(writableTarget(path), path);
+    file.write(bytes.constData(), bytes.size(), path);
+    file.complete(path);
 }
 
 void writeThroughTemporary(const QString &path, const std::function<void(const QString &)> &write)
 {
-    const QString target = writableTarget(path);
-    if (std::optional<SaveFile> staging = SaveFile::staged(target, path)) {
-        write(staging->writerPath());
-        staging->complete(path);
+    SaveFile file = SaveFile::open(writableTarget(path), path);
+    if (file.isStaged()) {
+        write(file.writerPath());
+        file.complete(path);
         return;
     }
 
@@ -98,7 +67,6 @@ void writeThroughTemporary(const QString &path, const std::function<void(const Q
     // be written (a named pipe that nobody reads) fails before the workbook
     // is made; the writer's file is made in a private folder in the system's
     // temporary folder and then copied into the target.
-    SaveFile file = SaveFile::inPlace(target, path);
     const PrivateFolder scratch;
     const Descriptor workbook = scratch.newFile(path);
     const QString workbookPath = descriptorPath(workbook.get());

@@ -6,13 +6,15 @@
 // group and ACL, see fileattributes.h) only once it is complete, so a failed
 // save leaves the old file as it was, and the save succeeds exactly when its
 // file took the target's place (see savefiles.h). Where nothing can be made
-// in the folder (a folder the user may not write), where the folder's sticky
-// bit forbids replacing the target (another user's file in a shared folder
-// such as /tmp), or where the target is no regular file (a device, a pipe),
-// a writable target is written in place instead, and a failure while writing
-// may leave it incomplete. A save through symbolic links writes the file at
-// the end of the chain and keeps the links; an existing target the user may
-// not write is refused. Failures name the system's reason (a full disk, say).
+// in the folder (a folder the user may not write, or an immutable one), where
+// the folder's sticky bit forbids replacing the target (another user's file in
+// a shared folder such as /tmp), or where the target is no regular file (a
+// device, a pipe), a writable target is written in place instead, and a
+// failure while writing may leave it incomplete. A save through symbolic
+// links writes the file at the end of the chain and keeps the links, but
+// refuses another user's link in a shared folder (see savetarget.h); an
+// existing target the user may not write is refused. Failures name the
+// system's reason (a full disk, say).
 
 #include <QByteArray>
 #include <QString>

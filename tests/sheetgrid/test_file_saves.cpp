@@ -1,20 +1,25 @@
 // Where a save writes and what it says when the system refuses, in all three
-// formats: files private to the user while they are written, the target's
-// mode (less the set-id bits), owner, group and ACL kept, a new file made as
-// the kernel makes one, another user who moves the save's private folder
-// aside while the save runs, a program that moves every new file away at
-// once, two saves of one file at once, a target the user may not write, a
-// folder the user may not write, another user's file in a shared folder with
-// the sticky bit, a target that is no regular file (a named pipe with or
-// without a reader), chains of symbolic links, names as long as the system
-// allows, a file size limit, a disk that runs full, and the .xlsx library's
-// own temporary files cut short. Permissions mean nothing to root, so as
-// root the permission rows run again in a child process of this program as
-// an unprivileged user; a file size limit and a small full filesystem
-// likewise exist only in a child process.
+// formats: files private to the user while they are written, whatever the
+// umask; the target's mode (less the set-id bits), owner, group and ACL kept,
+// taken from the file replaced; a new file made as the kernel makes one;
+// another user who swaps the save's private folder the instant it is made or
+// moves it aside while the save runs, or swaps a file written in place before
+// the save opens it; a program that moves every new file away at once; two
+// saves of one file at once; a target the user may not write; a folder the
+// user may not write, or an immutable one; another user's file in a shared
+// folder with the sticky bit; a target that is no regular file (a named pipe
+// with or without a reader); chains of symbolic links, and other users' links
+// in shared folders; names as long as the system allows; a file size limit, a
+// disk that runs full, and the .xlsx library's own temporary files cut short.
+// Permissions mean nothing to root, so as root the permission rows run again
+// in a child process of this program as an unprivileged user; a file size
+// limit and a small full filesystem likewise exist only in a child process.
+// Another user acts at one exact moment of a save through the save's test
+// hook, from a process of their own that the test starts.
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/savefiles.h"
+#include "sheetgrid/savetarget.h"
 #include "sheetgrid/tablefile.h"
 #include "sheetgrid/writelimits.h"
 #include "sheetgrid/xlsxwrite.h"
@@ -44,12 +49,15 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -78,6 +86,7 @@ enum class Role {
 
 constexpr uid_t kUnprivilegedId = 65534; // "nobody"
 constexpr uid_t kOtherUserId = 65533;
+constexpr uid_t kFolderOwnerId = 65532; // owns the shared folders of the link tests
 constexpr gid_t kSharedGroupId = 100; // "users"
 constexpr rlim_t kFileSizeLimit = 64 * 1024;
 constexpr unsigned long kFullDiskBytes = 64 * 1024;
@@ -138,12 +147,17 @@ std::optional<Role> childRole()
     return std::nullopt;
 }
 
-// `groups`: the supplementary groups the user keeps.
+// Becomes `user`, with a group of the same number; `groups`: the
+// supplementary groups the user keeps. System calls only.
+bool becomeUser(uid_t user, const std::vector<gid_t> &groups = {})
+{
+    return ::setgroups(groups.size(), groups.data()) == 0 && ::setresgid(user, user, user) == 0
+           && ::setresuid(user, user, user) == 0;
+}
+
 bool becomeUnprivileged(const std::vector<gid_t> &groups = {})
 {
-    return ::setgroups(groups.size(), groups.data()) == 0
-           && ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0
-           && ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
+    return becomeUser(kUnprivilegedId, groups);
 }
 
 // Takes the role in the child between fork and exec: system calls only.
@@ -760,14 +774,15 @@ private:
     std::thread m_thread;
 };
 
-// What another user, kUnprivilegedId, does to a save's private folder at
-// `path` (python3; arguments: the folder, what to put in its place, a file
-// to link to, and "reach" or not): first, where asked to, try to reach into
-// it (list it, put a link or a file of theirs into it), printing
-// "reached <how>" for each try that works; then
-// rename it aside to "<path>.moved" and, unless the second argument is
-// "nothing", make a folder of theirs in its place holding under the staging
-// name a "file" or a "link" to the third argument. Prints "swapped" once done.
+// What another user does to a save's private folder at `path` (python3;
+// arguments: the folder, what to put in its place, a file to link to, and
+// "reach" or not): first, where asked to, try to reach into it (list it, put
+// a link or a file of theirs into it), printing "reached <how>" for each try
+// that works; then rename it aside to "<path>.moved" and, unless the second
+// argument is "nothing", make a folder of theirs (mode 0755) in its place,
+// "empty" or holding under the staging name a "file" or a "link" to the third
+// argument. Prints "swapped" once done. relink() puts a hard link to `victim`
+// in the place of `target`.
 const char *const kIntrusion = R"(
 import os, sys
 def intrude(path, replacement, victim, reach):
@@ -784,62 +799,85 @@ def intrude(path, replacement, victim, reach):
     os.rename(path, path + '.moved')
     if replacement != 'nothing':
         os.mkdir(path)
+        os.chmod(path, 0o755)
         staged = os.path.join(path, 'new.part')
         if replacement == 'link':
             os.symlink(victim, staged)
-        else:
+        elif replacement == 'file':
             with open(staged, 'wb') as out:
                 out.write(b'a file of another user\n')
     print('swapped', os.path.basename(path), flush=True)
+def relink(target, victim):
+    os.unlink(target)
+    os.link(victim, target)
+    print('relinked', flush=True)
 )";
 
 // The bytes of the other user's file that kIntrusion puts in place.
 const QByteArray kTheirBytes("a file of another user\n");
 
-// Another user, kUnprivilegedId, who watches a folder from a process of their
-// own and, on the first private folder ".kurvix-..." of a save there, does
-// what kIntrusion does, putting a link to `victim` in its place.
-class StagingIntruder
+// A python3 text literal of `text`.
+QString pythonText(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// Another user in a process of their own, who runs python3 calls of
+// kIntrusion's functions on request while the one who asks waits: so another
+// user acts at one exact moment of a save, also where the saving process may
+// not become another user. A request is a file "request" in an exchange
+// folder that both may write, the answer (what the call printed) a file
+// "answer" there.
+class OtherUser
 {
 public:
-    StagingIntruder(const QString &folder, const QString &victim, const QString &stopFile)
+    // `exchange` must exist and be writable by both.
+    OtherUser(uid_t user, const QString &exchange)
     {
         static const QString script = QString::fromLatin1(kIntrusion) + QStringLiteral(R"(
-folder, victim, stop = sys.argv[1:4]
-print('watching', flush=True)
-while not os.path.exists(stop):
-    for name in os.listdir(folder):
-        path = os.path.join(folder, name)
-        if not name.startswith('.kurvix-') or name.endswith('.moved') or not os.path.isdir(path):
-            continue
-        try:
-            intrude(path, 'link', victim, 'reach')
-        except OSError as error: # the save has ended meanwhile
-            print('missed', name, error, flush=True)
-            continue
-        sys.exit(0)
+import contextlib, io, time
+exchange = sys.argv[1]
+request, answer = os.path.join(exchange, 'request'), os.path.join(exchange, 'answer')
+print('ready', flush=True)
+while True:
+    try:
+        with open(request) as given:
+            call = given.read()
+    except FileNotFoundError:
+        time.sleep(0.001)
+        continue
+    os.unlink(request)
+    printed = io.StringIO()
+    try:
+        with contextlib.redirect_stdout(printed):
+            exec(call)
+    except Exception as error:
+        printed.write('failed: %r\n' % error)
+    with open(answer + '.part', 'w') as out:
+        out.write(printed.getvalue())
+    os.rename(answer + '.part', answer)
 )");
-        m_stopFile = stopFile;
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.setChildProcessModifier([] {
-            if (!becomeUnprivileged())
+        m_process.setChildProcessModifier([user] {
+            if (!becomeUser(user))
                 ::_exit(kRoleRefused);
         });
-        m_process.start(filetest::pythonProgram(), {QStringLiteral("-c"), script, folder, victim, stopFile});
+        m_process.start(filetest::pythonProgram(), {QStringLiteral("-c"), script, exchange});
     }
-    ~StagingIntruder()
+    ~OtherUser()
     {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
+        m_process.kill();
+        m_process.waitForFinished();
     }
-    StagingIntruder(const StagingIntruder &) = delete;
-    StagingIntruder &operator=(const StagingIntruder &) = delete;
+    OtherUser(const OtherUser &) = delete;
+    OtherUser &operator=(const OtherUser &) = delete;
 
-    bool waitUntilWatching()
+    // Whether the process is ready for requests; else output() or refused() tells why.
+    bool waitUntilReady()
     {
-        while (!m_output.contains("watching\n")) {
+        while (!m_output.contains("ready\n")) {
             if (!m_process.waitForReadyRead(kChildTimeoutMs))
                 return false;
             m_output += m_process.readAll();
@@ -847,26 +885,7 @@ while not os.path.exists(stop):
         return true;
     }
 
-    // Ends the watch; false where the watcher did not end well.
-    bool stop()
-    {
-        if (!filetest::writeFile(m_stopFile, {}) || !m_process.waitForFinished(kChildTimeoutMs))
-            return false;
-        m_output += m_process.readAll();
-        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-
-    // The name of the private folder that was moved aside, if any.
-    std::optional<QString> swapped() const
-    {
-        const qsizetype at = m_output.indexOf("swapped ");
-        if (at < 0)
-            return std::nullopt;
-        const qsizetype end = m_output.indexOf('\n', at);
-        return QString::fromUtf8(m_output.mid(at + 8, end - at - 8));
-    }
-
-    // Whether the watcher ended because it could not become the other user.
+    // Whether it ended because it could not become the other user.
     bool refused()
     {
         m_process.waitForFinished(kChildTimeoutMs);
@@ -876,11 +895,86 @@ while not os.path.exists(stop):
 
     QString output() const { return QString::fromUtf8(m_output); }
 
+    // From any process that may write `exchange`: has the other user run
+    // `call` and waits for it; what the call printed, or nothing where no
+    // answer came.
+    static std::optional<QString> ask(const QString &exchange, const QString &call)
+    {
+        const QDir folder(exchange);
+        const QString answer = folder.filePath(QStringLiteral("answer"));
+        const QString request = folder.filePath(QStringLiteral("request"));
+        const QString partial = request + QStringLiteral(".part");
+        if (!filetest::writeFile(partial, call.toUtf8()) || !QFile::rename(partial, request))
+            return std::nullopt;
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(answer)) {
+            if (waited.elapsed() > kChildTimeoutMs)
+                return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const QString printed = QString::fromUtf8(filetest::readFile(answer));
+        QFile::remove(answer);
+        return printed;
+    }
+
 private:
     QProcess m_process;
-    QString m_stopFile;
     QByteArray m_output;
 };
+
+// Runs `act` the first time a save reaches `moment`, for the life of the object.
+class AtMoment
+{
+public:
+    AtMoment(tablefile::testing::SaveMoment moment, std::function<void()> act)
+    {
+        tablefile::testing::setSaveMomentHook([this, moment, act = std::move(act)](tablefile::testing::SaveMoment now) {
+            if (now == moment && !reached) {
+                reached = true;
+                act();
+            }
+        });
+    }
+    ~AtMoment() { tablefile::testing::setSaveMomentHook({}); }
+    AtMoment(const AtMoment &) = delete;
+    AtMoment &operator=(const AtMoment &) = delete;
+
+    bool reached = false;
+};
+
+// The private folder ".kurvix-XXXXXX" that a save made in `folder`: the one
+// such folder there not moved aside; empty where there is none or several.
+QString stagingFolderIn(const QString &folder)
+{
+    QStringList found;
+    for (const QString &name : QDir(folder).entryList({QStringLiteral(".kurvix-*")},
+                                                      QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!name.endsWith(QStringLiteral(".moved")))
+            found << name;
+    return found.size() == 1 ? QDir(folder).filePath(found.first()) : QString();
+}
+
+// Has the other user behind `exchange` run `call` where a save's private
+// folder in `folder` stands for "{}", and returns what it printed ("no private
+// folder" where there is none).
+QString askAboutStagingFolder(const QString &exchange, const QString &folder, QString call)
+{
+    const QString staging = stagingFolderIn(folder);
+    if (staging.isEmpty())
+        return QStringLiteral("no private folder");
+    return OtherUser::ask(exchange, call.replace(QStringLiteral("{}"), pythonText(staging)))
+        .value_or(QStringLiteral("no answer"));
+}
+
+// A folder "exchange" in `folder` that every user may write, for OtherUser,
+// and `folder` open to others to pass through.
+[[nodiscard]] bool makeExchange(const QString &folder, QString *exchange)
+{
+    *exchange = QDir(folder).filePath(QStringLiteral("exchange"));
+    return ::chmod(QFile::encodeName(folder).constData(), 0755) == 0 && QDir(folder).mkdir(QStringLiteral("exchange"))
+           && ::chmod(QFile::encodeName(*exchange).constData(), 0777) == 0;
+}
 
 // Runs the python3 `script` with `args`, as another user, kUnprivilegedId,
 // where `otherUser`; its exit code (kRoleRefused where it could not become
@@ -918,9 +1012,66 @@ int runPythonAs(bool otherUser, const QString &script, const QStringList &args, 
            && ::chown(QFile::encodeName(*shared).constData(), kUnprivilegedId, kUnprivilegedId) == 0;
 }
 
+// A row of sharedFolderLinks: where a link to a file of the saving user's
+// lies, whose it is, whether the save goes through another link of the
+// user's first, and whether the chain is followed.
+struct LinkCase
+{
+    enum Owner { Saver, Another, FolderOwner };
+    const char *name = "";
+    bool sticky = true; // in a folder that everybody may write, with the sticky bit; else without it
+    Owner owner = Saver;
+    bool throughOwnLink = false;
+    bool followed = false;
+};
+
+// Sets the immutable flag of a folder for the life of the object, where the
+// process may and the filesystem keeps it.
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder(const QString &path)
+        : m_folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        int flags = 0;
+        if (m_folder < 0 || ::ioctl(m_folder, FS_IOC_GETFLAGS, &flags) != 0) {
+            why = reason(errno);
+            return;
+        }
+        flags |= FS_IMMUTABLE_FL;
+        if (::ioctl(m_folder, FS_IOC_SETFLAGS, &flags) != 0)
+            why = reason(errno);
+    }
+    ~ImmutableFolder()
+    {
+        int flags = 0;
+        if (why.isEmpty() && ::ioctl(m_folder, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_folder, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    ImmutableFolder(const ImmutableFolder &) = delete;
+    ImmutableFolder &operator=(const ImmutableFolder &) = delete;
+
+    // Why the flag could not be set; empty where it is set.
+    QString why;
+
+private:
+    int m_folder;
+};
+
+// A symbolic link at `path` to `target`, owned by `owner`.
+bool makeLink(const QString &target, const QString &path, uid_t owner)
+{
+    return QFile::link(target, path) && ::lchown(QFile::encodeName(path).constData(), owner, owner) == 0;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Role)
+Q_DECLARE_METATYPE(LinkCase)
 Q_DECLARE_METATYPE(Attributes)
 Q_DECLARE_METATYPE(AttributeCase)
 
@@ -1052,6 +1203,14 @@ private slots:
             {"new file, umask 022", false, newFile, "", "", 022, Attributes{0644, 0, 0}, ""},
             {"new file, umask 077", false, newFile, "", "", 077, Attributes{0600, 0, 0}, ""},
             {"new file, umask 002", false, newFile, "", "", 002, Attributes{0664, 0, 0}, ""},
+            // A umask that takes the owner's own rights.
+            {"new file, umask 277", false, newFile, "", "", 0277, Attributes{0400, 0, 0}, ""},
+            {"user's new file, umask 277", true, newFile, "", "", 0277,
+             Attributes{0400, kUnprivilegedId, kUnprivilegedId}, ""},
+            {"user's new file, umask 222", true, newFile, "", "", 0222,
+             Attributes{0444, kUnprivilegedId, kUnprivilegedId}, ""},
+            {"user over their 644 file, umask 277", true, Attributes{0644, kUnprivilegedId, kUnprivilegedId}, "", "",
+             0277, Attributes{0644, kUnprivilegedId, kUnprivilegedId}, ""},
             {"new file, default ACL without others", false, newFile, "", "u::rwx,g::rwx,o::---", 022,
              Attributes{0660, 0, 0}, ""},
             {"new file, default ACL naming a user", false, newFile, "", "u::rwx,u:65533:r-x,g::r-x,o::---", 022,
@@ -1120,6 +1279,44 @@ private slots:
         }
     }
 
+    // The mode a replaced file passes on is that of the file the save
+    // replaces, found in the folder the save holds open: should the folder's
+    // name lead elsewhere by the time the save completes, to a folder holding
+    // a bait of mode 0666 under the target's name, the saved file still gets
+    // the replaced file's 0600, and the bait stays as it was.
+    void attributesComeFromTheFileReplaced_data() { addFormatRows(); }
+    void attributesComeFromTheFileReplaced()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("data"));
+        const QString moved = dir.filePath(QStringLiteral("moved"));
+        const QString name = QStringLiteral("table.") + format;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+        QVERIFY(makeFile(QDir(folder).filePath(name), Attributes{0600, ::geteuid(), ::getegid()}));
+        const Attributes bait{0666, ::geteuid(), ::getegid()};
+        SaveOutcome outcome;
+        {
+            const AtMoment moment(tablefile::testing::SaveMoment::StagingFileMade, [&] {
+                QVERIFY(QDir(dir.path()).rename(QStringLiteral("data"), QStringLiteral("moved")));
+                QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+                QVERIFY(makeFile(QDir(folder).filePath(name), bait));
+            });
+            outcome = save(kNewRows, format, QDir(folder).filePath(name));
+            QVERIFY(moment.reached);
+        }
+        QVERIFY2(succeeded(outcome, QDir(folder).filePath(name)), qPrintable(summary(outcome)));
+        const QString saved = QDir(moved).filePath(name);
+        QCOMPARE(describe(attributes(saved)), describe(Attributes{0600, ::geteuid(), ::getegid()}));
+        QString error;
+        QCOMPARE(readBack(format, saved, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(describe(attributes(QDir(folder).filePath(name))), describe(bait));
+        QCOMPARE(filetest::readFile(QDir(folder).filePath(name)), kOldBytes);
+        QCOMPARE(entries(moved), QStringList{name});
+    }
+
     // ---- permissions (as an unprivileged user) -------------------------------------------
 
     void readOnlyTargetIsRefused_data() { addFormatRows(); }
@@ -1176,6 +1373,43 @@ private slots:
             QVERIFY(entries(dir.path()).isEmpty());
         }
         // Nor is a staged copy left behind.
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
+    // A folder that refuses every new entry, also to root (an immutable one):
+    // a file there that the user may write is written in place, the same
+    // file; a new one cannot be made.
+    void immutableFolder_data() { addFormatAndExistenceRows("file there", "new file"); }
+    void immutableFolder()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, exists);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("data.") + format);
+        if (exists)
+            QVERIFY(filetest::writeFile(file, kOldBytes));
+        struct stat before {};
+        QVERIFY(!exists || ::lstat(QFile::encodeName(file).constData(), &before) == 0);
+        const ImmutableFolder immutable(dir.path());
+        if (!immutable.why.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no immutable folder here: ") + immutable.why));
+        const QStringList temporary = entries(QDir::tempPath());
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        if (exists) {
+            QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+            QString error;
+            QCOMPARE(readBack(format, file, &error), savedText(format));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            struct stat after {};
+            QVERIFY(::lstat(QFile::encodeName(file).constData(), &after) == 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
+        } else {
+            QVERIFY2(failedFor(outcome, EPERM), qPrintable(summary(outcome)));
+            QVERIFY(entries(dir.path()).isEmpty());
+        }
         QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
@@ -1452,6 +1686,152 @@ private slots:
         QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
+    // The same file's owner puts a hard link to a file of the saving user's
+    // (one that everybody may read and write, so the system lets them) under
+    // its name in the instant between the save's judging it and opening it:
+    // the save fails, saying why, and writes into neither.
+    void replacedInPlaceTargetIsRefused_data() { addFormatRows(); }
+    void replacedInPlaceTargetIsRefused()
+    {
+        QFETCH(QString, format);
+        const QString name = QStringLiteral("shared/data.") + format;
+        std::optional<OtherUser> owner;
+        if (!isChild(Role::Unprivileged)) {
+            if (::geteuid() != 0)
+                QSKIP("a file of another user in a shared folder is made only as root");
+            runInChild(Role::Unprivileged, [&](const QString &folder) {
+                const QDir dir(folder);
+                QString exchange;
+                if (!makeExchange(folder, &exchange) || !dir.mkdir(QStringLiteral("shared"))
+                    || ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("shared"))).constData(), 01777) != 0
+                    || !makeFile(dir.filePath(name), Attributes{0666, kOtherUserId, kOtherUserId})
+                    || !makeFile(dir.filePath(QStringLiteral("victim")),
+                                 Attributes{0666, kUnprivilegedId, kUnprivilegedId}))
+                    return false;
+                owner.emplace(kOtherUserId, exchange);
+                return owner->waitUntilReady();
+            });
+            return;
+        }
+        const QDir dir(qEnvironmentVariable(kFolderVariable));
+        const QString target = dir.filePath(name);
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        const QStringList temporary = entries(QDir::tempPath());
+        QString printed;
+        SaveOutcome outcome;
+        {
+            const AtMoment moment(tablefile::testing::SaveMoment::InPlaceJudged, [&] {
+                printed = OtherUser::ask(dir.filePath(QStringLiteral("exchange")),
+                                         QStringLiteral("relink(") + pythonText(target) + QStringLiteral(", ")
+                                             + pythonText(victim) + QStringLiteral(")"))
+                              .value_or(QStringLiteral("no answer"));
+            });
+            outcome = save(kNewRows, format, target);
+            QVERIFY(moment.reached);
+        }
+        QCOMPARE(printed, QStringLiteral("relinked\n"));
+        QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + target
+                                       + QStringLiteral(": the file there was replaced by another as the save began"));
+        QCOMPARE(filetest::readFile(victim), kOldBytes);
+        QCOMPARE(entries(QFileInfo(target).path()), QStringList{QFileInfo(target).fileName()});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
+    // In a folder that everybody may write and that has the sticky bit, as
+    // /tmp, anybody may put a link under a name another user is about to
+    // save to. Such a link is followed only where it is the saving user's or
+    // the folder owner's, as the system's guard follows links there, for root
+    // too and whatever the system's own setting; otherwise the save names the
+    // link and writes nothing, and the file it leads to, one of the saving
+    // user's, stays byte for byte as it was. Links elsewhere are followed,
+    // and every link stays a link.
+    void sharedFolderLinks_data()
+    {
+        QTest::addColumn<bool>("unprivileged");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<LinkCase>("row");
+        const LinkCase cases[] = {
+            {"another user's link in a shared folder", true, LinkCase::Another, false, false},
+            {"own link onto another user's link in a shared folder", true, LinkCase::Another, true, false},
+            {"own link in a shared folder", true, LinkCase::Saver, false, true},
+            {"the folder owner's link in a shared folder", true, LinkCase::FolderOwner, false, true},
+            {"another user's link in a folder without the sticky bit", false, LinkCase::Another, false, true},
+        };
+        for (bool unprivileged : {false, true})
+            for (const char *format : {"csv", "xlsx", "xls"})
+                for (const LinkCase &row : cases)
+                    QTest::addRow("%s, %s, %s", unprivileged ? "user" : "root", format, row.name)
+                        << unprivileged << QString::fromLatin1(format) << row;
+    }
+    void sharedFolderLinks()
+    {
+        QFETCH(bool, unprivileged);
+        QFETCH(QString, format);
+        QFETCH(LinkCase, row);
+        const uid_t saver = unprivileged ? kUnprivilegedId : 0;
+        const QString victimName = QStringLiteral("home/thesis.") + format;
+        const QString linkName = QLatin1String(row.sticky ? "shared" : "open") + QStringLiteral("/report.") + format;
+        const QString ownLinkName = QStringLiteral("home/mine.") + format;
+        // A home folder of the saving user's with the file a link leads to;
+        // the shared folder and the one without the sticky bit are a third
+        // user's.
+        const auto prepare = [&](const QString &folder) {
+            const QDir dir(folder);
+            const uid_t owner = row.owner == LinkCase::Saver     ? saver
+                                : row.owner == LinkCase::Another ? kOtherUserId
+                                                                 : kFolderOwnerId;
+            for (const auto &[name, mode, user] : {std::tuple{"home", 0755, saver},
+                                                   std::tuple{"shared", 01777, kFolderOwnerId},
+                                                   std::tuple{"open", 0777, kFolderOwnerId}}) {
+                const QByteArray path = QFile::encodeName(dir.filePath(QLatin1String(name)));
+                if (!dir.mkdir(QLatin1String(name)) || ::chown(path.constData(), user, user) != 0
+                    || ::chmod(path.constData(), mode_t(mode)) != 0)
+                    return false;
+            }
+            return makeFile(dir.filePath(victimName), Attributes{0644, saver, saver})
+                   && makeLink(dir.filePath(victimName), dir.filePath(linkName), owner)
+                   && (!row.throughOwnLink || makeLink(dir.filePath(linkName), dir.filePath(ownLinkName), saver));
+        };
+        QString folder = qEnvironmentVariable(kFolderVariable);
+        std::optional<QTemporaryDir> here;
+        if (!isChild(Role::Unprivileged)) {
+            if (::geteuid() != 0)
+                QSKIP("links of other users are made only as root");
+            if (unprivileged) {
+                runInChild(Role::Unprivileged, prepare);
+                return;
+            }
+            here.emplace();
+            QVERIFY(here->isValid());
+            folder = here->path();
+            QVERIFY(prepare(folder));
+        }
+        const QDir dir(folder);
+        const QString victim = dir.filePath(victimName);
+        const QString link = dir.filePath(linkName);
+        const QString saved = dir.filePath(row.throughOwnLink ? ownLinkName : linkName);
+        const QStringList home = entries(dir.filePath(QStringLiteral("home")));
+
+        const SaveOutcome outcome = save(kNewRows, format, saved);
+        if (row.followed) {
+            QVERIFY2(succeeded(outcome, saved), qPrintable(summary(outcome)));
+            QString error;
+            QCOMPARE(readBack(format, victim, &error), savedText(format));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        } else {
+            QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + saved + QStringLiteral(": the symbolic link ")
+                                           + link
+                                           + QStringLiteral(" belongs to another user in a shared folder with the "
+                                                            "sticky bit, and is not followed"));
+            QCOMPARE(filetest::readFile(victim), kOldBytes);
+        }
+        QCOMPARE(QFile::symLinkTarget(link), victim);
+        if (row.throughOwnLink)
+            QCOMPARE(QFile::symLinkTarget(saved), link);
+        QCOMPARE(entries(dir.filePath(QStringLiteral("home"))), home);
+        QCOMPARE(entries(QFileInfo(link).path()), QStringList{QFileInfo(link).fileName()});
+    }
+
     // Links that lead back to themselves name no file to write.
     void linkLoopIsRefused_data() { addFormatRows(); }
     void linkLoopIsRefused()
@@ -1474,13 +1854,14 @@ private slots:
     // ---- another user who may write the target's folder --------------------------------------
 
     // Whoever may write the target's folder, here its owner, an ordinary
-    // user, watches it while root saves a large table there. They cannot
-    // reach into the private folder where the save's file waits (list it,
-    // put a link or a file there), and once they have moved that folder
-    // aside and put a folder of theirs in its place, holding a link to
-    // another file under the staging name, the save still places the file
-    // it wrote and says so; their folder and link stay as they are, the
-    // linked file is never written, and the moved folder is left empty.
+    // user, acts while root saves a large table there, just after the save
+    // made its staging file. They cannot reach into the private folder where
+    // that file waits (list it, put a link or a file there), and once they
+    // have moved that folder aside and put a folder of theirs in its place,
+    // holding a link to another file under the staging name, the save still
+    // places the file it wrote and says so; their folder and link stay as
+    // they are, the linked file is never written, and the moved folder is
+    // left empty.
     void otherUserCannotRedirectTheSave_data() { addFormatRows(); }
     void otherUserCannotRedirectTheSave()
     {
@@ -1490,6 +1871,8 @@ private slots:
         QTemporaryDir dir;
         QString shared;
         QVERIFY(makeOtherUsersFolder(dir, &shared));
+        QString exchange;
+        QVERIFY(makeExchange(dir.path(), &exchange));
         const QString victim = dir.filePath(QStringLiteral("victim"));
         const QByteArray victimBytes("a file of root's\n");
         QVERIFY(filetest::writeFile(victim, victimBytes));
@@ -1497,35 +1880,40 @@ private slots:
         QVERIFY(filetest::writeFile(file, kOldBytes));
         const Rows rows = randomRows(format == QStringLiteral("xls") ? 65536 : 100000);
 
-        StagingIntruder intruder(shared, victim, dir.filePath(QStringLiteral("stop")));
-        if (!intruder.waitUntilWatching()) {
+        OtherUser intruder(kUnprivilegedId, exchange);
+        if (!intruder.waitUntilReady()) {
             if (intruder.refused())
-                QSKIP("the watcher could not become another user here");
+                QSKIP("the other user's process could not become another user here");
             QFAIL(qPrintable(intruder.output()));
         }
-        const SaveOutcome outcome = save(rows, format, file);
-        QVERIFY2(intruder.stop(), qPrintable(intruder.output()));
-        QVERIFY2(!intruder.output().contains(QStringLiteral("reached")), qPrintable(intruder.output()));
+        QString printed;
+        SaveOutcome outcome;
+        {
+            const AtMoment moment(tablefile::testing::SaveMoment::StagingFileMade, [&] {
+                printed = askAboutStagingFolder(exchange, shared,
+                                                QStringLiteral("intrude({}, 'link', ") + pythonText(victim)
+                                                    + QStringLiteral(", 'reach')"));
+            });
+            outcome = save(rows, format, file);
+            QVERIFY(moment.reached);
+        }
+        QVERIFY2(printed.startsWith(QStringLiteral("swapped ")), qPrintable(printed));
+        QVERIFY2(!printed.contains(QStringLiteral("reached")), qPrintable(printed));
         QCOMPARE(filetest::readFile(victim), victimBytes);
 
-        const std::optional<QString> swapped = intruder.swapped();
-        // Only the quick saves may end before the watch sees their folder.
-        QVERIFY2(swapped || format != QStringLiteral("xlsx"), qPrintable(intruder.output()));
-        QStringList left{QFileInfo(file).fileName()};
-        if (swapped) {
-            const QString theirs = QDir(shared).filePath(*swapped);
-            const QString moved = theirs + QStringLiteral(".moved");
-            QCOMPARE(entries(theirs), QStringList{QStringLiteral("new.part")});
-            QCOMPARE(QFile::symLinkTarget(QDir(theirs).filePath(QStringLiteral("new.part"))), victim);
-            QVERIFY(entries(moved).isEmpty());
-            QCOMPARE(QFileInfo(moved).ownerId(), uint(0));
-            left << *swapped << QFileInfo(moved).fileName();
-            left.sort();
-        }
+        const QString swapped = printed.mid(8).trimmed();
+        const QString theirs = QDir(shared).filePath(swapped);
+        const QString moved = theirs + QStringLiteral(".moved");
+        QCOMPARE(entries(theirs), QStringList{QStringLiteral("new.part")});
+        QCOMPARE(QFile::symLinkTarget(QDir(theirs).filePath(QStringLiteral("new.part"))), victim);
+        QVERIFY(entries(moved).isEmpty());
+        QCOMPARE(QFileInfo(moved).ownerId(), uint(0));
+        QStringList left{QFileInfo(file).fileName(), swapped, QFileInfo(moved).fileName()};
+        left.sort();
         QCOMPARE(entries(shared), left);
         struct stat info {};
         QVERIFY(::lstat(QFile::encodeName(file).constData(), &info) == 0 && S_ISREG(info.st_mode));
-        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome) + QStringLiteral("\n") + intruder.output()));
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
         if (format == QStringLiteral("xlsx")) { // the workbook notes when it was made: no two are alike
             QString error;
             QCOMPARE(loadBack(format, file, &error), rows);
@@ -1575,8 +1963,9 @@ private slots:
         QVERIFY(filetest::writeFile(victim, victimBytes));
         QString staging;
         {
-            std::optional<tablefile::SaveFile> file = tablefile::SaveFile::staged(target, target);
-            QVERIFY(file);
+            std::optional<tablefile::SaveFile> file;
+            file.emplace(tablefile::SaveFile::open(tablefile::writableTarget(target), target));
+            QVERIFY(file->isStaged());
             file->write("new", 3, target);
             const QStringList made = entries(folder).filter(QStringLiteral(".kurvix-"));
             QCOMPARE(made.size(), 1);
@@ -1611,6 +2000,96 @@ private slots:
         }
         left.sort();
         QCOMPARE(entries(folder), left);
+    }
+
+    // Whoever may write the target's folder (here one without the sticky bit
+    // that everybody may write) may move the save's private folder aside in
+    // the instant after it is made and put a folder of theirs in its place,
+    // empty or holding a link under the staging name. The save then fails,
+    // saying so, and writes and removes nothing: their folder stays as they
+    // made it, the target and the linked file as they were, and the folder
+    // the save made where they put it.
+    void swappedStagingFolderIsRefused_data()
+    {
+        QTest::addColumn<bool>("unprivileged");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("replacement"); // "empty" or "link"
+        for (bool unprivileged : {false, true})
+            for (const char *format : {"csv", "xlsx", "xls"})
+                for (const char *replacement : {"empty", "link"})
+                    QTest::addRow("%s, %s, %s", unprivileged ? "user" : "root", format,
+                                  replacement == QByteArray("empty") ? "an empty folder" : "a folder with a link")
+                        << unprivileged << QString::fromLatin1(format) << QString::fromLatin1(replacement);
+    }
+    void swappedStagingFolderIsRefused()
+    {
+        QFETCH(bool, unprivileged);
+        QFETCH(QString, format);
+        QFETCH(QString, replacement);
+        const uid_t saver = unprivileged ? kUnprivilegedId : 0;
+        const uid_t other = unprivileged ? kOtherUserId : kUnprivilegedId;
+        const QString targetName = QStringLiteral("shared/data.") + format;
+        std::optional<OtherUser> intruder;
+        const auto prepare = [&](const QString &folder) {
+            const QDir dir(folder);
+            QString exchange;
+            if (!makeExchange(folder, &exchange) || !dir.mkdir(QStringLiteral("shared"))
+                || ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("shared"))).constData(), 0777) != 0
+                || !makeFile(dir.filePath(targetName), Attributes{0644, saver, saver})
+                || !makeFile(dir.filePath(QStringLiteral("victim")), Attributes{0644, saver, saver}))
+                return false;
+            intruder.emplace(other, exchange);
+            return intruder->waitUntilReady();
+        };
+        QString folder = qEnvironmentVariable(kFolderVariable);
+        std::optional<QTemporaryDir> here;
+        if (!isChild(Role::Unprivileged)) {
+            if (::geteuid() != 0)
+                QSKIP("a folder of another user is made only as root");
+            if (unprivileged) {
+                runInChild(Role::Unprivileged, prepare);
+                return;
+            }
+            here.emplace();
+            QVERIFY(here->isValid());
+            folder = here->path();
+            QVERIFY2(prepare(folder), qPrintable(intruder ? intruder->output() : QString()));
+        }
+        const QDir dir(folder);
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        const QString target = dir.filePath(targetName);
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        QString printed;
+        SaveOutcome outcome;
+        {
+            const AtMoment moment(tablefile::testing::SaveMoment::StagingFolderMade, [&] {
+                printed = askAboutStagingFolder(dir.filePath(QStringLiteral("exchange")), shared,
+                                                QStringLiteral("intrude({}, '") + replacement + QStringLiteral("', ")
+                                                    + pythonText(victim) + QStringLiteral(", '')"));
+            });
+            outcome = save(kNewRows, format, target);
+            QVERIFY(moment.reached);
+        }
+        QVERIFY2(printed.startsWith(QStringLiteral("swapped ")), qPrintable(printed));
+        const QString name = printed.mid(8).trimmed();
+        QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + target + QStringLiteral(": the folder ") + name
+                                       + QStringLiteral(" that the save made there was replaced by another"));
+        QCOMPARE(filetest::readFile(target), kOldBytes);
+        QCOMPARE(filetest::readFile(victim), kOldBytes);
+        const QString theirs = QDir(shared).filePath(name);
+        QCOMPARE(describe(attributes(theirs)), describe(Attributes{0755, other, other}));
+        if (replacement == QStringLiteral("link")) {
+            QCOMPARE(entries(theirs), QStringList{QStringLiteral("new.part")});
+            QCOMPARE(QFile::symLinkTarget(QDir(theirs).filePath(QStringLiteral("new.part"))), victim);
+        } else {
+            QVERIFY(entries(theirs).isEmpty());
+        }
+        const QString moved = theirs + QStringLiteral(".moved");
+        QVERIFY(entries(moved).isEmpty());
+        QCOMPARE(QFileInfo(moved).ownerId(), uint(saver));
+        QStringList left{QFileInfo(target).fileName(), name, QFileInfo(moved).fileName()};
+        left.sort();
+        QCOMPARE(entries(shared), left);
     }
 
     // ---- what becomes of a saved file afterwards ------------------------------------------

@@ -1,0 +1,113 @@
+// The file a save writes (see savetarget.h).
+
+#include "sheetgrid/savetarget.h"
+
+#include "sheetgrid/tablefile.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tablefile {
+
+namespace {
+
+// Links deeper than the system follows are a loop, or as good as one.
+constexpr int kMaxLinks = 40;
+
+// Where a path's last name begins.
+qsizetype nameStart(const QByteArray &path)
+{
+    return path.lastIndexOf('/') + 1;
+}
+
+// The folder part of `path` to open ("." for a bare name, "/" for one at the root).
+QByteArray folderPart(const QByteArray &path)
+{
+    const qsizetype start = nameStart(path);
+    if (start == 0)
+        return ".";
+    return start == 1 ? QByteArray("/") : path.left(start - 1);
+}
+
+// The system's rule for links in shared folders: a link in a folder that
+// everybody may write and that has the sticky bit is followed only by its
+// owner, or where it belongs to the folder's owner. Anyone may put a link
+// there, under a name another user is about to write.
+bool mayFollow(const struct stat &folder, const struct stat &link)
+{
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & kShared) != kShared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// What the link `name` in the folder open at `folder` holds.
+QByteArray linkText(int folder, const QByteArray &name, const QString &shownPath)
+{
+    QByteArray text(256, '\0');
+    for (;;) {
+        const ssize_t size = ::readlinkat(folder, name.constData(), text.data(), std::size_t(text.size()));
+        if (size < 0)
+            failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        if (size < text.size()) {
+            text.truncate(size);
+            return text;
+        }
+        text.resize(text.size() * 2); // cut short: it may be longer
+    }
+}
+
+// Opens the folder that holds the file `path` names, from the folder open at
+// `base` where that path is relative. Throws FileError naming `shownPath`.
+Descriptor openFolder(int base, const QByteArray &path, const QString &shownPath)
+{
+    Descriptor folder(::openat(base, folderPart(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    return folder;
+}
+
+} // namespace
+
+SaveTarget writableTarget(const QString &path)
+{
+    QByteArray current = QFile::encodeName(path);
+    // Each link's target is found from the folder that holds the link, as the
+    // system finds it; `shown` is its path, for the message that refuses it.
+    QByteArray shown = current;
+    Descriptor folder = openFolder(AT_FDCWD, current, path);
+    for (int links = 0;; ++links) {
+        const QByteArray name = current.mid(nameStart(current));
+        if (name.isEmpty()) // a path ending in "/" names a folder
+            failAt(QStringLiteral("cannot write"), path, systemReason(EISDIR));
+        struct stat info {};
+        if (::fstatat(folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode)) {
+            // No file yet (made by the save), or the end of the chain.
+            if (::faccessat(folder.get(), name.constData(), W_OK, 0) != 0 && errno != ENOENT)
+                failAt(QStringLiteral("cannot write"), path, systemReason(errno));
+            return SaveTarget{std::move(folder), name};
+        }
+        if (links == kMaxLinks)
+            failAt(QStringLiteral("cannot write"), path, systemReason(ELOOP));
+        struct stat folderInfo {};
+        if (::fstat(folder.get(), &folderInfo) != 0)
+            failAt(QStringLiteral("cannot write"), path, systemReason(errno));
+        if (!mayFollow(folderInfo, info))
+            failAt(QStringLiteral("cannot write"), path,
+                   QStringLiteral("the symbolic link ") + QFile::decodeName(shown)
+                       + QStringLiteral(" belongs to another user in a shared folder with the sticky bit,"
+                                        " and is not followed"));
+        const QByteArray text = linkText(folder.get(), name, path);
+        if (text.isEmpty())
+            failAt(QStringLiteral("cannot write"), path, systemReason(ENOENT));
+        const bool absolute = text.startsWith('/');
+        shown = absolute ? text : shown.left(nameStart(shown)) + text;
+        folder = openFolder(absolute ? AT_FDCWD : folder.get(), text, path);
+        current = text;
+    }
+}
+
+} // namespace tablefile
