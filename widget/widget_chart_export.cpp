@@ -6,6 +6,8 @@
 
 #include "mainpanel/mainpanel.h"
 #include "sheetgrid/dialogseam.h"
+#include "sheetgrid/tablefile.h"
+#include "sheetgrid/tablefileio.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -14,6 +16,7 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QDialog>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageWriter>
@@ -22,7 +25,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <memory>
@@ -99,23 +101,27 @@ bool writeSvg(QChartView &view, QIODevice &device, const QString &title)
     return painter.end();
 }
 
-// Both formats go through QSaveFile: the file appears complete or not at all,
-// and a file of the same name survives a failed save unchanged. `write` puts
-// the bytes into the device and fills `error` when it fails.
+// Both formats are made in memory and saved as a table file is (see
+// sheetgrid/tablefileio.h): the file appears complete or not at all, a file
+// of the same name survives a failed save unchanged, and a link is followed
+// only as the system would follow it. `write` puts the bytes into the device
+// and fills `error` when it fails.
 template <typename Write>
 bool saveAtomically(const QString &name, QString &error, Write &&write)
 {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!write(buffer, error))
         return false;
-    }
-    if (!write(file, error)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
+    try {
+        tablefile::writeAtomically(name, bytes);
+    } catch (const tablefile::FileError &failure) {
+        // The box names the file already.
+        error = QString::fromUtf8(failure.what());
+        const QString named = QStringLiteral("cannot write ") + QDir::toNativeSeparators(name) + QStringLiteral(": ");
+        if (error.startsWith(named))
+            error.remove(0, named.size());
         return false;
     }
     return true;
@@ -123,8 +129,8 @@ bool saveAtomically(const QString &name, QString &error, Write &&write)
 
 bool savePng(QChartView &view, const QString &name, QString &error)
 {
-    return saveAtomically(name, error, [&view](QSaveFile &file, QString &why) {
-        QImageWriter writer(&file, "png");
+    return saveAtomically(name, error, [&view](QBuffer &buffer, QString &why) {
+        QImageWriter writer(&buffer, "png");
         if (writer.write(view.grab().toImage()))
             return true;
         why = writer.errorString();
@@ -134,10 +140,10 @@ bool savePng(QChartView &view, const QString &name, QString &error)
 
 bool saveSvg(QChartView &view, const QString &name, const QString &title, QString &error)
 {
-    return saveAtomically(name, error, [&view, &title](QSaveFile &file, QString &why) {
-        if (writeSvg(view, file, title))
+    return saveAtomically(name, error, [&view, &title](QBuffer &buffer, QString &why) {
+        if (writeSvg(view, buffer, title))
             return true;
-        why = file.errorString();
+        why = buffer.errorString();
         return false;
     });
 }

@@ -1,8 +1,11 @@
 // Saving the chart as PNG or SVG and copying it as a bitmap or as SVG:
 // file contents checked by decoding them (QImage, XML parser), atomic and
-// checked saving, SVG titles that need escaping, the copy dialog's lifetime.
+// checked saving, other users' links in shared folders, SVG titles that need
+// escaping, the copy dialog's lifetime.
 
 #include "chartfixture.h"
+
+#include "sheetgrid/writelimits.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -15,6 +18,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace chartfixture;
 
@@ -65,6 +75,26 @@ bool hasDrawing(const QImage &image)
             differs = image.pixel(x, y) != first;
     return differs;
 }
+
+// Limits the size of the files this process writes for the life of the
+// object; a write past it fails instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        tablefile::ignoreWriteFailureSignals();
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        const rlimit limit{bytes, m_before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_before); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_before{};
+};
 
 QByteArray fileBytes(const QString &path)
 {
@@ -132,6 +162,8 @@ private slots:
     void cancelledSave();
     void failedSaveKeepsFile_data();
     void failedSaveKeepsFile();
+    void sharedFolderLinks_data();
+    void sharedFolderLinks();
     void failedSvgSave();
     void copyBitmapThroughDialog();
     void copySvgThroughDialog();
@@ -245,29 +277,86 @@ void TestChartExport::failedSaveKeepsFile_data()
 
 void TestChartExport::failedSaveKeepsFile()
 {
-    // A name of 254 characters exists as a file, but the save's temporary
-    // file beside it would need a longer one than the file system allows:
-    // the save fails (also for root), and the old file must survive as it was.
+    // A file size limit cuts the new file short (also for root, who may write
+    // anywhere): the save fails, saying why, and the old file must survive as
+    // it was, with nothing left beside it.
     QFETCH(QString, suffix);
-    const QString name = path(QString(250, QLatin1Char('k')) + suffix);
+    const QString name = path(QStringLiteral("old") + suffix);
     {
         QFile f(name);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("old contents");
     }
     boxes.fileAnswer = name;
-    w->onSavePlotBtnClicked();
+    {
+        const FileSizeLimit limit(64);
+        w->onSavePlotBtnClicked();
+    }
     QCOMPARE(fileBytes(name), QByteArray("old contents"));
     QCOMPARE(boxes.shown.size(), 1); // the warning, no success box
     QCOMPARE(boxes.shown[0].icon, QMessageBox::Warning);
     QCOMPARE(boxes.shown[0].title, QStringLiteral("保存失败"));
-    const QString lead = "无法写入文件 " + name + "：";
-    QVERIFY(boxes.shown[0].text.startsWith(lead));
-    QVERIFY(boxes.shown[0].text.size() > lead.size()); // with a reason
+    QCOMPARE(boxes.shown[0].text, "无法写入文件 " + name + "：" + QString::fromLocal8Bit(std::strerror(EFBIG)));
     QVERIFY(debugLines.isEmpty());
-    // No temporary file left behind.
-    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("kkkk*")}, QDir::Files), QStringList{QFileInfo(name).fileName()});
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("old*"), QStringLiteral(".kurvix-*")},
+                                        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(name).fileName()});
     QFile::remove(name);
+}
+
+void TestChartExport::sharedFolderLinks_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<uint>("linkOwner");
+    QTest::addColumn<bool>("followed");
+    for (const char *suffix : {".png", ".svg"}) {
+        QTest::addRow("%s, another user's link", suffix) << QString::fromLatin1(suffix) << 65533u << false;
+        QTest::addRow("%s, own link", suffix) << QString::fromLatin1(suffix) << uint(::geteuid()) << true;
+    }
+}
+
+void TestChartExport::sharedFolderLinks()
+{
+    // In a folder that everybody may write and that has the sticky bit, as
+    // /tmp, another user's link is not followed, as the system itself would
+    // not follow it there: the file it leads to stays as it was. The user's
+    // own link there leads to the file that is written, and stays a link.
+    QFETCH(QString, suffix);
+    QFETCH(uint, linkOwner);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0)
+        QSKIP("links of other users are made only as root");
+    const QString shared = path(QStringLiteral("shared"));
+    const QString victim = path(QStringLiteral("thesis.csv"));
+    const QString link = shared + QStringLiteral("/chart") + suffix;
+    QDir(shared).removeRecursively(); // what a failed row left
+    QFile::remove(victim);
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(::chown(QFile::encodeName(shared).constData(), 65532, 65532) == 0);
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    {
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x,y\r\n1,2\r\n");
+    }
+    QVERIFY(QFile::link(victim, link));
+    QVERIFY(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner) == 0);
+    boxes.fileAnswer = link;
+    w->onSavePlotBtnClicked();
+    QCOMPARE(boxes.shown.size(), 1);
+    if (followed) {
+        QCOMPARE(boxes.shown[0].title, QStringLiteral("保存成功"));
+        QVERIFY(fileBytes(victim) != QByteArray("x,y\r\n1,2\r\n"));
+    } else {
+        QCOMPARE(boxes.shown[0].title, QStringLiteral("保存失败"));
+        QCOMPARE(boxes.shown[0].text, "无法写入文件 " + link + "：the symbolic link " + link
+                                          + " belongs to another user in a shared folder with the sticky bit,"
+                                            " and is not followed");
+        QCOMPARE(fileBytes(victim), QByteArray("x,y\r\n1,2\r\n"));
+        QVERIFY(debugLines.isEmpty());
+    }
+    QCOMPARE(QFile::symLinkTarget(link), victim);
+    QVERIFY(QFile::remove(link) && QFile::remove(victim) && QDir(shared).removeRecursively());
 }
 
 void TestChartExport::failedSvgSave()
