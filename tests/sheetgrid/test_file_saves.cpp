@@ -285,6 +285,33 @@ void runInChild(Role role, const std::function<bool(const QString &folder)> &pre
     finishChild(child, role, &passed);
 }
 
+// A row whose files root prepares with `prepare` (files of other users, say):
+// the folder where its checks run in this process, a new one here (kept in
+// `here`) for a row of root's, the child's own in the child; none where the
+// row ran in a child process that takes `role` instead, for an `unprivileged`
+// row, and its outcome was checked here, or where it cannot run.
+std::optional<QString> preparedFolder(bool unprivileged, Role role,
+                                      const std::function<bool(const QString &folder)> &prepare,
+                                      std::optional<QTemporaryDir> &here)
+{
+    if (isChild(role))
+        return qEnvironmentVariable(kFolderVariable);
+    if (::geteuid() != 0) {
+        QTest::qSkip("files of other users are made only as root", __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    if (unprivileged) {
+        runInChild(role, prepare);
+        return std::nullopt;
+    }
+    here.emplace();
+    if (!here->isValid() || !prepare(here->path())) {
+        QTest::qFail("the row's files could not be made", __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    return here->path();
+}
+
 // Whether the current row's checks run in this process; otherwise the row has
 // run in a child process that takes `role`, and its outcome was checked here.
 bool runsHere(Role role)
@@ -923,25 +950,24 @@ private:
     QByteArray m_output;
 };
 
-// Runs `act` the first time a save reaches `moment`, for the life of the object.
-class AtMoment
+// Saves `rows` as `format` at `path`, running `act` the first time the save
+// reaches `moment`; `acted` is what `act` returned, or says that the save
+// never reached the moment.
+SaveOutcome saveActingAt(tablefile::testing::SaveMoment moment, const std::function<QString()> &act,
+                         const Rows &rows, const QString &format, const QString &path, QString *acted)
 {
-public:
-    AtMoment(tablefile::testing::SaveMoment moment, std::function<void()> act)
-    {
-        tablefile::testing::setSaveMomentHook([this, moment, act = std::move(act)](tablefile::testing::SaveMoment now) {
-            if (now == moment && !reached) {
-                reached = true;
-                act();
-            }
-        });
-    }
-    ~AtMoment() { tablefile::testing::setSaveMomentHook({}); }
-    AtMoment(const AtMoment &) = delete;
-    AtMoment &operator=(const AtMoment &) = delete;
-
+    *acted = QStringLiteral("the save never reached the moment");
     bool reached = false;
-};
+    tablefile::testing::setSaveMomentHook([&](tablefile::testing::SaveMoment now) {
+        if (now == moment && !reached) {
+            reached = true;
+            *acted = act();
+        }
+    });
+    SaveOutcome outcome = save(rows, format, path);
+    tablefile::testing::setSaveMomentHook({});
+    return outcome;
+}
 
 // The private folder ".kurvix-XXXXXX" that a save made in `folder`: the one
 // such folder there not moved aside; empty where there is none or several.
@@ -1010,6 +1036,24 @@ int runPythonAs(bool otherUser, const QString &script, const QStringList &args, 
                                                     | QFile::ExeGroup | QFile::ExeOther)
            && QDir(dir.path()).mkdir(QStringLiteral("shared"))
            && ::chown(QFile::encodeName(*shared).constData(), kUnprivilegedId, kUnprivilegedId) == 0;
+}
+
+// A row's files for another user's act at a moment of a save, in `folder`:
+// an exchange folder for OtherUser, a folder "shared" of mode `sharedMode`
+// holding the file `name` (below `folder`) with the attributes `target`, and
+// a file "victim" with the attributes `victim`; then `other` is started as
+// `user`. False where any of it fails.
+bool prepareSharedFolder(const QString &folder, mode_t sharedMode, const QString &name, const Attributes &target,
+                         const Attributes &victim, uid_t user, std::optional<OtherUser> &other)
+{
+    const QDir dir(folder);
+    QString exchange;
+    if (!makeExchange(folder, &exchange) || !dir.mkdir(QStringLiteral("shared"))
+        || ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("shared"))).constData(), sharedMode) != 0
+        || !makeFile(dir.filePath(name), target) || !makeFile(dir.filePath(QStringLiteral("victim")), victim))
+        return false;
+    other.emplace(user, exchange);
+    return other->waitUntilReady();
 }
 
 // A row of sharedFolderLinks: where a link to a file of the saving user's
@@ -1237,24 +1281,15 @@ private slots:
                    && (!row.old || makeFile(file, *row.old)) && (row.oldAcl.isEmpty() || setAcl(file, row.oldAcl))
                    && (row.folderAcl.isEmpty() || setAcl(data, row.folderAcl, AclKind::FolderDefault));
         };
-        QString folder = qEnvironmentVariable(kFolderVariable);
+        if (!isChild(Role::UnprivilegedInGroup) && ::geteuid() == 0
+            && (!row.oldAcl.isEmpty() || !row.folderAcl.isEmpty() || !row.savedAcl.isEmpty()))
+            if (const QString why = aclsUnavailable(); !why.isEmpty())
+                QSKIP(qPrintable(why));
         std::optional<QTemporaryDir> here;
-        if (!isChild(Role::UnprivilegedInGroup)) {
-            if (::geteuid() != 0)
-                QSKIP("files of other users and groups are made only as root");
-            if (!row.oldAcl.isEmpty() || !row.folderAcl.isEmpty() || !row.savedAcl.isEmpty())
-                if (const QString why = aclsUnavailable(); !why.isEmpty())
-                    QSKIP(qPrintable(why));
-            if (row.unprivileged) {
-                runInChild(Role::UnprivilegedInGroup, prepare);
-                return;
-            }
-            here.emplace();
-            QVERIFY(here->isValid());
-            folder = here->path();
-            QVERIFY(prepare(folder));
-        }
-        const QString file = QDir(folder).filePath(name);
+        const std::optional<QString> folder = preparedFolder(row.unprivileged, Role::UnprivilegedInGroup, prepare, here);
+        if (!folder)
+            return;
+        const QString file = QDir(*folder).filePath(name);
         QCOMPARE(describe(attributes(file)), describe(row.old));
         const FileModeMask mask(row.mask);
 
@@ -1270,7 +1305,7 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(entries(QFileInfo(file).path()), QStringList{QFileInfo(file).fileName()});
         if (!row.old) { // as touch makes a file there
-            const QString touched = QDir(folder).filePath(QStringLiteral("data/touched"));
+            const QString touched = QDir(*folder).filePath(QStringLiteral("data/touched"));
             QCOMPARE(QProcess::execute(QStringLiteral("touch"), {touched}), 0);
             QCOMPARE(describe(attributes(file)), describe(attributes(touched)));
             QCOMPARE(hasAccessAcl(file), hasAccessAcl(touched));
@@ -1296,16 +1331,17 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
         QVERIFY(makeFile(QDir(folder).filePath(name), Attributes{0600, ::geteuid(), ::getegid()}));
         const Attributes bait{0666, ::geteuid(), ::getegid()};
-        SaveOutcome outcome;
-        {
-            const AtMoment moment(tablefile::testing::SaveMoment::StagingFileMade, [&] {
-                QVERIFY(QDir(dir.path()).rename(QStringLiteral("data"), QStringLiteral("moved")));
-                QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
-                QVERIFY(makeFile(QDir(folder).filePath(name), bait));
-            });
-            outcome = save(kNewRows, format, QDir(folder).filePath(name));
-            QVERIFY(moment.reached);
-        }
+        QString acted;
+        const SaveOutcome outcome = saveActingAt(
+            tablefile::testing::SaveMoment::StagingFileMade,
+            [&] {
+                const bool moved = QDir(dir.path()).rename(QStringLiteral("data"), QStringLiteral("moved"))
+                                   && QDir(dir.path()).mkdir(QStringLiteral("data"))
+                                   && makeFile(QDir(folder).filePath(name), bait);
+                return QString::fromLatin1(moved ? "moved" : "could not move the folder");
+            },
+            kNewRows, format, QDir(folder).filePath(name), &acted);
+        QCOMPARE(acted, QStringLiteral("moved"));
         QVERIFY2(succeeded(outcome, QDir(folder).filePath(name)), qPrintable(summary(outcome)));
         const QString saved = QDir(moved).filePath(name);
         QCOMPARE(describe(attributes(saved)), describe(Attributes{0600, ::geteuid(), ::getegid()}));
@@ -1696,39 +1732,28 @@ private slots:
         QFETCH(QString, format);
         const QString name = QStringLiteral("shared/data.") + format;
         std::optional<OtherUser> owner;
-        if (!isChild(Role::Unprivileged)) {
-            if (::geteuid() != 0)
-                QSKIP("a file of another user in a shared folder is made only as root");
-            runInChild(Role::Unprivileged, [&](const QString &folder) {
-                const QDir dir(folder);
-                QString exchange;
-                if (!makeExchange(folder, &exchange) || !dir.mkdir(QStringLiteral("shared"))
-                    || ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("shared"))).constData(), 01777) != 0
-                    || !makeFile(dir.filePath(name), Attributes{0666, kOtherUserId, kOtherUserId})
-                    || !makeFile(dir.filePath(QStringLiteral("victim")),
-                                 Attributes{0666, kUnprivilegedId, kUnprivilegedId}))
-                    return false;
-                owner.emplace(kOtherUserId, exchange);
-                return owner->waitUntilReady();
-            });
+        const auto prepare = [&](const QString &folder) {
+            return prepareSharedFolder(folder, 01777, name, Attributes{0666, kOtherUserId, kOtherUserId},
+                                       Attributes{0666, kUnprivilegedId, kUnprivilegedId}, kOtherUserId, owner);
+        };
+        std::optional<QTemporaryDir> here;
+        const std::optional<QString> folder = preparedFolder(true, Role::Unprivileged, prepare, here);
+        if (!folder)
             return;
-        }
-        const QDir dir(qEnvironmentVariable(kFolderVariable));
+        const QDir dir(*folder);
         const QString target = dir.filePath(name);
         const QString victim = dir.filePath(QStringLiteral("victim"));
         const QStringList temporary = entries(QDir::tempPath());
         QString printed;
-        SaveOutcome outcome;
-        {
-            const AtMoment moment(tablefile::testing::SaveMoment::InPlaceJudged, [&] {
-                printed = OtherUser::ask(dir.filePath(QStringLiteral("exchange")),
-                                         QStringLiteral("relink(") + pythonText(target) + QStringLiteral(", ")
-                                             + pythonText(victim) + QStringLiteral(")"))
-                              .value_or(QStringLiteral("no answer"));
-            });
-            outcome = save(kNewRows, format, target);
-            QVERIFY(moment.reached);
-        }
+        const SaveOutcome outcome = saveActingAt(
+            tablefile::testing::SaveMoment::InPlaceJudged,
+            [&] {
+                return OtherUser::ask(dir.filePath(QStringLiteral("exchange")),
+                                      QStringLiteral("relink(") + pythonText(target) + QStringLiteral(", ")
+                                          + pythonText(victim) + QStringLiteral(")"))
+                    .value_or(QStringLiteral("no answer"));
+            },
+            kNewRows, format, target, &printed);
         QCOMPARE(printed, QStringLiteral("relinked\n"));
         QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + target
                                        + QStringLiteral(": the file there was replaced by another as the save began"));
@@ -1792,21 +1817,11 @@ private slots:
                    && makeLink(dir.filePath(victimName), dir.filePath(linkName), owner)
                    && (!row.throughOwnLink || makeLink(dir.filePath(linkName), dir.filePath(ownLinkName), saver));
         };
-        QString folder = qEnvironmentVariable(kFolderVariable);
         std::optional<QTemporaryDir> here;
-        if (!isChild(Role::Unprivileged)) {
-            if (::geteuid() != 0)
-                QSKIP("links of other users are made only as root");
-            if (unprivileged) {
-                runInChild(Role::Unprivileged, prepare);
-                return;
-            }
-            here.emplace();
-            QVERIFY(here->isValid());
-            folder = here->path();
-            QVERIFY(prepare(folder));
-        }
-        const QDir dir(folder);
+        const std::optional<QString> folder = preparedFolder(unprivileged, Role::Unprivileged, prepare, here);
+        if (!folder)
+            return;
+        const QDir dir(*folder);
         const QString victim = dir.filePath(victimName);
         const QString link = dir.filePath(linkName);
         const QString saved = dir.filePath(row.throughOwnLink ? ownLinkName : linkName);
@@ -1887,16 +1902,14 @@ private slots:
             QFAIL(qPrintable(intruder.output()));
         }
         QString printed;
-        SaveOutcome outcome;
-        {
-            const AtMoment moment(tablefile::testing::SaveMoment::StagingFileMade, [&] {
-                printed = askAboutStagingFolder(exchange, shared,
-                                                QStringLiteral("intrude({}, 'link', ") + pythonText(victim)
-                                                    + QStringLiteral(", 'reach')"));
-            });
-            outcome = save(rows, format, file);
-            QVERIFY(moment.reached);
-        }
+        const SaveOutcome outcome = saveActingAt(
+            tablefile::testing::SaveMoment::StagingFileMade,
+            [&] {
+                return askAboutStagingFolder(exchange, shared,
+                                             QStringLiteral("intrude({}, 'link', ") + pythonText(victim)
+                                                 + QStringLiteral(", 'reach')"));
+            },
+            rows, format, file, &printed);
         QVERIFY2(printed.startsWith(QStringLiteral("swapped ")), qPrintable(printed));
         QVERIFY2(!printed.contains(QStringLiteral("reached")), qPrintable(printed));
         QCOMPARE(filetest::readFile(victim), victimBytes);
@@ -2031,45 +2044,26 @@ private slots:
         const QString targetName = QStringLiteral("shared/data.") + format;
         std::optional<OtherUser> intruder;
         const auto prepare = [&](const QString &folder) {
-            const QDir dir(folder);
-            QString exchange;
-            if (!makeExchange(folder, &exchange) || !dir.mkdir(QStringLiteral("shared"))
-                || ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("shared"))).constData(), 0777) != 0
-                || !makeFile(dir.filePath(targetName), Attributes{0644, saver, saver})
-                || !makeFile(dir.filePath(QStringLiteral("victim")), Attributes{0644, saver, saver}))
-                return false;
-            intruder.emplace(other, exchange);
-            return intruder->waitUntilReady();
+            return prepareSharedFolder(folder, 0777, targetName, Attributes{0644, saver, saver},
+                                       Attributes{0644, saver, saver}, other, intruder);
         };
-        QString folder = qEnvironmentVariable(kFolderVariable);
         std::optional<QTemporaryDir> here;
-        if (!isChild(Role::Unprivileged)) {
-            if (::geteuid() != 0)
-                QSKIP("a folder of another user is made only as root");
-            if (unprivileged) {
-                runInChild(Role::Unprivileged, prepare);
-                return;
-            }
-            here.emplace();
-            QVERIFY(here->isValid());
-            folder = here->path();
-            QVERIFY2(prepare(folder), qPrintable(intruder ? intruder->output() : QString()));
-        }
-        const QDir dir(folder);
+        const std::optional<QString> folder = preparedFolder(unprivileged, Role::Unprivileged, prepare, here);
+        if (!folder)
+            return;
+        const QDir dir(*folder);
         const QString shared = dir.filePath(QStringLiteral("shared"));
         const QString target = dir.filePath(targetName);
         const QString victim = dir.filePath(QStringLiteral("victim"));
         QString printed;
-        SaveOutcome outcome;
-        {
-            const AtMoment moment(tablefile::testing::SaveMoment::StagingFolderMade, [&] {
-                printed = askAboutStagingFolder(dir.filePath(QStringLiteral("exchange")), shared,
-                                                QStringLiteral("intrude({}, '") + replacement + QStringLiteral("', ")
-                                                    + pythonText(victim) + QStringLiteral(", '')"));
-            });
-            outcome = save(kNewRows, format, target);
-            QVERIFY(moment.reached);
-        }
+        const SaveOutcome outcome = saveActingAt(
+            tablefile::testing::SaveMoment::StagingFolderMade,
+            [&] {
+                return askAboutStagingFolder(dir.filePath(QStringLiteral("exchange")), shared,
+                                             QStringLiteral("intrude({}, '") + replacement + QStringLiteral("', ")
+                                                 + pythonText(victim) + QStringLiteral(", '')"));
+            },
+            kNewRows, format, target, &printed);
         QVERIFY2(printed.startsWith(QStringLiteral("swapped ")), qPrintable(printed));
         const QString name = printed.mid(8).trimmed();
         QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + target + QStringLiteral(": the folder ") + name
