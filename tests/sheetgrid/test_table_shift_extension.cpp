@@ -189,6 +189,9 @@ void TestTableShiftExtension::extensionSpansACountChange_data()
     // A block Ctrl+clicked before stays selected as it was.
     QTest::newRow("growth under Shift+Down, a block fixed before")
         << "" << "click:A2 S-Right ctrl:C10 S-Down*6 S-Up*2" << "C10" << "C14" << "A2:B2";
+    // The extension overlapped that block for a while: the block keeps its cells.
+    QTest::newRow("growth by a scroll, a fixed block the extension overlapped")
+        << "" << "click:A1 S-Down*2 ctrl:C1 S-Left*2 end S-Right*2" << "C1" << "C1" << "A1:A3";
     // The right-click makes the cell it hits current.
     QTest::newRow("transposition") << "" << "click:A2 S-Down*2 menu:A2:列表转置 S-Down" << "A2" << "A3" << "";
 }
