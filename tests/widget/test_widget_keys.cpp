@@ -112,6 +112,8 @@ private slots:
     void shiftExtendsFromACellMadeAtTheEnd();
     void shiftStepsAcrossGrowth_data();
     void shiftStepsAcrossGrowth();
+    void arrowsGoOnFromTheGridsEnd_data();
+    void arrowsGoOnFromTheGridsEnd();
     void ctrlClickedBlockKeptAcrossACountChange_data();
     void ctrlClickedBlockKeptAcrossACountChange();
 
@@ -1280,6 +1282,67 @@ bool TestWidgetKeys::wheelToTheEndAndBack(Qt::Orientation orientation)
     for (int i = 0; i < 40 && count() != before; ++i)
         turn(1);
     return count() == before;
+}
+
+namespace {
+
+// The last section that `header` shows whole within `extent`.
+int lastWholeSection(const QHeaderView *header, int extent)
+{
+    int section = header->count() - 1;
+    while (section > 0 && header->sectionViewportPosition(section) + header->sectionSize(section) > extent)
+        --section;
+    return section;
+}
+
+} // namespace
+
+void TestWidgetKeys::arrowsGoOnFromTheGridsEnd_data()
+{
+    QTest::addColumn<bool>("down"); // from the last row shown whole, in column B; else from the last column, in row 2
+    QTest::addColumn<QString>("keys"); // after Escape there
+    QTest::addColumn<int>("far");      // the current cell then, so many cells on
+    QTest::addColumn<int>("named");    // the cell the line names, where the selection begins
+    QTest::newRow("Return three times, Down twice") << true << "Return Return Return Down Down" << 5 << 5;
+    QTest::newRow("keypad Enter three times, Down twice") << true << "Enter Enter Enter Down Down" << 5 << 5;
+    QTest::newRow("Return three times, Shift+Down twice") << true << "Return Return Return S-Down S-Down" << 5 << 3;
+    QTest::newRow("Return once, Down twice") << true << "Return Down Down" << 3 << 3;
+    QTest::newRow("Tab three times, Right twice") << false << "Tab Tab Tab Right Right" << 5 << 5;
+    QTest::newRow("Tab three times, Shift+Right twice") << false << "Tab Tab Tab S-Right S-Right" << 5 << 3;
+}
+
+// Return, Enter or Tab that go on to the end of the growing grid leave it as
+// a scroll there does: the arrows go on past that end, the grid growing
+// under them, and typing reaches the cell the line names.
+void TestWidgetKeys::arrowsGoOnFromTheGridsEnd()
+{
+    QFETCH(bool, down);
+    QFETCH(QString, keys);
+    QFETCH(int, far);
+    QFETCH(int, named);
+    QVERIFY(openFirstView());
+    const QSize shown = table()->viewport()->size();
+    const CellIndex edge = down ? CellIndex{lastWholeSection(table()->verticalHeader(), shown.height()), 1}
+                                : CellIndex{1, lastWholeSection(table()->horizontalHeader(), shown.width())};
+    const auto onward = [&](int steps) {
+        return down ? CellIndex{edge.row + steps, edge.col} : CellIndex{edge.row, edge.col + steps};
+    };
+    QVERIFY(clickCell(labelOf(edge.row, edge.col)));
+    QVERIFY(press(QStringLiteral("Esc ") + keys));
+
+    const CellIndex first = onward(named);
+    const CellIndex last = onward(far);
+    QCOMPARE(labelOf(table()->currentRow(), table()->currentColumn()), labelOf(last.row, last.col));
+    expectSelection(QTableWidgetSelectionRange(first.row, first.col, last.row, last.col));
+    if (QTest::currentTestFailed())
+        return;
+    expectLinked(labelOf(first.row, first.col));
+    // The grid went on growing as it does under those keys anywhere.
+    QVERIFY(down ? table()->rowCount() > last.row + 1 : table()->columnCount() > last.col + 1);
+    QVERIFY(press(QStringLiteral("z")));
+    QCOMPARE(cellsNearTheStart(),
+             nonBlankCells(withChanges(sampleTable(0), {labelOf(first.row, first.col) + QStringLiteral("=z")})));
+    QVERIFY(seam->messages.isEmpty());
 }
 
 void TestWidgetKeys::ctrlClickedBlockKeptAcrossACountChange_data()
