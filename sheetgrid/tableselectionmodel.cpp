@@ -83,7 +83,7 @@ void TableSelectionModel::count_change_begins()
     m_merged = true;
 }
 
-void TableSelectionModel::count_change_ends()
+void TableSelectionModel::count_change_ends() noexcept
 {
     m_count_changing = false;
     if (m_change_depth == 0)
@@ -99,30 +99,36 @@ void TableSelectionModel::end_change() noexcept
 {
     if (m_change_depth <= 0 || --m_change_depth > 0)
         return;
+    put_back_current_part();
+}
+
+void TableSelectionModel::put_back_current_part() noexcept
+{
     try {
-        put_back_current_part();
+        put_back_merged_part();
     } catch (const std::exception &e) {
         qWarning("TableSelectionModel: keeping the current selection failed: %s", e.what());
     }
 }
 
-void TableSelectionModel::put_back_current_part()
+void TableSelectionModel::put_back_merged_part()
 {
     if (!m_merged)
         return;
     m_merged = false;
-    // A part that deselected or toggled cells cannot be told apart from the
-    // fixed ranges once merged; Qt's merge stands then.
-    if (!m_part_command.testFlag(Select) || m_part_command.testAnyFlags(Deselect | Toggle))
-        return;
     const QItemSelection part = m_part.selection();
-    if (part.isEmpty())
+    if (part.isEmpty()) {
+        // Cut away with its rows or columns: Qt's merge stands, and all that
+        // is selected is fixed.
+        replaceSelection(m_fixed, selection());
         return;
+    }
     // The same cells stay selected: nobody needs to hear of it.
     const QSignalBlocker quiet(this);
     const QScopedValueRollback<bool> puttingBack(m_putting_back, true);
-    // Qt fixes the first selection as the second one begins a part.
     QItemSelectionModel::clearSelection();
     QItemSelectionModel::select(m_fixed.selection(), Select);
-    QItemSelectionModel::select(part, Select);
+    // Without Current, Qt fixes the ranges just selected as this part begins;
+    // a part that deselected or toggled cells goes on doing so.
+    QItemSelectionModel::select(part, m_part_command & (Select | Deselect | Toggle));
 }
