@@ -6,8 +6,15 @@
 // Each has a floor: the same item work on a bare QTableWidget, without the
 // cell items, the table's bookkeeping and the window.
 //
-// Second argument of the window cases: 0 = the command alone, 1 = the command
-// and the event loop that lays out and paints afterwards.
+// Second argument of the window cases above: 0 = the command alone, 1 = the
+// command and the event loop that lays out and paints afterwards.
+//
+// On a 300,000 x 4 table, 200 single cells Ctrl+clicked and a Shift extension
+// from the last of them; then whole columns inserted before the first range
+// and the repaint after it (the selection keeps its two parts, the
+// Ctrl+clicked cells and the extension), and one Shift step with its
+// repaint. Second argument: 0 = an extension of two cells down, 1 = one back
+// over every Ctrl+clicked cell (Ctrl+Shift+Home).
 #include "widget/widget.h"
 #include "widget/widget_form.h"
 
@@ -19,6 +26,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QTableWidget>
 
 #include <memory>
@@ -176,6 +184,90 @@ void BM_SelectAllFillEmpty(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * (1'000 * 26 - 26));
 }
 
+// ---- Many blocks on a long table -------------------------------------------------
+
+constexpr int LongRows = 300'000;
+constexpr int Blocks = 200;
+
+void pressOn(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(widget, &release);
+}
+
+// 200 cells of column B Ctrl+clicked, spread over the table's length, and
+// from the last of them Shift+Down twice (`over` false) or Ctrl+Shift+Home,
+// back over them all.
+void selectManyBlocks(CleverTableWidget *table, bool over)
+{
+    table->clearSelection();
+    for (int i = 0; i < Blocks; ++i)
+        table->make_current(i * (LongRows / Blocks), 1, QItemSelectionModel::Select); // as a Ctrl+click does
+    if (over) {
+        pressOn(table, Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier);
+    } else {
+        pressOn(table, Qt::Key_Down, Qt::ShiftModifier);
+        pressOn(table, Qt::Key_Down, Qt::ShiftModifier);
+    }
+    settle();
+}
+
+// The main window on the long table, the selection made by selectManyBlocks.
+std::unique_ptr<Widget> manyBlocks(bool over)
+{
+    auto w = std::make_unique<Widget>();
+    w->show();
+    settle();
+    CleverTableWidget *table = w->ui->inputTable;
+    // Columns first: Qt changes the columns of a long table row by row.
+    table->setColumnCount(4);
+    table->setRowCount(LongRows);
+    CleverTableWidget::write_dim2_list_to_table(grid(LongRows, 4), table);
+    table->renumber_header();
+    table->setFocus();
+    settle();
+    selectManyBlocks(table, over);
+    return w;
+}
+
+void BM_SelectManyBlocks(benchmark::State &state)
+{
+    auto w = manyBlocks(state.range(0) != 0);
+    CleverTableWidget *table = w->ui->inputTable;
+    for (auto _ : state)
+        selectManyBlocks(table, state.range(0) != 0);
+}
+
+void BM_InsertColumnUnderManyBlocks(benchmark::State &state)
+{
+    auto w = manyBlocks(state.range(0) != 0);
+    CleverTableWidget *table = w->ui->inputTable;
+    const int left = table->selectedRanges().constFirst().leftColumn();
+    const int cols = table->columnCount();
+    for (auto _ : state) {
+        table->_insert_operations(QStringLiteral("Insert Cols Left"));
+        settle();
+        state.PauseTiming();
+        table->_remove_columns(left, table->columnCount() - cols);
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ShiftStepUnderManyBlocks(benchmark::State &state)
+{
+    auto w = manyBlocks(state.range(0) != 0);
+    CleverTableWidget *table = w->ui->inputTable;
+    bool down = true;
+    for (auto _ : state) {
+        pressOn(table, down ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+        settle();
+        down = !down;
+    }
+}
+
 // ---- Floors: the same item work on a bare QTableWidget --------------------------
 
 std::unique_ptr<QTableWidget> bare(int rows, int cols)
@@ -273,6 +365,9 @@ BENCHMARK(BM_Transpose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorTranspose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllFillEmpty)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorFillEmpty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectManyBlocks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertColumnUnderManyBlocks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftStepUnderManyBlocks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

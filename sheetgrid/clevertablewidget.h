@@ -200,9 +200,10 @@ public:
     // ---- Going on to a neighbouring cell ----------------------------------------
     // Selects the cell (row, col) alone and makes it current, as Return or Tab
     // going on to it does. A cell one past the last row or column of the
-    // self-growing grid is made first (within the table limits). False, and
-    // nothing changes, for a cell before the first row or column or farther
-    // beyond the end, or one the limits refuse.
+    // self-growing grid is made first (within the table limits), and the grid
+    // then stands as after a scroll to the cell. False, and nothing changes,
+    // for a cell before the first row or column or farther beyond the end, or
+    // one the limits refuse.
     bool go_to_cell(int row, int col);
     // Makes (row, col) the current cell the way the view itself does on a
     // click, so the view takes it as where the next Shift extension (arrows,
@@ -407,6 +408,17 @@ private:
     template <typename Step>
     void run_grid_step(Step &&step);
     void fill_visible_area_now();
+    // Where the view stands, by its scroll bars' values.
+    struct ScrollPlace
+    {
+        int horizontal = 0;
+        int vertical = 0;
+    };
+    ScrollPlace scroll_place() const;
+    // After a bulk change that moved the view: the grid's scroll step of each
+    // bar that moved since `before`, which the change held off, as a scroll
+    // there runs it.
+    void catch_up_grid_steps(const ScrollPlace &before);
     // The selection bookkeeping of _item_selection_changed: whole_cols,
     // whole_rows and the corner lists, each with its debug line.
     void note_selection();

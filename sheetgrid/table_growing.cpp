@@ -91,6 +91,22 @@ void CleverTableWidget::_handle_horizontal_scroll(int value)
     }
 }
 
+CleverTableWidget::ScrollPlace CleverTableWidget::scroll_place() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void CleverTableWidget::catch_up_grid_steps(const ScrollPlace &before)
+{
+    if (!infinite)
+        return;
+    const ScrollPlace now = scroll_place();
+    if (now.vertical != before.vertical)
+        _handle_vertical_scroll(now.vertical);
+    if (now.horizontal != before.horizontal)
+        _handle_horizontal_scroll(now.horizontal);
+}
+
 void CleverTableWidget::_add_rows_at_end()
 {
     const int count = rowCount();

@@ -1,6 +1,7 @@
 // Going on from one cell to a neighbour of CleverTableWidget, as Return and Tab
 // do after an edit: the neighbour is selected alone, and at the end of the
-// self-growing grid it is made first. Wherever the program moves the current
+// self-growing grid it is made first; the grid then stands as after a scroll
+// to the neighbour. Wherever the program moves the current
 // cell, it does so through the view, as a click does, so that a following
 // Shift extension starts there and not at a cell the user has left.
 
@@ -25,19 +26,26 @@ bool CleverTableWidget::go_to_cell(int row, int col)
         if (!_may_grow_to(std::max(rows, row + 1), std::max(cols, col + 1)))
             return false;
     }
-    // The new row or column stays blank until the user types: the grid must
-    // not give it back before it is selected.
-    const auto bulk = bulk_change();
-    if (row >= rows) {
-        _add_rows_at_end();
-        renumber_header_row();
+    const ScrollPlace before = scroll_place();
+    {
+        // The new row or column stays blank until the user types: the grid
+        // must not give it back before it is selected.
+        const auto bulk = bulk_change();
+        if (row >= rows) {
+            _add_rows_at_end();
+            renumber_header_row();
+        }
+        if (col >= cols) {
+            _add_columns_at_end();
+            renumber_header_col();
+        }
+        // Shift may still be held (Shift+Return): the selection is replaced, not extended.
+        make_current(row, col, QItemSelectionModel::ClearAndSelect);
     }
-    if (col >= cols) {
-        _add_columns_at_end();
-        renumber_header_col();
-    }
-    // Shift may still be held (Shift+Return): the selection is replaced, not extended.
-    make_current(row, col, QItemSelectionModel::ClearAndSelect);
+    // The view scrolled to the cell while the bulk change held the grid's
+    // step off: at the end of the view the grid adds the row or column that
+    // lets the arrows go on, as after any scroll there.
+    catch_up_grid_steps(before);
     return true;
 }
 

@@ -18,21 +18,20 @@ bool selects(Flags command)
                                 | QItemSelectionModel::Toggle);
 }
 
-// The parts of `selection` that lie within `within`.
-QItemSelection intersection(const QItemSelection &selection, const QItemSelection &within)
+// Makes `selection` the whole selection of `model`. Emptied first, so that
+// Qt never compares the old ranges with the new ones, which costs the square
+// of their number.
+void replaceSelection(QItemSelectionModel &model, const QItemSelection &selection,
+                      QItemSelectionModel::SelectionFlags expand = {})
 {
-    QItemSelection common;
-    for (const QItemSelectionRange &range : selection)
-        for (const QItemSelectionRange &other : within)
-            if (range.intersects(other))
-                common.append(range.intersected(other));
-    return common;
+    model.clearSelection();
+    model.select(selection, QItemSelectionModel::Select | expand);
 }
 
 } // namespace
 
 TableSelectionModel::TableSelectionModel(QAbstractItemModel *model, QObject *parent)
-    : QItemSelectionModel(nullptr, parent), m_part(model, this)
+    : QItemSelectionModel(nullptr, parent), m_fixed(model, this), m_part(model, this)
 {
     // Watching first: Qt's own handlers of the same signals, connected by
     // setModel, then run after this model has heard of the change.
@@ -54,20 +53,24 @@ void TableSelectionModel::watch_count_changes(QAbstractItemModel *model)
 
 void TableSelectionModel::select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command)
 {
-    QItemSelectionModel::select(selection, command);
     // Qt deselects removed columns itself on the way; that is its move of the
     // selection, not a part someone set.
-    if (m_count_changing || m_putting_back || command == NoUpdate)
-        return;
+    const bool set = !m_count_changing && !m_putting_back && command != NoUpdate;
     // As Qt does: a command without Current (a click, a plain arrow, a move
     // the program makes) fixes what was selected, as a merge does, and begins
     // a new part; one with Current (a Shift step) replaces the part; Clear
     // clears both.
-    const bool newPart = command.testFlag(Clear) || !command.testFlag(Current);
-    if (newPart)
+    const bool newPart = set && (command.testFlag(Clear) || !command.testFlag(Current));
+    if (newPart) {
+        // What Qt is about to fix is the selection as it stands.
+        replaceSelection(m_fixed, command.testFlag(Clear) ? QItemSelection() : this->selection());
         m_merged = false;
+    }
+    QItemSelectionModel::select(selection, command);
+    if (!set)
+        return;
     if (selects(command)) {
-        m_part.select(selection, ClearAndSelect | (command & (Rows | Columns)));
+        replaceSelection(m_part, selection, command & (Rows | Columns));
         m_part_command = command;
     } else if (newPart) {
         m_part.clearSelection();
@@ -80,7 +83,7 @@ void TableSelectionModel::count_change_begins()
     m_merged = true;
 }
 
-void TableSelectionModel::count_change_ends()
+void TableSelectionModel::count_change_ends() noexcept
 {
     m_count_changing = false;
     if (m_change_depth == 0)
@@ -96,31 +99,36 @@ void TableSelectionModel::end_change() noexcept
 {
     if (m_change_depth <= 0 || --m_change_depth > 0)
         return;
+    put_back_current_part();
+}
+
+void TableSelectionModel::put_back_current_part() noexcept
+{
     try {
-        put_back_current_part();
+        put_back_merged_part();
     } catch (const std::exception &e) {
         qWarning("TableSelectionModel: keeping the current selection failed: %s", e.what());
     }
 }
 
-void TableSelectionModel::put_back_current_part()
+void TableSelectionModel::put_back_merged_part()
 {
     if (!m_merged)
         return;
     m_merged = false;
-    // A part that deselected or toggled cells cannot be told apart from the
-    // fixed ranges once merged; Qt's merge stands then.
-    if (!m_part_command.testFlag(Select) || m_part_command.testAnyFlags(Deselect | Toggle))
+    const QItemSelection part = m_part.selection();
+    if (part.isEmpty()) {
+        // Cut away with its rows or columns: Qt's merge stands, and all that
+        // is selected is fixed.
+        replaceSelection(m_fixed, selection());
         return;
-    const QItemSelection selected = selection();
-    const QItemSelection part = intersection(m_part.selection(), selected);
-    if (part.isEmpty())
-        return;
-    QItemSelection fixed = selected;
-    fixed.merge(part, Deselect);
+    }
     // The same cells stay selected: nobody needs to hear of it.
     const QSignalBlocker quiet(this);
     const QScopedValueRollback<bool> puttingBack(m_putting_back, true);
-    QItemSelectionModel::select(fixed, ClearAndSelect);
-    QItemSelectionModel::select(part, Select);
+    QItemSelectionModel::clearSelection();
+    QItemSelectionModel::select(m_fixed.selection(), Select);
+    // Without Current, Qt fixes the ranges just selected as this part begins;
+    // a part that deselected or toggled cells goes on doing so.
+    QItemSelectionModel::select(part, m_part_command & (Select | Deselect | Toggle));
 }

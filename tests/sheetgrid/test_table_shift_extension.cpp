@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -65,7 +66,8 @@ private slots:
 
 private:
     // Runs `steps` as a user does them, word by word: "click:B10" clicks a
-    // cell, "ctrl:B10" does so with Ctrl held, "menu:B2:ENTRY" right-clicks it and picks ENTRY from the menu,
+    // cell, "ctrl:B10" does so with Ctrl held, "ctrldrag:B2:B4" drags from one
+    // cell to another with Ctrl held, "menu:B2:ENTRY" right-clicks it and picks ENTRY from the menu,
     // "rowmenu:3:ENTRY" and "colmenu:B:ENTRY" do so on a row or column
     // header, "end" scrolls the table to its last row, "S-Down*6" presses
     // Shift+Down six times; "^V" and "!V" are Ctrl+V and Alt+V, "S-PgDn",
@@ -133,6 +135,15 @@ bool TestTableShiftExtension::act(const QString &steps)
             const Qt::KeyboardModifiers held =
                 parts[0] == QLatin1String("ctrl") ? Qt::ControlModifier : Qt::NoModifier;
             QTest::mouseClick(m_table->viewport(), Qt::LeftButton, held, centre(parts[1]));
+        } else if (parts.size() == 3 && parts[0] == QLatin1String("ctrldrag")) {
+            QWidget *viewport = m_table->viewport();
+            QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, centre(parts[1]));
+            // Qt Test moves the mouse without modifiers; the drag holds Ctrl.
+            const QPoint to = centre(parts[2]);
+            QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::ControlModifier);
+            QApplication::sendEvent(viewport, &move);
+            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, to);
         } else if (parts.size() == 3 && parts[0] == QLatin1String("menu")) {
             done = windowtest::chooseFromContextMenu(m_table, centre(parts[1]), parts[2]);
         } else if (parts.size() == 3 && parts[0] == QLatin1String("rowmenu")) {
@@ -189,6 +200,14 @@ void TestTableShiftExtension::extensionSpansACountChange_data()
     // A block Ctrl+clicked before stays selected as it was.
     QTest::newRow("growth under Shift+Down, a block fixed before")
         << "" << "click:A2 S-Right ctrl:C10 S-Down*6 S-Up*2" << "C10" << "C14" << "A2:B2";
+    // The extension overlapped that block for a while: the block keeps its cells.
+    QTest::newRow("growth by a scroll, a fixed block the extension overlapped")
+        << "" << "click:A1 S-Down*2 ctrl:C1 S-Left*2 end S-Right*2" << "C1" << "C1" << "A1:A3";
+    // A Ctrl+drag that took cells out of the block is a part as well: across
+    // the growth the next Shift step replaces it, giving them back as Qt
+    // does without the growth.
+    QTest::newRow("growth by scrolls, cells a Ctrl+drag deselected")
+        << "" << "click:A1 S-Down*3 ctrldrag:A2:A3 end S-Up end" << "A2" << "A2" << "A1:A1 A3:A4";
     // The right-click makes the cell it hits current.
     QTest::newRow("transposition") << "" << "click:A2 S-Down*2 menu:A2:列表转置 S-Down" << "A2" << "A3" << "";
 }

@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -111,6 +112,10 @@ private slots:
     void shiftExtendsFromACellMadeAtTheEnd();
     void shiftStepsAcrossGrowth_data();
     void shiftStepsAcrossGrowth();
+    void arrowsGoOnFromTheGridsEnd_data();
+    void arrowsGoOnFromTheGridsEnd();
+    void ctrlClickedBlockKeptAcrossACountChange_data();
+    void ctrlClickedBlockKeptAcrossACountChange();
 
     void openEditKeptWhileTheGridGivesBack_data();
     void openEditKeptWhileTheGridGivesBack();
@@ -144,6 +149,15 @@ private:
     [[nodiscard]] bool openSampleWindow(int rows);
     // Clicks the part of the cell that the view shows; false where it shows none.
     [[nodiscard]] bool clickShownPart(const CellIndex &cell);
+    // Cuts the table to `rows`, then lets the grid fill the view again, as it
+    // stands when the window opens.
+    void cutGrid(int rows);
+    // Opens the window anew at its first size, 800 x 600, on the sample data
+    // and the rows the grid adds to fill the view.
+    [[nodiscard]] bool openFirstView();
+    // Turns the mouse wheel until the grid adds a row (a column) at the end
+    // of the view, then back until it gives it back; false where it did not.
+    [[nodiscard]] bool wheelToTheEndAndBack(Qt::Orientation orientation);
 };
 
 void TestWidgetKeys::init()
@@ -319,7 +333,9 @@ bool TestWidgetKeys::press(const QString &keys)
 }
 
 // Runs `steps` as a user does them, word by word: "click:C5" clicks a cell,
-// "shift:C5" clicks it with Shift held, "dbl:B5" double-clicks it, "wait"
+// "shift:C5" and "ctrl:C5" click it with Shift or Ctrl held, "dbl:B5"
+// double-clicks it, "wheel" and "hwheel" turn the mouse wheel to the end of
+// the grid and back (wheelToTheEndAndBack), "wait"
 // lets the relay of a finished in-place edit pass, "hscroll" clicks the table's horizontal scroll
 // bar, "menu:C5:ENTRY" right-clicks the cell and picks ENTRY from its menu,
 // "menu:C5:ENTRY:N" also picks option N in the chooser that comes, and
@@ -336,8 +352,10 @@ bool TestWidgetKeys::act(const QString &steps)
         bool done = true;
         if (parts.size() == 2 && parts[0] == QLatin1String("click")) {
             done = clickCell(parts[1]);
-        } else if (parts.size() == 2 && parts[0] == QLatin1String("shift")) {
-            done = clickCell(parts[1], Qt::ShiftModifier);
+        } else if (parts.size() == 2 && (parts[0] == QLatin1String("shift") || parts[0] == QLatin1String("ctrl"))) {
+            done = clickCell(parts[1], parts[0] == QLatin1String("shift") ? Qt::ShiftModifier : Qt::ControlModifier);
+        } else if (word == QLatin1String("wheel") || word == QLatin1String("hwheel")) {
+            done = wheelToTheEndAndBack(word == QLatin1String("wheel") ? Qt::Vertical : Qt::Horizontal);
         } else if (word == QLatin1String("wait")) {
             done = QTest::qWaitFor([this] { return !w->_delay_timer.isNull() && !w->_delay_timer->isActive(); });
         } else if (parts.size() == 2 && parts[0] == QLatin1String("dbl")) {
@@ -1142,12 +1160,7 @@ void TestWidgetKeys::shiftExtendsFromACellMadeAtTheEnd()
     QCoreApplication::processEvents();
     if (rows == 0) {
         // Only the sample rows, and what the grid adds to fill the view.
-        {
-            const auto bulk = table()->bulk_change();
-            table()->setRowCount(5);
-        }
-        table()->_fill_visible_area();
-        QCoreApplication::processEvents();
+        cutGrid(5);
     }
     const CellIndex edge = down ? CellIndex{table()->rowCount() - 1, 1} : CellIndex{1, table()->columnCount() - 1};
     const int length = down ? table()->rowCount() : table()->columnCount();
@@ -1202,12 +1215,7 @@ void TestWidgetKeys::shiftStepsAcrossGrowth()
     }
     w->resize(900, 560);
     QCoreApplication::processEvents();
-    {
-        const auto bulk = table()->bulk_change();
-        table()->setRowCount(sample ? 5 : 16);
-    }
-    table()->_fill_visible_area();
-    QCoreApplication::processEvents();
+    cutGrid(sample ? 5 : 16);
     const QStringList before = cellsNearTheStart();
     QSignalSpy grown(table()->model(), &QAbstractItemModel::rowsInserted);
 
@@ -1230,6 +1238,139 @@ void TestWidgetKeys::shiftStepsAcrossGrowth()
     QVERIFY(press(QStringLiteral("z")));
     QStringList after = nonBlankCells(withChanges(withChanges({}, before), {named + QStringLiteral("=z")}));
     QCOMPARE(cellsNearTheStart(), after);
+    QVERIFY(seam->messages.isEmpty());
+}
+
+void TestWidgetKeys::cutGrid(int rows)
+{
+    {
+        const auto bulk = table()->bulk_change();
+        table()->setRowCount(rows);
+    }
+    table()->_fill_visible_area();
+    QCoreApplication::processEvents();
+}
+
+bool TestWidgetKeys::openFirstView()
+{
+    if (!openSampleWindow(0))
+        return false;
+    w->resize(800, 600);
+    QCoreApplication::processEvents();
+    cutGrid(5);
+    return true;
+}
+
+bool TestWidgetKeys::wheelToTheEndAndBack(Qt::Orientation orientation)
+{
+    const bool vertical = orientation == Qt::Vertical;
+    const auto count = [this, vertical] { return vertical ? table()->rowCount() : table()->columnCount(); };
+    const auto turn = [this, vertical](int notches) {
+        QWidget *viewport = table()->viewport();
+        const QPointF at = viewport->rect().center();
+        const QPoint delta = vertical ? QPoint(0, 120 * notches) : QPoint(120 * notches, 0);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+        QCoreApplication::processEvents();
+    };
+    const int before = count();
+    for (int i = 0; i < 40 && count() == before; ++i)
+        turn(-1);
+    if (count() == before)
+        return false;
+    for (int i = 0; i < 40 && count() != before; ++i)
+        turn(1);
+    return count() == before;
+}
+
+namespace {
+
+// The last section that `header` shows whole within `extent`.
+int lastWholeSection(const QHeaderView *header, int extent)
+{
+    int section = header->count() - 1;
+    while (section > 0 && header->sectionViewportPosition(section) + header->sectionSize(section) > extent)
+        --section;
+    return section;
+}
+
+} // namespace
+
+void TestWidgetKeys::arrowsGoOnFromTheGridsEnd_data()
+{
+    QTest::addColumn<bool>("down"); // from the last row shown whole, in column B; else from the last column, in row 2
+    QTest::addColumn<QString>("keys"); // after Escape there
+    QTest::addColumn<int>("far");      // the current cell then, so many cells on
+    QTest::addColumn<int>("named");    // the cell the line names, where the selection begins
+    QTest::newRow("Return three times, Down twice") << true << "Return Return Return Down Down" << 5 << 5;
+    QTest::newRow("keypad Enter three times, Down twice") << true << "Enter Enter Enter Down Down" << 5 << 5;
+    QTest::newRow("Return three times, Shift+Down twice") << true << "Return Return Return S-Down S-Down" << 5 << 3;
+    QTest::newRow("Return once, Down twice") << true << "Return Down Down" << 3 << 3;
+    QTest::newRow("Tab three times, Right twice") << false << "Tab Tab Tab Right Right" << 5 << 5;
+    QTest::newRow("Tab three times, Shift+Right twice") << false << "Tab Tab Tab S-Right S-Right" << 5 << 3;
+}
+
+// Return, Enter or Tab that go on to the end of the growing grid leave it as
+// a scroll there does: the arrows go on past that end, the grid growing
+// under them, and typing reaches the cell the line names.
+void TestWidgetKeys::arrowsGoOnFromTheGridsEnd()
+{
+    QFETCH(bool, down);
+    QFETCH(QString, keys);
+    QFETCH(int, far);
+    QFETCH(int, named);
+    QVERIFY(openFirstView());
+    const QSize shown = table()->viewport()->size();
+    const CellIndex edge = down ? CellIndex{lastWholeSection(table()->verticalHeader(), shown.height()), 1}
+                                : CellIndex{1, lastWholeSection(table()->horizontalHeader(), shown.width())};
+    const auto onward = [&](int steps) {
+        return down ? CellIndex{edge.row + steps, edge.col} : CellIndex{edge.row, edge.col + steps};
+    };
+    QVERIFY(clickCell(labelOf(edge.row, edge.col)));
+    QVERIFY(press(QStringLiteral("Esc ") + keys));
+
+    const CellIndex first = onward(named);
+    const CellIndex last = onward(far);
+    QCOMPARE(labelOf(table()->currentRow(), table()->currentColumn()), labelOf(last.row, last.col));
+    expectSelection(QTableWidgetSelectionRange(first.row, first.col, last.row, last.col));
+    if (QTest::currentTestFailed())
+        return;
+    expectLinked(labelOf(first.row, first.col));
+    // The grid went on growing as it does under those keys anywhere.
+    QVERIFY(down ? table()->rowCount() > last.row + 1 : table()->columnCount() > last.col + 1);
+    QVERIFY(press(QStringLiteral("z")));
+    QCOMPARE(cellsNearTheStart(),
+             nonBlankCells(withChanges(sampleTable(0), {labelOf(first.row, first.col) + QStringLiteral("=z")})));
+    QVERIFY(seam->messages.isEmpty());
+}
+
+void TestWidgetKeys::ctrlClickedBlockKeptAcrossACountChange_data()
+{
+    QTest::addColumn<QString>("change"); // between the Shift steps
+    QTest::newRow("no change") << "";
+    QTest::newRow("a row added and given back by the wheel") << "wheel";
+    QTest::newRow("a column added and given back by the wheel") << "hwheel";
+}
+
+// A block Ctrl+clicked before a Shift extension that overlapped it stays as
+// it was across a change of the row or column count: the selection, the
+// order of its ranges and so the cell the line names are those the same keys
+// give without the change.
+void TestWidgetKeys::ctrlClickedBlockKeptAcrossACountChange()
+{
+    QFETCH(QString, change);
+    QVERIFY(openFirstView());
+    QVERIFY(act(QStringLiteral("click:A1 Esc S-Down S-Down ctrl:C1 Esc S-Left S-Left ") + change
+                + QStringLiteral(" S-Right S-Right")));
+    QStringList ranges;
+    for (const QTableWidgetSelectionRange &range : table()->selectedRanges())
+        ranges << labelOf(range.topRow(), range.leftColumn()) + u':' + labelOf(range.bottomRow(), range.rightColumn());
+    QCOMPARE(ranges, (QStringList{"A1:A3", "C1:C1"}));
+    QCOMPARE(labelOf(table()->currentRow(), table()->currentColumn()), QStringLiteral("C1"));
+    expectLinked("A1");
+    QVERIFY(press(QStringLiteral("z")));
+    QCOMPARE(cellsNearTheStart(), nonBlankCells(withChanges(sampleTable(0), {"A1=z"})));
     QVERIFY(seam->messages.isEmpty());
 }
 
