@@ -1038,22 +1038,26 @@ int runPythonAs(bool otherUser, const QString &script, const QStringList &args, 
            && ::chown(QFile::encodeName(*shared).constData(), kUnprivilegedId, kUnprivilegedId) == 0;
 }
 
-// A row's files for another user's act at a moment of a save, in `folder`:
-// an exchange folder for OtherUser, a folder "shared" of mode `sharedMode`
-// holding the file `name` (below `folder`) with the attributes `target`, and
-// a file "victim" with the attributes `victim`; then `other` is started as
-// `user`. False where any of it fails.
-bool prepareSharedFolder(const QString &folder, mode_t sharedMode, const QString &name, const Attributes &target,
-                         const Attributes &victim, uid_t user, std::optional<OtherUser> &other)
+// A row where another user acts at a moment of a save, its folder as
+// preparedFolder() gives it (for an `unprivileged` saver or root): an exchange
+// folder for OtherUser, a folder "shared" of mode `sharedMode` holding the
+// file `name` (below the folder) with the attributes `target`, and a file
+// "victim" with the attributes `victim`; `other` is started as `user`.
+std::optional<QString> sharedFolderRow(bool unprivileged, mode_t sharedMode, const QString &name,
+                                       const Attributes &target, const Attributes &victim, uid_t user,
+                                       std::optional<OtherUser> &other, std::optional<QTemporaryDir> &here)
 {
-    const QDir dir(folder);
-    QString exchange;
-    if (!makeExchange(folder, &exchange) || !dir.mkdir(QStringLiteral("shared"))
-        || ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("shared"))).constData(), sharedMode) != 0
-        || !makeFile(dir.filePath(name), target) || !makeFile(dir.filePath(QStringLiteral("victim")), victim))
-        return false;
-    other.emplace(user, exchange);
-    return other->waitUntilReady();
+    const auto prepare = [&](const QString &folder) {
+        const QDir dir(folder);
+        QString exchange;
+        if (!makeExchange(folder, &exchange) || !dir.mkdir(QStringLiteral("shared"))
+            || ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("shared"))).constData(), sharedMode) != 0
+            || !makeFile(dir.filePath(name), target) || !makeFile(dir.filePath(QStringLiteral("victim")), victim))
+            return false;
+        other.emplace(user, exchange);
+        return other->waitUntilReady();
+    };
+    return preparedFolder(unprivileged, Role::Unprivileged, prepare, here);
 }
 
 // A row of sharedFolderLinks: where a link to a file of the saving user's
@@ -1286,7 +1290,8 @@ private slots:
             if (const QString why = aclsUnavailable(); !why.isEmpty())
                 QSKIP(qPrintable(why));
         std::optional<QTemporaryDir> here;
-        const std::optional<QString> folder = preparedFolder(row.unprivileged, Role::UnprivilegedInGroup, prepare, here);
+        const std::optional<QString> folder =
+            preparedFolder(row.unprivileged, Role::UnprivilegedInGroup, prepare, here);
         if (!folder)
             return;
         const QString file = QDir(*folder).filePath(name);
@@ -1375,14 +1380,28 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
     }
 
-    // A writable file in a folder the user may not write is written in place;
-    // a new file cannot be made there.
-    void readOnlyFolder_data() { addFormatAndExistenceRows("file there", "new file"); }
-    void readOnlyFolder()
+    // A folder that refuses new entries: one the user may not write, or one
+    // that refuses them to everybody, root too (an immutable one). A file
+    // there that the user may write is written in place, the same file, its
+    // mode kept; a new file cannot be made there.
+    void folderRefusingNewEntries_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("immutable"); // else read-only, as an unprivileged user
+        for (const char *format : {"csv", "xlsx", "xls"})
+            for (bool immutable : {false, true})
+                for (bool exists : {true, false})
+                    QTest::addRow("%s, %s, %s", format, immutable ? "immutable" : "read-only",
+                                  exists ? "file there" : "new file")
+                        << QString::fromLatin1(format) << exists << immutable;
+    }
+    void folderRefusingNewEntries()
     {
         QFETCH(QString, format);
         QFETCH(bool, exists);
-        if (!runsHere(Role::Unprivileged))
+        QFETCH(bool, immutable);
+        if (!immutable && !runsHere(Role::Unprivileged))
             return;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -1390,10 +1409,20 @@ private slots:
         if (exists)
             QVERIFY(filetest::writeFile(file, kOldBytes));
         const QFile::Permissions fileMode = QFile::permissions(file);
-        const ModeRestorer restorer(dir.path());
-        QVERIFY(QFile::setPermissions(dir.path(), kReadOnlyFolder));
-        QVERIFY2(::access(QFile::encodeName(dir.path()).constData(), W_OK) != 0,
-                 "this user may write a read-only folder");
+        struct stat before {};
+        QVERIFY(!exists || ::lstat(QFile::encodeName(file).constData(), &before) == 0);
+        std::optional<ModeRestorer> restorer;
+        std::optional<ImmutableFolder> refusing;
+        if (immutable) {
+            refusing.emplace(dir.path());
+            if (!refusing->why.isEmpty())
+                QSKIP(qPrintable(QStringLiteral("no immutable folder here: ") + refusing->why));
+        } else {
+            restorer.emplace(dir.path());
+            QVERIFY(QFile::setPermissions(dir.path(), kReadOnlyFolder));
+            QVERIFY2(::access(QFile::encodeName(dir.path()).constData(), W_OK) != 0,
+                     "this user may write a read-only folder");
+        }
         const QStringList temporary = entries(QDir::tempPath());
 
         const SaveOutcome outcome = save(kNewRows, format, file);
@@ -1403,49 +1432,15 @@ private slots:
             QCOMPARE(readBack(format, file, &error), savedText(format));
             QVERIFY2(error.isEmpty(), qPrintable(error));
             QCOMPARE(QFile::permissions(file), fileMode);
-            QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
-        } else {
-            QVERIFY2(failedFor(outcome, EACCES), qPrintable(summary(outcome)));
-            QVERIFY(entries(dir.path()).isEmpty());
-        }
-        // Nor is a staged copy left behind.
-        QCOMPARE(entries(QDir::tempPath()), temporary);
-    }
-
-    // A folder that refuses every new entry, also to root (an immutable one):
-    // a file there that the user may write is written in place, the same
-    // file; a new one cannot be made.
-    void immutableFolder_data() { addFormatAndExistenceRows("file there", "new file"); }
-    void immutableFolder()
-    {
-        QFETCH(QString, format);
-        QFETCH(bool, exists);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("data.") + format);
-        if (exists)
-            QVERIFY(filetest::writeFile(file, kOldBytes));
-        struct stat before {};
-        QVERIFY(!exists || ::lstat(QFile::encodeName(file).constData(), &before) == 0);
-        const ImmutableFolder immutable(dir.path());
-        if (!immutable.why.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no immutable folder here: ") + immutable.why));
-        const QStringList temporary = entries(QDir::tempPath());
-
-        const SaveOutcome outcome = save(kNewRows, format, file);
-        if (exists) {
-            QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
-            QString error;
-            QCOMPARE(readBack(format, file, &error), savedText(format));
-            QVERIFY2(error.isEmpty(), qPrintable(error));
             struct stat after {};
             QVERIFY(::lstat(QFile::encodeName(file).constData(), &after) == 0);
             QCOMPARE(after.st_ino, before.st_ino);
             QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
         } else {
-            QVERIFY2(failedFor(outcome, EPERM), qPrintable(summary(outcome)));
+            QVERIFY2(failedFor(outcome, immutable ? EPERM : EACCES), qPrintable(summary(outcome)));
             QVERIFY(entries(dir.path()).isEmpty());
         }
+        // Nor is a staged copy left behind.
         QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
@@ -1732,12 +1727,10 @@ private slots:
         QFETCH(QString, format);
         const QString name = QStringLiteral("shared/data.") + format;
         std::optional<OtherUser> owner;
-        const auto prepare = [&](const QString &folder) {
-            return prepareSharedFolder(folder, 01777, name, Attributes{0666, kOtherUserId, kOtherUserId},
-                                       Attributes{0666, kUnprivilegedId, kUnprivilegedId}, kOtherUserId, owner);
-        };
         std::optional<QTemporaryDir> here;
-        const std::optional<QString> folder = preparedFolder(true, Role::Unprivileged, prepare, here);
+        const std::optional<QString> folder =
+            sharedFolderRow(true, 01777, name, Attributes{0666, kOtherUserId, kOtherUserId},
+                            Attributes{0666, kUnprivilegedId, kUnprivilegedId}, kOtherUserId, owner, here);
         if (!folder)
             return;
         const QDir dir(*folder);
@@ -2043,12 +2036,10 @@ private slots:
         const uid_t other = unprivileged ? kOtherUserId : kUnprivilegedId;
         const QString targetName = QStringLiteral("shared/data.") + format;
         std::optional<OtherUser> intruder;
-        const auto prepare = [&](const QString &folder) {
-            return prepareSharedFolder(folder, 0777, targetName, Attributes{0644, saver, saver},
-                                       Attributes{0644, saver, saver}, other, intruder);
-        };
         std::optional<QTemporaryDir> here;
-        const std::optional<QString> folder = preparedFolder(unprivileged, Role::Unprivileged, prepare, here);
+        const std::optional<QString> folder = sharedFolderRow(
+            unprivileged, 0777, targetName, Attributes{0644, saver, saver}, Attributes{0644, saver, saver}, other,
+            intruder, here);
         if (!folder)
             return;
         const QDir dir(*folder);
