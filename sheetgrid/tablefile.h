@@ -11,6 +11,7 @@
 
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace tablefile {
 
@@ -24,6 +25,14 @@ class FileError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    FileError(const std::string &what, QString reason) : std::runtime_error(what), m_reason(std::move(reason)) {}
+
+    // Why, without what could not be done to which file (for a message that
+    // names the file itself); the whole description where it names none.
+    QString reason() const { return m_reason.isEmpty() ? QString::fromUtf8(what()) : m_reason; }
+
+private:
+    QString m_reason;
 };
 
 // The system's text for an errno value ("No space left on device").
@@ -37,7 +46,8 @@ inline QString systemReason(int code)
 [[noreturn]] inline void failAt(const QString &what, const QString &path, const QString &why)
 {
     throw FileError((what + QStringLiteral(" ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + why)
-                        .toStdString());
+                        .toStdString(),
+                    why);
 }
 
 // "B12" for (11, 1): a zero-based cell position as the table labels it, for

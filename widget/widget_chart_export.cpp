@@ -16,7 +16,6 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QDialog>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageWriter>
@@ -117,11 +116,7 @@ bool saveAtomically(const QString &name, QString &error, Write &&write)
     try {
         tablefile::writeAtomically(name, bytes);
     } catch (const tablefile::FileError &failure) {
-        // The box names the file already.
-        error = QString::fromUtf8(failure.what());
-        const QString named = QStringLiteral("cannot write ") + QDir::toNativeSeparators(name) + QStringLiteral(": ");
-        if (error.startsWith(named))
-            error.remove(0, named.size());
+        error = failure.reason(); // the box names the file already
         return false;
     }
     return true;
