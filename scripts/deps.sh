@@ -22,6 +22,9 @@ PACKAGES=(
   python3 python3-openpyxl python3-xlrd python3-xlwt python3-scipy
   # setfacl and getfacl: the save tests set ACLs and read them back.
   acl
+  # A FUSE mount for the save tests: one that shows files as another user's, as network and
+  # removable drives do (used only where the machine has /dev/fuse).
+  bindfs fuse3
   # Icon theme for the form's tool buttons where the desktop names none.
   adwaita-icon-theme
   fonts-noto-cjk

@@ -11,11 +11,14 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -36,6 +39,8 @@ QByteArray nativePath(const QString &path)
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
 // A folder a save makes: only its owner may list it, enter it or change names in it.
 constexpr mode_t kPrivateFolderMode = S_IRWXU;
+// What a plain create asks for; the umask or the folder's default ACL takes from it.
+constexpr mode_t kNewFileMode = 0666;
 
 // The stem of every name a save makes: short and of fixed length, so that any
 // name the system takes for a target can be saved, whatever its length.
@@ -61,18 +66,18 @@ void closeReporting(int descriptor, const QString &shownPath)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
 }
 
-// An empty file that the kernel made as a new file in the folder open at
-// `folder`, for the mode and ACL it gives one there: nameless where the
-// filesystem can make such a file, else under a free name
+// An empty file that the kernel made as a new file with `mode` in the folder
+// open at `folder`, for the owner, mode and ACL it gives one there: nameless
+// where the filesystem can make such a file, else under a free name
 // ".kurvix-XXXXXXXXXX.part" removed at once. Nobody else learns anything
 // from it: it stays empty. Throws FileError naming `shownPath`.
-Descriptor newFileProbe(int folder, const QString &shownPath)
+Descriptor newFileProbe(int folder, mode_t mode, const QString &shownPath)
 {
-    Descriptor probe(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    Descriptor probe(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (!probe.isOpen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray name = kStem + randomLetters(10) + ".part";
-            probe = Descriptor(::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            probe = Descriptor(::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
             if (probe.isOpen())
                 ::unlinkat(folder, name.constData(), 0);
             // Only a name already taken is worth another try.
@@ -116,21 +121,24 @@ bool namesFolder(int folder, const QByteArray &name, int own)
            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
-// The file or folder open at `descriptor` (also one opened only as a path)
-// gets exactly `mode` where the umask took bits of the mode it was made
-// with; a filesystem that keeps no modes fails nothing.
-void giveExactMode(int descriptor, mode_t mode)
+// The file or folder open at `descriptor` (a real one: a descriptor opened
+// as a path only takes no mode) gets the owner's rights of `wanted` that it
+// lacks, where a umask took them as it was made; nothing else of its mode
+// changes, so a folder keeps the set-group-ID bit the system gave it.
+// Returns false, with errno, where the filesystem refuses the change.
+bool addOwnerRights(int descriptor, mode_t wanted)
 {
     struct stat info {};
-    if (::fstat(descriptor, &info) == 0 && (info.st_mode & 07777) != mode)
-        (void)::chmod(nativePath(descriptorPath(descriptor)).constData(), mode);
+    if (::fstat(descriptor, &info) != 0)
+        return false;
+    const mode_t mode = info.st_mode & 07777;
+    return (mode & wanted) == wanted || ::fchmod(descriptor, mode | wanted) == 0;
 }
 
-// Whether the folder open at `opened`, found in the folder open at `folder`
-// under the name of one this save made, is owned as this process's new
-// files there are. Nobody else can give a folder that owner, so it is the
-// one made (or one of another process of the same user, who may do all the
-// save does anyway). Throws FileError naming `shownPath`.
+// Whether the folder open at `opened` (a descriptor of any kind), found in
+// the folder open at `folder`, is owned as this process's new files there
+// are, which nobody else can give a folder. Throws FileError naming
+// `shownPath`.
 bool ownedAsOwnFiles(int folder, int opened, const QString &shownPath)
 {
     struct stat info {};
@@ -141,9 +149,83 @@ bool ownedAsOwnFiles(int folder, int opened, const QString &shownPath)
     // A share that gives root's files to nobody, or a filesystem that gives
     // every file one owner: a new file made there tells who owns this
     // process's files.
-    const Descriptor probe = newFileProbe(folder, shownPath);
+    const Descriptor probe = newFileProbe(folder, kNewFileMode, shownPath);
     struct stat made {};
     return ::fstat(probe.get(), &made) == 0 && made.st_uid == info.st_uid;
+}
+
+// Whether the folder open for reading at `descriptor` holds nothing; false
+// where that cannot be told.
+bool isEmptyFolder(int descriptor)
+{
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    DIR *listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (listing == nullptr) {
+        if (copy >= 0)
+            ::close(copy);
+        return false;
+    }
+    bool empty = true;
+    errno = 0;
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..") {
+            empty = false;
+            break;
+        }
+    }
+    empty = empty && errno == 0;
+    ::closedir(listing);
+    return empty;
+}
+
+// Whether the folder open for reading at `opened`, found under the name of
+// the folder this save made in the folder open at `folder`, is exactly what
+// making it gave: owned as this process's new files there are, with no
+// rights beyond its owner's (the set-group-ID bit aside) where the
+// filesystem keeps modes, and empty. Anything else was put there by someone
+// who may write that folder, say a folder of this user's own renamed to that
+// name. Throws FileError naming `shownPath`.
+bool isFolderJustMade(int folder, int opened, const QString &shownPath)
+{
+    struct stat info {};
+    if (!ownedAsOwnFiles(folder, opened, shownPath) || ::fstat(opened, &info) != 0)
+        return false;
+    // Filesystems without modes (FAT, NTFS, some network mounts) show every
+    // folder with rights for others: a new private file there shows whether
+    // this one keeps the modes it is given.
+    if ((info.st_mode & 07777 & ~(kPrivateFolderMode | S_ISGID)) != 0) {
+        const Descriptor probe = newFileProbe(folder, kPrivateMode, shownPath);
+        struct stat made {};
+        if (::fstat(probe.get(), &made) != 0 || (made.st_mode & 0777 & ~kPrivateMode) == 0)
+            return false;
+    }
+    return isEmptyFolder(opened);
+}
+
+// Removes the folder `name` in the folder open at `folder` where it is the
+// folder open at `own` and empty. A filesystem that releases a closed file
+// later (FUSE) may still hold one removed from it, hidden, for a moment.
+void removeOwnFolder(int folder, const QByteArray &name, int own)
+{
+    constexpr int kAttempts = 50;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // Another user who may write the folder may have moved it aside (it
+        // then stays there, empty) and put something else under its name.
+        if (!namesFolder(folder, name, own) || ::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0
+            || errno != ENOTEMPTY)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Whoever may change names in the target's folder (in a shared one, the
+// file's owner) put another file, or a link, under the name of the file
+// judged to be written in place.
+[[noreturn]] void replacedInPlace(const QString &shownPath)
+{
+    failAt(QStringLiteral("cannot write"), shownPath,
+           QStringLiteral("the file there was replaced by another as the save began"));
 }
 
 std::function<void(testing::SaveMoment)> &momentHook()
@@ -202,10 +284,10 @@ PrivateFolder::PrivateFolder()
     m_path = QFile::decodeName(pattern);
     // A umask without the owner's rights would leave a folder in which
     // nothing can be made.
-    const Descriptor made(::open(pattern.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor made(::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     if (made.isOpen() && ::fstat(made.get(), &info) == 0 && info.st_uid == ::geteuid())
-        giveExactMode(made.get(), kPrivateFolderMode);
+        (void)addOwnerRights(made.get(), kPrivateFolderMode);
 }
 
 PrivateFolder::~PrivateFolder()
@@ -221,7 +303,7 @@ Descriptor PrivateFolder::newFile(const QString &shownPath) const
     if (!file.isOpen())
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     // Writers open it again by name, which its mode must allow whatever the umask.
-    giveExactMode(file.get(), kPrivateMode);
+    (void)addOwnerRights(file.get(), kPrivateMode);
     return file;
 }
 
@@ -232,11 +314,19 @@ SaveFile::SaveFile(SaveTarget target, Descriptor file)
 
 SaveFile::~SaveFile()
 {
+    discardStaging();
+}
+
+void SaveFile::discardStaging()
+{
     if (!m_stagingFolder.isOpen())
         return;
+    // Closed first: NFS and FUSE keep a file removed while open as a hidden
+    // file in its folder, which could then not be removed.
+    m_file.reset();
     // Nobody else can change a name in the private folder: this is the file
     // the save made, unless it took the target's place.
-    if (!m_placed)
+    if (m_stagingFileMade && !m_placed)
         ::unlinkat(m_stagingFolder.get(), kStagingName, 0);
     removeStagingFolder();
 }
@@ -255,14 +345,15 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     const bool inPlace =
         judged && (!S_ISREG(judged->st_mode) || stickyBitForbidsReplacing(folderInfo, *judged));
+    bool modesRefused = false;
     if (!inPlace)
-        if (std::optional<SaveFile> file = staged(target, shownPath))
+        if (std::optional<SaveFile> file = staged(target, &modesRefused, shownPath))
             return std::move(*file);
     reach(testing::SaveMoment::InPlaceJudged);
-    return SaveFile::inPlace(std::move(target), judged, shownPath);
+    return SaveFile::inPlace(std::move(target), judged, modesRefused, shownPath);
 }
 
-std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const QString &shownPath)
+std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool *modesRefused, const QString &shownPath)
 {
     const int folder = target.folder.get();
     QByteArray stagingName;
@@ -280,36 +371,73 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const QString &show
     reach(testing::SaveMoment::StagingFolderMade);
 
     // Whoever may write the target's folder may have put something of theirs
-    // under the new folder's name by now. It is used only where it is the
-    // folder made: nobody else may change names in that. Anything else stays
-    // as it is, and so does the folder made, wherever it was put.
-    Descriptor staging(::openat(folder, stagingName.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const int error = errno;
-    const bool replaced = staging.isOpen() ? !ownedAsOwnFiles(folder, staging.get(), shownPath)
-                                           : error == ENOENT || error == ELOOP || error == ENOTDIR;
-    if (replaced)
+    // under the new folder's name by now, even a folder of this user's. It is
+    // used only where it is exactly the folder made: nobody else may change
+    // names in that. Anything else stays as it is, nothing in it or about it
+    // changed, and so does the folder made, wherever it was put.
+    const auto replaced = [&] {
         failAt(QStringLiteral("cannot write"), shownPath,
                QStringLiteral("the folder ") + QFile::decodeName(stagingName)
                    + QStringLiteral(" that the save made there was replaced by another"));
-    if (!staging.isOpen())
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+    };
+    const Descriptor named(::openat(folder, stagingName.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!named.isOpen()) {
+        if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR)
+            replaced();
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    }
+    Descriptor staging(::openat(named.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!staging.isOpen()) {
+        const int error = errno;
+        if (!ownedAsOwnFiles(folder, named.get(), shownPath))
+            replaced();
+        // A folder of this user's that they may not list: a umask that takes
+        // the owner's rights, or a mount that shows it as another's. Nothing
+        // can be staged there.
+        if (error != EACCES && error != EPERM)
+            failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+        removeOwnFolder(folder, stagingName, named.get());
+        return std::nullopt;
+    }
+    if (!isFolderJustMade(folder, staging.get(), shownPath))
+        replaced();
 
     SaveFile file(std::move(target), Descriptor());
     file.m_stagingFolderName = stagingName;
     file.m_stagingFolder = std::move(staging); // from here on removed as the object goes
+    const int privateFolder = file.m_stagingFolder.get();
     // A umask without the owner's rights would leave a folder in which
     // nothing can be made, and a file its writer cannot open again by name.
-    giveExactMode(file.m_stagingFolder.get(), kPrivateFolderMode);
-    file.m_file = Descriptor(
-        ::openat(file.m_stagingFolder.get(), kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
-    if (!file.m_file.isOpen())
+    // A filesystem that refuses to change modes (one that shows this user's
+    // files as another's, say) would leave the staging file private once
+    // complete: the target is then written in place, as a plain write does.
+    // That is known while the staging file is still empty: it refuses even
+    // a change to the mode the file has.
+    if (addOwnerRights(privateFolder, kPrivateFolderMode)) {
+        file.m_file = Descriptor(
+            ::openat(privateFolder, kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
+        if (!file.m_file.isOpen())
+            failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        file.m_stagingFileMade = true;
+        struct stat made {};
+        if (::fstat(file.m_file.get(), &made) != 0)
+            failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        if (mayMakeAttributeCall(testing::AttributeCall::ChangeMode)
+            && ::fchmod(file.m_file.get(), (made.st_mode & 07777) | kPrivateMode) == 0) {
+            reach(testing::SaveMoment::StagingFileMade);
+            return file;
+        }
+    }
+    if (errno != EPERM)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    giveExactMode(file.m_file.get(), kPrivateMode);
-    reach(testing::SaveMoment::StagingFileMade);
-    return file;
+    *modesRefused = true;
+    file.discardStaging();
+    target = SaveTarget{std::move(file.m_folder), std::move(file.m_targetName)};
+    return std::nullopt;
 }
 
-SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &judged, const QString &shownPath)
+SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool modesRefused,
+                           const QString &shownPath)
 {
     // A link there now was put in the target's place meanwhile and is not
     // followed. Not blocking: a named pipe that no program reads from would
@@ -325,7 +453,10 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
         if (!file.isOpen() && errno == EWOULDBLOCK)
             file = Descriptor(::openat(folder, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
     } else {
-        file = Descriptor(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
+        // Where modes cannot be given later, the file is made as a plain
+        // create makes it.
+        file = Descriptor(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                   modesRefused ? kNewFileMode : kPrivateMode));
     }
     if (!file.isOpen()) {
         const int error = errno;
@@ -333,6 +464,8 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
         if (error == ENXIO && ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISFIFO(info.st_mode))
             failAt(QStringLiteral("cannot write"), shownPath,
                    QStringLiteral("no program is reading from the named pipe"));
+        if (judged && error == ELOOP) // a link now stands where the file was
+            replacedInPlace(shownPath);
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
     }
     struct stat info {};
@@ -342,14 +475,13 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
     // owner) may have put another file under the name since it was judged,
     // even a hard link to a file of this user's.
     if (judged && (info.st_dev != judged->st_dev || info.st_ino != judged->st_ino))
-        failAt(QStringLiteral("cannot write"), shownPath,
-               QStringLiteral("the file there was replaced by another as the save began"));
+        replacedInPlace(shownPath);
     // From here on writes wait for a slow reader, as they would have anyway.
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     SaveFile saved(std::move(target), std::move(file));
-    saved.m_created = !judged;
+    saved.m_created = !judged && !modesRefused;
     saved.m_emptyFirst = judged && S_ISREG(info.st_mode);
     return saved;
 }
@@ -395,16 +527,14 @@ void SaveFile::giveNewFileAttributes(const QString &shownPath)
     // A folder made in the target's folder has its default ACL and, where it
     // has the set-group-ID bit, its group: a new file in it is what a new
     // file in the target's folder is.
-    const Descriptor probe = newFileProbe(m_stagingFolder.isOpen() ? m_stagingFolder.get() : m_folder.get(), shownPath);
+    const Descriptor probe =
+        newFileProbe(m_stagingFolder.isOpen() ? m_stagingFolder.get() : m_folder.get(), kNewFileMode, shownPath);
     takeNewFileAttributes(m_file.get(), probe.get(), shownPath);
 }
 
 void SaveFile::removeStagingFolder()
 {
-    // Another user who may write the target's folder may have moved it aside
-    // (it then stays there, empty) and put something else under its name.
-    if (namesFolder(m_folder.get(), m_stagingFolderName, m_stagingFolder.get()))
-        ::unlinkat(m_folder.get(), m_stagingFolderName.constData(), AT_REMOVEDIR);
+    removeOwnFolder(m_folder.get(), m_stagingFolderName, m_stagingFolder.get());
     m_stagingFolder.reset();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The files a save writes. Every file it makes is private from its creation
-// (files 0600, folders 0700, whatever the umask), so nobody else reads a
-// table while it is being written, and is removed when the save fails, known
-// by the descriptor the save holds, never by its name alone. Everything is written through
-// the descriptor the save opened, never into a file found again by name.
+// (files 0600, folders 0700: the owner's rights that a umask took are added,
+// nothing else changed), so nobody else reads a table while it is being
+// written, and is removed when the save fails, closed first, known by the
+// descriptor the save holds, never by its name alone. Everything is written
+// through the descriptor the save opened, never into a file found again by
+// name.
 // A staging file lies in a folder that the save makes in the target's folder
 // and that only this user may enter or change, so nobody else can put
 // anything under its name or take it away: it is moved onto the target
@@ -93,17 +95,25 @@ public:
     //   (six random lowercase letters or digits, mode 0700 whatever the
     //   umask) in the target's folder, which replaces the target on
     //   complete(); the file and the folder are removed if it never does.
+    //   The folder keeps the set-group-ID bit the system gives it in such a
+    //   folder, so a new file gets the group a plain create there gives.
     //   Where the name of that folder opens anything but the folder the save
-    //   made (another user who may write the target's folder put something
-    //   there), the save fails and removes nothing.
+    //   made, empty, with no rights for others (another user who may write
+    //   the target's folder put something there, even a folder of this
+    //   user's), the save fails and changes or removes nothing of it.
+    //   Where the filesystem refuses to change the staging file's mode, or
+    //   this user may not list the folder made, the target is written in
+    //   place instead.
     // - In place, the target itself (created when it is not there yet),
     //   where it is there but no regular file (a device, a pipe), which a
     //   replacement would turn into a plain file; where the folder's sticky
     //   bit forbids this user to replace it (another user's file in a shared
-    //   folder such as /tmp); and where the folder refuses new entries (one
-    //   the user may not write, or an immutable one). A file that is there is
-    //   opened only if it still is the file so judged, and a link there is
-    //   not followed. A named pipe that no program reads from fails at once.
+    //   folder such as /tmp); where the folder refuses new entries (one the
+    //   user may not write, or an immutable one); and as above. A file that is
+    //   there is opened only if it still is the file so judged (no link put
+    //   in its place meanwhile). A named pipe that no program reads from fails
+    //   at once. A new file made where modes cannot be changed is made as a
+    //   plain create makes it.
     //   An existing file is emptied only as the first byte is written (or on
     //   complete() where none is), so a failure before leaves it as it was.
     // Throws FileError naming `shownPath`.
@@ -134,12 +144,14 @@ public:
 
 private:
     SaveFile(SaveTarget target, Descriptor file);
-    static std::optional<SaveFile> staged(SaveTarget &target, const QString &shownPath);
-    static SaveFile inPlace(SaveTarget target, const std::optional<struct stat> &judged, const QString &shownPath);
+    static std::optional<SaveFile> staged(SaveTarget &target, bool *modesRefused, const QString &shownPath);
+    static SaveFile inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool modesRefused,
+                            const QString &shownPath);
     void giveNewFileAttributes(const QString &shownPath);
     void emptyOnce(const QString &shownPath);
     void closeFile(const QString &shownPath);
     void removeStagingFolder();
+    void discardStaging();
 
     Descriptor m_file;
     // The target's folder and the target's name there.
@@ -148,6 +160,7 @@ private:
     // A staging file's private folder, and its name in the target's folder.
     Descriptor m_stagingFolder;
     QByteArray m_stagingFolderName;
+    bool m_stagingFileMade = false; // the staging file was made by this save (and is removed unless placed)
     bool m_created = false;    // made by this save in place, so it gets the attributes of a new file
     bool m_emptyFirst = false; // a regular file written in place, not yet emptied
     bool m_placed = false;     // the staging file took the target's place

@@ -25,13 +25,13 @@ qsizetype nameStart(const QByteArray &path)
     return path.lastIndexOf('/') + 1;
 }
 
-// The folder part of `path` to open ("." for a bare name, "/" for one at the root).
+// The folder part of `path` to open, ending in "." ("." for a bare name,
+// "/." for one at the root): a link that names the folder is then walked as
+// an open of the whole path walks it, in the middle of the path, where the
+// system's guard for links at the end of a path does not apply.
 QByteArray folderPart(const QByteArray &path)
 {
-    const qsizetype start = nameStart(path);
-    if (start == 0)
-        return ".";
-    return start == 1 ? QByteArray("/") : path.left(start - 1);
+    return path.left(nameStart(path)) + '.';
 }
 
 // The system's rule for links in shared folders: a link in a folder that

@@ -43,7 +43,8 @@ void loadIntoTable(CleverTableWidget &table, const QString &path, const QString 
 // Writers get the rectangle's value texts; a blank cell is "" or " " as the
 // table holds it, and each format writes blanks its own way.
 using ByteWriter = std::function<QByteArray(const Rows &rows)>;
-using FileWriter = std::function<void(const Rows &rows, const QString &temporaryPath)>;
+// `shownPath`: the file the user chose, for the writer's failures to name.
+using FileWriter = std::function<void(const Rows &rows, const QString &temporaryPath, const QString &shownPath)>;
 
 // For formats encoded in memory: the bytes replace the target in one step.
 void saveBytesFromTable(CleverTableWidget &table, const QString &path, const ByteWriter &write);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace tablefile {
 
 namespace {
@@ -56,6 +58,12 @@ void writeAtomically(const QString &path, const QByteArray &bytes)
 
 void writeThroughTemporary(const QString &path, const std::function<void(const QString &)> &write)
 {
+    // The writer is handed its file's name in /proc; without /proc (a
+    // container or chroot that mounts none) it could not open it.
+    struct stat descriptors {};
+    if (::stat("/proc/self/fd", &descriptors) != 0)
+        failAt(QStringLiteral("cannot write"), path,
+               QStringLiteral("saving a workbook in this format needs /proc, which is not mounted here"));
     SaveFile file = SaveFile::open(writableTarget(path), path);
     if (file.isStaged()) {
         write(file.writerPath());

@@ -41,7 +41,8 @@ void writeAtomically(const QString &path, const QByteArray &bytes);
 // failure it is removed and an existing target is left unchanged. Where the
 // target is written in place, it is opened first, the fresh file lies in a
 // private folder in the system's temporary folder and is copied into the
-// target. Throws FileError.
+// target. Needs /proc; without it fails before anything is made. Throws
+// FileError.
 void writeThroughTemporary(const QString &path, const std::function<void(const QString &temporaryPath)> &write);
 
 } // namespace tablefile

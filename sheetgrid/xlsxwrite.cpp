@@ -112,15 +112,18 @@ std::int64_t leastSheetBytes(const tablefile::Rows &rows)
 // library's temporary files in `scratch` were most likely cut short, which it
 // neither notices nor reports, and they are gone by now: a file size limit or
 // a free space smaller than the sheet needs names the system's reason, and
-// otherwise the failure says that the workbook could not be completed.
-void requireComplete(const tablefile::Rows &rows, const QString &path, const QString &scratch)
+// otherwise the failure says that the workbook could not be completed. Either
+// names `shownPath`.
+void requireComplete(const tablefile::Rows &rows, const QString &path, const QString &scratch,
+                     const QString &shownPath)
 {
     try {
         requireReadsBack(rows, path);
     } catch (const FileError &error) {
         if (const std::optional<int> limit = tablefile::limitBelow(scratch, leastSheetBytes(rows)))
-            throw FileError("cannot save the workbook: " + tablefile::systemReason(*limit).toStdString());
-        throw FileError(std::string("the workbook could not be completed: ") + error.what());
+            tablefile::failAt(QStringLiteral("cannot write"), shownPath, tablefile::systemReason(*limit));
+        tablefile::failAt(QStringLiteral("cannot write"), shownPath,
+                          QStringLiteral("the workbook could not be completed: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -160,8 +163,9 @@ QByteArray cellText(const QString &text, qsizetype r, qsizetype c)
 
 } // namespace
 
-void writeXlsx(const tablefile::Rows &rows, const QString &path)
+void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &shownPath)
 {
+    const QString &named = shownPath.isEmpty() ? path : shownPath;
     requireLoadsAgain(rows);
     // Rows go out as they are written (all in ascending order here) instead of
     // being held whole in memory: a third of the time and memory for large
@@ -199,8 +203,9 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path)
     const lxw_error error = workbook_close(workbook.release());
     const int systemError = errno;
     if (error != LXW_NO_ERROR)
-        throw FileError("cannot save the workbook: " + closeFailure(error, systemError));
-    requireComplete(rows, path, scratch.path());
+        tablefile::failAt(QStringLiteral("cannot write"), named,
+                          QString::fromStdString(closeFailure(error, systemError)));
+    requireComplete(rows, path, scratch.path(), named);
 }
 
 } // namespace xlsxfile

@@ -17,533 +17,29 @@
 // Another user acts at one exact moment of a save through the save's test
 // hook, from a process of their own that the test starts.
 
-#include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/savefiles.h"
 #include "sheetgrid/savetarget.h"
-#include "sheetgrid/tablefile.h"
-#include "sheetgrid/writelimits.h"
 #include "sheetgrid/xlsxwrite.h"
 
-#include "filefixture.h"
-#include "tablefixture.h"
+#include "savefixture.h"
 
-#include "sheetgriditem/celltext.h"
-
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
 
-#include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <functional>
 #include <map>
-#include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <tuple>
-#include <vector>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <grp.h>
-#include <sched.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/vfs.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
-using filetest::BoxLog;
-using filetest::put;
-using tablefile::Rows;
+using namespace savetest;
 
 namespace {
-
-// ---- rows that run again in a child process ------------------------------------------
-
-// What a child process started for the current test row is for.
-enum class Role {
-    Unprivileged,              // runs as kUnprivilegedId, where permissions apply
-    UnprivilegedInGroup,       // the same, with kSharedGroupId among its groups
-    FileSizeLimit,             // no file may grow beyond kFileSizeLimit bytes; SIGXFSZ at its default
-    UnprivilegedFileSizeLimit, // both: under the file size limit, and as kUnprivilegedId when started by root
-    FullDisk,                  // its folder is a filesystem of kFullDiskBytes, private to the child
-    FullTemporaryFolder,       // its system temporary folder (TMPDIR) is such a filesystem, its folder is not
-    SameFileSaver,             // saves one file over and over while another such child does the same
-};
-
-constexpr uid_t kUnprivilegedId = 65534; // "nobody"
-constexpr uid_t kOtherUserId = 65533;
-constexpr uid_t kFolderOwnerId = 65532; // owns the shared folders of the link tests
-constexpr gid_t kSharedGroupId = 100; // "users"
-constexpr rlim_t kFileSizeLimit = 64 * 1024;
-constexpr unsigned long kFullDiskBytes = 64 * 1024;
-constexpr char kFullDiskOptions[] = "size=65536";
-// A child exits with this when it could not take its role.
-constexpr int kRoleRefused = 125;
-// A child still running after this has hung.
-constexpr int kChildTimeoutMs = 120000;
-
-constexpr char kRoleVariable[] = "KURVIX_SAVE_TEST_ROLE";
-constexpr char kFolderVariable[] = "KURVIX_SAVE_TEST_FOLDER";
-constexpr char kTableVariable[] = "KURVIX_SAVE_TEST_TABLE"; // which of two tables a SameFileSaver saves
-
-QString roleName(Role role)
-{
-    switch (role) {
-    case Role::Unprivileged:
-        return QStringLiteral("unprivileged");
-    case Role::UnprivilegedInGroup:
-        return QStringLiteral("unprivileged-in-group");
-    case Role::FileSizeLimit:
-        return QStringLiteral("file-size-limit");
-    case Role::UnprivilegedFileSizeLimit:
-        return QStringLiteral("unprivileged-file-size-limit");
-    case Role::FullDisk:
-        return QStringLiteral("full-disk");
-    case Role::FullTemporaryFolder:
-        return QStringLiteral("full-temporary-folder");
-    case Role::SameFileSaver:
-        return QStringLiteral("same-file-saver");
-    }
-    return {};
-}
-
-bool isChild(Role role)
-{
-    return qEnvironmentVariable(kRoleVariable) == roleName(role);
-}
-
-bool isUnprivileged(Role role)
-{
-    return role == Role::Unprivileged || role == Role::UnprivilegedInGroup || role == Role::UnprivilegedFileSizeLimit;
-}
-
-bool hasFileSizeLimit(Role role)
-{
-    return role == Role::FileSizeLimit || role == Role::UnprivilegedFileSizeLimit;
-}
-
-// The role this process was started for, if it is such a child.
-std::optional<Role> childRole()
-{
-    for (Role role : {Role::Unprivileged, Role::UnprivilegedInGroup, Role::FileSizeLimit,
-                      Role::UnprivilegedFileSizeLimit, Role::FullDisk, Role::FullTemporaryFolder,
-                      Role::SameFileSaver})
-        if (isChild(role))
-            return role;
-    return std::nullopt;
-}
-
-// Becomes `user`, with a group of the same number; `groups`: the
-// supplementary groups the user keeps. System calls only.
-bool becomeUser(uid_t user, const std::vector<gid_t> &groups = {})
-{
-    return ::setgroups(groups.size(), groups.data()) == 0 && ::setresgid(user, user, user) == 0
-           && ::setresuid(user, user, user) == 0;
-}
-
-bool becomeUnprivileged(const std::vector<gid_t> &groups = {})
-{
-    return becomeUser(kUnprivilegedId, groups);
-}
-
-// Takes the role in the child between fork and exec: system calls only.
-// `mountPoint`: where a role with a small filesystem mounts it.
-void takeRole(Role role, const char *mountPoint)
-{
-    bool taken = false;
-    switch (role) {
-    case Role::Unprivileged:
-        taken = becomeUnprivileged();
-        break;
-    case Role::UnprivilegedInGroup:
-        taken = becomeUnprivileged({kSharedGroupId});
-        break;
-    case Role::FileSizeLimit:
-    case Role::UnprivilegedFileSizeLimit: {
-        // At its default the signal ends the process at the first write past the
-        // limit, unless the program's start-up ignores it (initTestCase).
-        const rlimit limit{kFileSizeLimit, kFileSizeLimit};
-        taken = ::signal(SIGXFSZ, SIG_DFL) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-        // Any other user is unprivileged already.
-        if (taken && role == Role::UnprivilegedFileSizeLimit && ::geteuid() == 0)
-            taken = becomeUnprivileged();
-        break;
-    }
-    case Role::FullDisk:
-    case Role::FullTemporaryFolder:
-        // A mount namespace of its own: the small filesystem vanishes with the child.
-        taken = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                && ::mount("tmpfs", mountPoint, "tmpfs", MS_NOSUID | MS_NODEV, kFullDiskOptions) == 0;
-        break;
-    case Role::SameFileSaver:
-        taken = true; // as this process is
-        break;
-    }
-    if (!taken)
-        ::_exit(kRoleRefused);
-}
-
-// An environment for a child process that takes `role`, its files in `folder`.
-QProcessEnvironment childEnvironment(Role role, const QString &folder)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kRoleVariable), roleName(role));
-    environment.insert(QString::fromLatin1(kFolderVariable), folder);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return environment;
-}
-
-// Starts this program again in `child` for the current test row, in a
-// process that takes `role`. `mountPoint`: where a role with a small
-// filesystem mounts it.
-void startChild(QProcess &child, Role role, const QProcessEnvironment &environment, const QByteArray &mountPoint = {})
-{
-    const QString row = QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(":")
-                        + QString::fromUtf8(QTest::currentDataTag());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setChildProcessModifier([role, mountPoint] { takeRole(role, mountPoint.constData()); });
-    child.start(QCoreApplication::applicationFilePath(), {row});
-}
-
-// Waits for a child from startChild() and makes its outcome this row's: a
-// failure, a skip or a hang of the child. `passed` is set where it passed.
-void finishChild(QProcess &child, Role role, bool *passed)
-{
-    *passed = false;
-    if (!child.waitForStarted(kChildTimeoutMs))
-        QSKIP(qPrintable(QStringLiteral("this program cannot run as a child (") + roleName(role)
-                         + QStringLiteral("): ") + child.errorString()));
-    if (!child.waitForFinished(kChildTimeoutMs)) {
-        child.kill();
-        child.waitForFinished();
-        QFAIL(qPrintable(QStringLiteral("the child (") + roleName(role) + QStringLiteral(") hung:\n")
-                         + QString::fromLocal8Bit(child.readAll())));
-    }
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == kRoleRefused)
-        QSKIP(qPrintable(QStringLiteral("the child could not take its role (") + roleName(role)
-                         + QStringLiteral("): no privilege for it here")));
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    const QString name = QStringLiteral("TestFileSaves::") + QString::fromLatin1(QTest::currentTestFunction())
-                         + QStringLiteral("(") + QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(")");
-    for (const QString &line : output.split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("SKIP   : ") + name))
-            QSKIP(qPrintable(line));
-    QVERIFY2(output.contains(QStringLiteral("PASS   : ") + name), qPrintable(output));
-    *passed = true;
-}
-
-// Runs the current test row again in a child process that takes `role`, and
-// makes its outcome this row's: a failure, a skip or a hang of the child.
-// `prepare` puts the row's files into the child's folder first, from here.
-void runInChild(Role role, const std::function<bool(const QString &folder)> &prepare = {})
-{
-    const bool mounts = role == Role::FullDisk || role == Role::FullTemporaryFolder;
-    if (mounts && ::geteuid() != 0)
-        QSKIP("a small full filesystem is mounted only as root");
-    // The child's files stay in this folder, which this process removes
-    // whatever the child left there.
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    if (isUnprivileged(role) && ::geteuid() == 0)
-        QVERIFY(::chown(QFile::encodeName(folder.path()).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
-    if (prepare)
-        QVERIFY(prepare(folder.path()));
-    // The small filesystem: the folder itself, or a temporary folder within it.
-    QString small;
-    if (role == Role::FullDisk)
-        small = folder.path();
-    if (role == Role::FullTemporaryFolder) {
-        small = folder.filePath(QStringLiteral("tmp"));
-        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("tmp")));
-    }
-
-    QProcessEnvironment environment = childEnvironment(role, folder.path());
-    if (role == Role::FullTemporaryFolder)
-        environment.insert(QStringLiteral("TMPDIR"), small);
-    else if (role != Role::FullDisk)
-        environment.insert(QStringLiteral("TMPDIR"), folder.path());
-
-    QProcess child;
-    startChild(child, role, environment, QFile::encodeName(small));
-    bool passed = false;
-    finishChild(child, role, &passed);
-}
-
-// A row whose files root prepares with `prepare` (files of other users, say):
-// the folder where its checks run in this process, a new one here (kept in
-// `here`) for a row of root's, the child's own in the child; none where the
-// row ran in a child process that takes `role` instead, for an `unprivileged`
-// row, and its outcome was checked here, or where it cannot run.
-std::optional<QString> preparedFolder(bool unprivileged, Role role,
-                                      const std::function<bool(const QString &folder)> &prepare,
-                                      std::optional<QTemporaryDir> &here)
-{
-    if (isChild(role))
-        return qEnvironmentVariable(kFolderVariable);
-    if (::geteuid() != 0) {
-        QTest::qSkip("files of other users are made only as root", __FILE__, __LINE__);
-        return std::nullopt;
-    }
-    if (unprivileged) {
-        runInChild(role, prepare);
-        return std::nullopt;
-    }
-    here.emplace();
-    if (!here->isValid() || !prepare(here->path())) {
-        QTest::qFail("the row's files could not be made", __FILE__, __LINE__);
-        return std::nullopt;
-    }
-    return here->path();
-}
-
-// Whether the current row's checks run in this process; otherwise the row has
-// run in a child process that takes `role`, and its outcome was checked here.
-bool runsHere(Role role)
-{
-    if (isChild(role))
-        return true;
-    if (role == Role::Unprivileged && ::geteuid() != 0)
-        return true;
-    runInChild(role);
-    return false;
-}
-
-// ---- saves ------------------------------------------------------------------------
-
-const QByteArray kOldBytes("old content\r\n");
-
-// The small table the tests save, and what it becomes in each format.
-const Rows kNewRows{{"new", ""}, {"", "数据"}};
-QString savedText(const QString &format)
-{
-    return format == QStringLiteral("csv") ? QStringLiteral("new, \r\n ,数据\r\n") : QStringLiteral("0,0:new\n1,1:数据");
-}
-
-// A table of `rowCount` rows of four texts that compress poorly.
-Rows randomRows(int rowCount)
-{
-    std::mt19937 random(20240601);
-    const QString digits = QStringLiteral("0123456789abcdef");
-    Rows rows;
-    rows.reserve(rowCount);
-    for (int r = 0; r < rowCount; ++r) {
-        QStringList row;
-        for (int c = 0; c < 4; ++c) {
-            QString text;
-            for (int i = 0; i < 32; ++i)
-                text += digits.at(int(random() % 16));
-            row << text;
-        }
-        rows << row;
-    }
-    return rows;
-}
-
-// A table whose file in every format is far larger than kFileSizeLimit and
-// kFullDiskBytes.
-Rows bigRows()
-{
-    return randomRows(2000);
-}
-
-struct SaveOutcome
-{
-    QList<dialogseam::MessageRequest> boxes;
-    QStringList debugLines;
-};
-
-// Saves `rows` as a table through its method for `format`.
-SaveOutcome save(const Rows &rows, const QString &format, const QString &path)
-{
-    BoxLog boxes;
-    DebugCapture debug;
-    qsizetype width = 0;
-    for (const QStringList &row : rows)
-        width = std::max(width, row.size());
-    CleverTableWidget table(nullptr, int(rows.size()), int(width));
-    {
-        const auto bulk = table.bulk_change(); // the extent once, not after every cell
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c)
-                if (!rows[r][c].isEmpty())
-                    put(table, r, c, rows[r][c]);
-    }
-    table.get_max_content_pos();
-    debug.lines.clear();
-    (table.*filetest::formatMethods(format).save)(path);
-    return {boxes.boxes, debug.lines};
-}
-
-// The boxes and debug lines, for the message of a failed check.
-QString summary(const SaveOutcome &outcome)
-{
-    QStringList lines;
-    for (const auto &box : outcome.boxes)
-        lines << QStringLiteral("box ") + box.title + QStringLiteral(": ") + box.text;
-    for (const QString &line : outcome.debugLines)
-        lines << QStringLiteral("debug: ") + line;
-    return lines.join(QLatin1Char('\n'));
-}
-
-bool succeeded(const SaveOutcome &outcome, const QString &path)
-{
-    return outcome.boxes.size() == 1 && outcome.boxes.first().icon == QMessageBox::Information
-           && outcome.boxes.first().title == QStringLiteral("保存成功")
-           && outcome.boxes.first().text == QStringLiteral("文件已保存至：") + path
-           && outcome.debugLines == QStringList{QStringLiteral("Saved file: ") + path};
-}
-
-// The description of a failed save (its one error box, repeated by its one
-// debug line); a null string when the save did anything else.
-QString failure(const SaveOutcome &outcome)
-{
-    const QString fixed = QStringLiteral("保存文件时出现错误\n\n");
-    if (outcome.boxes.size() != 1 || outcome.boxes.first().icon != QMessageBox::Critical
-        || outcome.boxes.first().title != QStringLiteral("保存错误") || !outcome.boxes.first().text.startsWith(fixed))
-        return {};
-    const QString description = outcome.boxes.first().text.mid(fixed.size());
-    if (outcome.debugLines != QStringList{QStringLiteral("Error saving file: ") + description})
-        return {};
-    return description;
-}
-
-// How many of a series of saves failed, and the first failure.
-QString failedSaves(const QStringList &summaries)
-{
-    return celltext::intText(summaries.size()) + QStringLiteral(" saves failed, the first: ") + summaries.value(0);
-}
-
-// The system's text for an errno value, as this process words it.
-QString reason(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-// Whether `outcome` is a failure that names the system's reason `code`.
-bool failedFor(const SaveOutcome &outcome, int code)
-{
-    return failure(outcome).endsWith(QStringLiteral(": ") + reason(code));
-}
-
-// Every entry of a folder, hidden ones and dangling links included.
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-// What an independent reader finds in a saved file: a CSV file's text as it
-// is; a workbook's cells as "row,column:text" lines (python3-openpyxl for
-// .xlsx, python3-xlrd for .xls).
-const char *const kWorkbookReader = R"(
-import sys
-path, kind = sys.argv[1], sys.argv[2]
-if kind == 'xlsx':
-    from openpyxl import load_workbook
-    sheet = load_workbook(path).worksheets[0]
-    cells = [(c.row - 1, c.column - 1, c.value) for row in sheet.iter_rows() for c in row if c.value is not None]
-else:
-    import xlrd
-    sheet = xlrd.open_workbook(path).sheet_by_index(0)
-    cells = [(r, c, sheet.cell_value(r, c)) for r in range(sheet.nrows) for c in range(sheet.ncols)
-             if sheet.cell_type(r, c) != xlrd.XL_CELL_EMPTY]
-sys.stdout.buffer.write('\n'.join('%d,%d:%s' % cell for cell in cells).encode('utf-8'))
-)";
-
-QString readBack(const QString &format, const QString &path, QString *error)
-{
-    if (format == QStringLiteral("csv")) {
-        error->clear();
-        return QString::fromUtf8(filetest::readFile(path));
-    }
-    return QString::fromUtf8(filetest::runPython(QString::fromLatin1(kWorkbookReader), {path, format}, error));
-}
-
-// A file name of exactly `bytes` bytes in UTF-8 ending in ".<format>": "b"s,
-// or as many Chinese characters (3 bytes each) as fit, and "b"s for the rest.
-QString longName(int bytes, bool chinese, const QString &format)
-{
-    const int stem = bytes - 1 - int(format.size());
-    const int characters = chinese ? stem / 3 : 0;
-    return QStringLiteral("数据表").repeated(characters).left(characters)
-           + QString(stem - 3 * characters, QLatin1Char('b')) + QStringLiteral(".") + format;
-}
-
-// What the table's own load of `format` makes of the file at `path`: every
-// cell of the loaded rectangle, a blank one as "" ("" and " " alike).
-Rows loadBack(const QString &format, const QString &path, QString *error)
-{
-    BoxLog boxes;
-    DebugCapture debug;
-    CleverTableWidget table(nullptr, 1, 1);
-    (table.*filetest::formatMethods(format).load)(path);
-    *error = boxes.boxes.isEmpty() ? QString() : boxes.boxes.first().text;
-    table.get_max_content_pos();
-    Rows rows;
-    for (int r = 0; r <= table.max_content_row; ++r) {
-        QStringList row;
-        for (int c = 0; c <= table.max_content_col; ++c) {
-            const QString text = filetest::cell(table, r, c);
-            row << (celltext::isBlankText(text) ? QString() : text);
-        }
-        rows << row;
-    }
-    return rows;
-}
-
-// Gives a folder its mode back when the test ends, also after a failed check,
-// so that it can be removed.
-class ModeRestorer
-{
-public:
-    explicit ModeRestorer(QString path) : m_path(std::move(path)), m_mode(QFile::permissions(m_path)) {}
-    ~ModeRestorer() { QFile::setPermissions(m_path, m_mode); }
-    ModeRestorer(const ModeRestorer &) = delete;
-    ModeRestorer &operator=(const ModeRestorer &) = delete;
-
-private:
-    QString m_path;
-    QFile::Permissions m_mode;
-};
-
-constexpr QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
-constexpr QFile::Permissions kReadOnlyFolder = kReadOnly | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup
-                                               | QFile::ExeOther;
-
-void addFormatRows()
-{
-    QTest::addColumn<QString>("format");
-    for (const char *format : {"csv", "xlsx", "xls"})
-        QTest::newRow(format) << QString::fromLatin1(format);
-}
-
-// Each format with a target that is there and one that is not yet, the rows
-// named "<format>, <there>" and "<format>, <missing>".
-void addFormatAndExistenceRows(const char *there, const char *missing)
-{
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<bool>("exists");
-    for (const char *format : {"csv", "xlsx", "xls"}) {
-        QTest::addRow("%s, %s", format, there) << QString::fromLatin1(format) << true;
-        QTest::addRow("%s, %s", format, missing) << QString::fromLatin1(format) << false;
-    }
-}
 
 // A named pipe "pipe.<format>" alone in a folder of its own.
 struct NamedPipe
@@ -567,57 +63,6 @@ struct NamedPipe
     const QTemporaryDir folder;
     const QString path;
     const QByteArray name;
-};
-
-// ---- modes, owners and groups --------------------------------------------------------
-
-// What stat() says of a file: its permission bits, owner and group.
-struct Attributes
-{
-    mode_t mode = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
-    friend bool operator==(const Attributes &, const Attributes &) = default;
-};
-
-std::optional<Attributes> attributes(const QString &path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return Attributes{mode_t(info.st_mode & 07777), info.st_uid, info.st_gid};
-}
-
-QString describe(const std::optional<Attributes> &found)
-{
-    if (!found)
-        return QStringLiteral("no file");
-    char digits[8] = {};
-    const char *end = std::to_chars(digits, digits + sizeof digits, unsigned(found->mode), 8).ptr;
-    return QString::fromLatin1(digits, end - digits).rightJustified(4, QLatin1Char('0')) + QStringLiteral(" ")
-           + celltext::intText(found->owner) + QStringLiteral(":") + celltext::intText(found->group);
-}
-
-// A file holding kOldBytes with these attributes; only root may give it
-// another owner.
-bool makeFile(const QString &path, const Attributes &wanted)
-{
-    const QByteArray name = QFile::encodeName(path);
-    return filetest::writeFile(path, kOldBytes) && ::chown(name.constData(), wanted.owner, wanted.group) == 0
-           && ::chmod(name.constData(), wanted.mode) == 0 && attributes(path) == wanted;
-}
-
-// Sets the file mode mask for the life of the object.
-class FileModeMask
-{
-public:
-    explicit FileModeMask(mode_t mask) : m_old(::umask(mask)) {}
-    ~FileModeMask() { ::umask(m_old); }
-    FileModeMask(const FileModeMask &) = delete;
-    FileModeMask &operator=(const FileModeMask &) = delete;
-
-private:
-    mode_t m_old;
 };
 
 // Keeps the calling thread on one of the processors it may run on, for the
@@ -654,57 +99,6 @@ private:
     cpu_set_t m_before{};
     int m_processor = -1;
 };
-
-// ---- access ACLs, set and shown by setfacl and getfacl (Debian package acl) ----------------
-
-// Why ACLs cannot be tested here (no tools, or a filesystem that keeps none);
-// empty where they can.
-QString aclsUnavailable()
-{
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return QStringLiteral("no temporary folder");
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:65533:r--"),
-                                           dir.path()});
-    if (!tool.waitForStarted() || !tool.waitForFinished())
-        return QStringLiteral("setfacl (Debian package acl) does not run here");
-    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return QStringLiteral("the temporary folder's filesystem keeps no ACLs: ")
-               + QString::fromLocal8Bit(tool.readAll()).trimmed();
-    return {};
-}
-
-enum class AclKind { Access, FolderDefault };
-
-// Adds the entries of `spec` ("u:65533:r--,g::rw-") to a file's access ACL or
-// a folder's default ACL.
-bool setAcl(const QString &path, const QString &spec, AclKind kind = AclKind::Access)
-{
-    QStringList args;
-    if (kind == AclKind::FolderDefault)
-        args << QStringLiteral("-d");
-    args << QStringLiteral("-m") << spec << path;
-    return QProcess::execute(QStringLiteral("setfacl"), args) == 0;
-}
-
-// A file's ACL as getfacl lists it, its entries joined by ",".
-QString aclText(const QString &path)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("getfacl"), {QStringLiteral("-cnpE"), path});
-    if (!tool.waitForFinished() || tool.exitCode() != 0)
-        return QStringLiteral("getfacl failed: ") + QString::fromLocal8Bit(tool.readAllStandardError());
-    const QString listing = QString::fromLocal8Bit(tool.readAllStandardOutput());
-    return listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(','));
-}
-
-// Whether a file has an access ACL beyond its mode.
-bool hasAccessAcl(const QString &path)
-{
-    return ::lgetxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", nullptr, 0) >= 0;
-}
 
 // A row of savedFileAttributes: who saves over which file (none: a new one),
 // with which ACLs, under which umask, and what the saved file is.
@@ -834,10 +228,17 @@ def intrude(path, replacement, victim, reach):
             with open(staged, 'wb') as out:
                 out.write(b'a file of another user\n')
     print('swapped', os.path.basename(path), flush=True)
-def relink(target, victim):
+def relink(target, victim, how='hard'):
     os.unlink(target)
-    os.link(victim, target)
+    if how == 'symbolic':
+        os.symlink(victim, target)
+    else:
+        os.link(victim, target)
     print('relinked', flush=True)
+def substitute(path, mine):
+    os.rename(path, path + '.moved')
+    os.rename(mine, path)
+    print('swapped', os.path.basename(path), flush=True)
 )";
 
 // The bytes of the other user's file that kIntrusion puts in place.
@@ -1110,17 +511,9 @@ private:
     int m_folder;
 };
 
-// A symbolic link at `path` to `target`, owned by `owner`.
-bool makeLink(const QString &target, const QString &path, uid_t owner)
-{
-    return QFile::link(target, path) && ::lchown(QFile::encodeName(path).constData(), owner, owner) == 0;
-}
-
 } // namespace
 
-Q_DECLARE_METATYPE(Role)
 Q_DECLARE_METATYPE(LinkCase)
-Q_DECLARE_METATYPE(Attributes)
 Q_DECLARE_METATYPE(AttributeCase)
 
 class TestFileSaves : public QObject
@@ -1128,31 +521,7 @@ class TestFileSaves : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        const std::optional<Role> role = childRole();
-        if (role && hasFileSizeLimit(*role)) {
-            // Started as the program is: SIGXFSZ at its default, without the
-            // program's start-up below the first write past the limit would
-            // end this process.
-            struct sigaction current {};
-            QVERIFY(::sigaction(SIGXFSZ, nullptr, &current) == 0);
-            QVERIFY(current.sa_handler == SIG_DFL);
-        }
-        // As the program's start-up: writes past the file size limit or into
-        // a pipe whose reader has gone fail instead of ending the process.
-        tablefile::ignoreWriteFailureSignals();
-        if (!role) {
-            // A temporary folder of this run's own, where whatever a save leaves
-            // shows; an unprivileged child may pass through it to its own folder.
-            m_temporaryFolder.emplace();
-            QVERIFY(m_temporaryFolder->isValid());
-            QVERIFY(QFile::setPermissions(m_temporaryFolder->path(), QFile::ReadOwner | QFile::WriteOwner
-                                                                         | QFile::ExeOwner | QFile::ExeGroup
-                                                                         | QFile::ExeOther));
-            qputenv("TMPDIR", QFile::encodeName(m_temporaryFolder->path()));
-        }
-    }
+    void initTestCase() { startSaveTests(m_temporaryFolder); }
 
     // ---- files private while they are written ---------------------------------------------
 
@@ -1317,6 +686,51 @@ private slots:
             if (hasAccessAcl(touched))
                 QCOMPARE(aclText(file), aclText(touched));
         }
+    }
+
+    // A folder with the set-group-ID bit, as a team's shared folder is, gives
+    // every new file in it its own group: a new file saved there gets that
+    // group, and the mode, that touch gives one there, whoever saves it:
+    // root, a member of the group, or a user outside it (in a folder
+    // everybody may write).
+    void setGroupIdFolderGivesItsGroup_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("saver"); // "root", "member" or "outsider"
+        for (const char *format : {"csv", "xlsx", "xls"})
+            for (const char *saver : {"root", "member", "outsider"})
+                QTest::addRow("%s, %s", format, saver) << QString::fromLatin1(format) << QString::fromLatin1(saver);
+    }
+    void setGroupIdFolderGivesItsGroup()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, saver);
+        const bool outsider = saver == QStringLiteral("outsider");
+        const auto prepare = [&](const QString &folder) {
+            const QByteArray team = QFile::encodeName(QDir(folder).filePath(QStringLiteral("team")));
+            return QDir(folder).mkdir(QStringLiteral("team")) && ::chown(team.constData(), 0, kSharedGroupId) == 0
+                   && ::chmod(team.constData(), outsider ? 02777 : 02775) == 0;
+        };
+        std::optional<QTemporaryDir> here;
+        const std::optional<QString> folder =
+            preparedFolder(saver != QStringLiteral("root"), outsider ? Role::Unprivileged : Role::UnprivilegedInGroup,
+                           prepare, here);
+        if (!folder)
+            return;
+        const QDir team(QDir(*folder).filePath(QStringLiteral("team")));
+        const QString file = team.filePath(QStringLiteral("data.") + format);
+        const QString touched = team.filePath(QStringLiteral("touched"));
+        const FileModeMask mask(022);
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QCOMPARE(QProcess::execute(QStringLiteral("touch"), {touched}), 0);
+        QCOMPARE(attributes(touched)->group, kSharedGroupId);
+        QCOMPARE(describe(attributes(file)), describe(attributes(touched)));
+        QString error;
+        QCOMPARE(readBack(format, file, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(entries(team.path()), (QStringList{QFileInfo(file).fileName(), QStringLiteral("touched")}));
     }
 
     // The mode a replaced file passes on is that of the file the save
@@ -1718,13 +1132,22 @@ private slots:
     }
 
     // The same file's owner puts a hard link to a file of the saving user's
-    // (one that everybody may read and write, so the system lets them) under
-    // its name in the instant between the save's judging it and opening it:
-    // the save fails, saying why, and writes into neither.
-    void replacedInPlaceTargetIsRefused_data() { addFormatRows(); }
+    // (one that everybody may read and write, so the system lets them), or a
+    // symbolic link to it, under its name in the instant between the save's
+    // judging it and opening it: the save fails, saying why, and writes into
+    // neither.
+    void replacedInPlaceTargetIsRefused_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("how"); // "hard" or "symbolic"
+        for (const char *format : {"csv", "xlsx", "xls"})
+            for (const char *how : {"hard", "symbolic"})
+                QTest::addRow("%s, %s link", format, how) << QString::fromLatin1(format) << QString::fromLatin1(how);
+    }
     void replacedInPlaceTargetIsRefused()
     {
         QFETCH(QString, format);
+        QFETCH(QString, how);
         const QString name = QStringLiteral("shared/data.") + format;
         std::optional<OtherUser> owner;
         std::optional<QTemporaryDir> here;
@@ -1743,7 +1166,8 @@ private slots:
             [&] {
                 return OtherUser::ask(dir.filePath(QStringLiteral("exchange")),
                                       QStringLiteral("relink(") + pythonText(target) + QStringLiteral(", ")
-                                          + pythonText(victim) + QStringLiteral(")"))
+                                          + pythonText(victim) + QStringLiteral(", ") + pythonText(how)
+                                          + QStringLiteral(")"))
                     .value_or(QStringLiteral("no answer"));
             },
             kNewRows, format, target, &printed);
@@ -2010,21 +1434,29 @@ private slots:
 
     // Whoever may write the target's folder (here one without the sticky bit
     // that everybody may write) may move the save's private folder aside in
-    // the instant after it is made and put a folder of theirs in its place,
-    // empty or holding a link under the staging name. The save then fails,
-    // saying so, and writes and removes nothing: their folder stays as they
-    // made it, the target and the linked file as they were, and the folder
-    // the save made where they put it.
+    // the instant after it is made and put a folder in its place: one of
+    // theirs, empty or holding a link under the staging name, or one of the
+    // saving user's own from the same folder, holding a file under the
+    // staging name and another file (mode 0700, as the save's own), or empty
+    // (mode 0755). The save then fails, saying so, and writes, changes and
+    // removes nothing: the folder put there stays as it was (its mode, its
+    // entries and their contents), the target and the linked file as they
+    // were, and the folder the save made where they put it.
     void swappedStagingFolderIsRefused_data()
     {
         QTest::addColumn<bool>("unprivileged");
         QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("replacement"); // "empty" or "link"
+        QTest::addColumn<QString>("replacement"); // "empty", "link", "own with files" or "own empty"
+        const std::pair<const char *, const char *> replacements[] = {
+            {"empty", "an empty folder"},
+            {"link", "a folder with a link"},
+            {"own with files", "the user's own folder with files"},
+            {"own empty", "the user's own empty folder"},
+        };
         for (bool unprivileged : {false, true})
             for (const char *format : {"csv", "xlsx", "xls"})
-                for (const char *replacement : {"empty", "link"})
-                    QTest::addRow("%s, %s, %s", unprivileged ? "user" : "root", format,
-                                  replacement == QByteArray("empty") ? "an empty folder" : "a folder with a link")
+                for (const auto &[replacement, name] : replacements)
+                    QTest::addRow("%s, %s, %s", unprivileged ? "user" : "root", format, name)
                         << unprivileged << QString::fromLatin1(format) << QString::fromLatin1(replacement);
     }
     void swappedStagingFolderIsRefused()
@@ -2046,13 +1478,30 @@ private slots:
         const QString shared = dir.filePath(QStringLiteral("shared"));
         const QString target = dir.filePath(targetName);
         const QString victim = dir.filePath(QStringLiteral("victim"));
+        // The saving user's own folder beside the target, made by the saver.
+        const bool own = replacement.startsWith(QStringLiteral("own"));
+        const QString mine = QDir(shared).filePath(QStringLiteral("mine"));
+        const std::map<QString, QByteArray> mineFiles =
+            replacement == QStringLiteral("own with files")
+                ? std::map<QString, QByteArray>{{QStringLiteral("new.part"), "a file of the user's\n"},
+                                                {QStringLiteral("other"), "another file of the user's\n"}}
+                : std::map<QString, QByteArray>{};
+        const Attributes mineAttributes{mode_t(mineFiles.empty() ? 0755 : 0700), saver, saver};
+        if (own) {
+            QVERIFY(QDir(shared).mkdir(QStringLiteral("mine")));
+            for (const auto &[name, bytes] : mineFiles)
+                QVERIFY(filetest::writeFile(QDir(mine).filePath(name), bytes));
+            QVERIFY(::chmod(QFile::encodeName(mine).constData(), mineAttributes.mode) == 0);
+            QCOMPARE(describe(attributes(mine)), describe(mineAttributes));
+        }
         QString printed;
         const SaveOutcome outcome = saveActingAt(
             tablefile::testing::SaveMoment::StagingFolderMade,
             [&] {
-                return askAboutStagingFolder(dir.filePath(QStringLiteral("exchange")), shared,
-                                             QStringLiteral("intrude({}, '") + replacement + QStringLiteral("', ")
-                                                 + pythonText(victim) + QStringLiteral(", '')"));
+                const QString call = own ? QStringLiteral("substitute({}, ") + pythonText(mine) + QStringLiteral(")")
+                                         : QStringLiteral("intrude({}, '") + replacement + QStringLiteral("', ")
+                                               + pythonText(victim) + QStringLiteral(", '')");
+                return askAboutStagingFolder(dir.filePath(QStringLiteral("exchange")), shared, call);
             },
             kNewRows, format, target, &printed);
         QVERIFY2(printed.startsWith(QStringLiteral("swapped ")), qPrintable(printed));
@@ -2062,12 +1511,22 @@ private slots:
         QCOMPARE(filetest::readFile(target), kOldBytes);
         QCOMPARE(filetest::readFile(victim), kOldBytes);
         const QString theirs = QDir(shared).filePath(name);
-        QCOMPARE(describe(attributes(theirs)), describe(Attributes{0755, other, other}));
-        if (replacement == QStringLiteral("link")) {
-            QCOMPARE(entries(theirs), QStringList{QStringLiteral("new.part")});
-            QCOMPARE(QFile::symLinkTarget(QDir(theirs).filePath(QStringLiteral("new.part"))), victim);
+        if (own) {
+            QCOMPARE(describe(attributes(theirs)), describe(mineAttributes));
+            QStringList names;
+            for (const auto &[file, bytes] : mineFiles) {
+                names << file;
+                QCOMPARE(filetest::readFile(QDir(theirs).filePath(file)), bytes);
+            }
+            QCOMPARE(entries(theirs), names);
         } else {
-            QVERIFY(entries(theirs).isEmpty());
+            QCOMPARE(describe(attributes(theirs)), describe(Attributes{0755, other, other}));
+            if (replacement == QStringLiteral("link")) {
+                QCOMPARE(entries(theirs), QStringList{QStringLiteral("new.part")});
+                QCOMPARE(QFile::symLinkTarget(QDir(theirs).filePath(QStringLiteral("new.part"))), victim);
+            } else {
+                QVERIFY(entries(theirs).isEmpty());
+            }
         }
         const QString moved = theirs + QStringLiteral(".moved");
         QVERIFY(entries(moved).isEmpty());
@@ -2233,7 +1692,7 @@ while True:
         const QStringList temporary = entries(QDir::tempPath());
 
         const SaveOutcome outcome = save(bigRows(), format, file);
-        QVERIFY2(failedFor(outcome, EFBIG), qPrintable(summary(outcome)));
+        QVERIFY2(failedWriting(outcome, file, EFBIG), qPrintable(summary(outcome)));
         QCOMPARE(filetest::readFile(file), kOldBytes);
         QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
         QCOMPARE(entries(QDir::tempPath()), temporary);
@@ -2257,7 +1716,7 @@ while True:
         const QStringList temporary = entries(QDir::tempPath());
 
         const SaveOutcome outcome = save(bigRows(), format, file);
-        QVERIFY2(failedFor(outcome, ENOSPC), qPrintable(summary(outcome)));
+        QVERIFY2(failedWriting(outcome, file, ENOSPC), qPrintable(summary(outcome)));
         QCOMPARE(entries(QDir::tempPath()), temporary);
         QCOMPARE(filetest::readFile(file), kOldBytes);
         QCOMPARE(entries(folder), QStringList{QFileInfo(file).fileName()});
@@ -2308,7 +1767,7 @@ while True:
         const QStringList temporary = entries(QDir::tempPath());
 
         const SaveOutcome outcome = save(bigRows(), QStringLiteral("xlsx"), file);
-        QVERIFY2(failedFor(outcome, reason), qPrintable(summary(outcome)));
+        QVERIFY2(failedWriting(outcome, file, reason), qPrintable(summary(outcome)));
         if (exists)
             QCOMPARE(filetest::readFile(file), kOldBytes);
         QCOMPARE(entries(folder), exists ? QStringList{QFileInfo(file).fileName()} : QStringList());
@@ -2339,19 +1798,20 @@ while True:
         QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
     }
 
-    // The .xlsx writer's own failures: the system's reason where the library
-    // names one (not its zip error), and otherwise plainly that the workbook
-    // could not be completed, here because a device swallowed it.
+    // The .xlsx writer's own failures name the file, as those of the other
+    // formats do, and the system's reason where the library names one (not its
+    // zip error), and otherwise plainly that the workbook could not be
+    // completed, here because a device swallowed it.
     void xlsxWriterSaysWhyItFailed_data()
     {
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("description");
         QTest::addColumn<bool>("whole"); // else what the description begins with
         QTest::newRow("full device") << QStringLiteral("/dev/full")
-                                     << QStringLiteral("cannot save the workbook: ") + reason(ENOSPC) << true;
+                                     << QStringLiteral("cannot write /dev/full: ") + reason(ENOSPC) << true;
         QTest::newRow("null device") << QStringLiteral("/dev/null")
-                                     << QStringLiteral("the workbook could not be completed: the written workbook "
-                                                       "does not read back: ")
+                                     << QStringLiteral("cannot write /dev/null: the workbook could not be completed: "
+                                                       "the written workbook does not read back: ")
                                      << false;
     }
     void xlsxWriterSaysWhyItFailed()

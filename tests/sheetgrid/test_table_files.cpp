@@ -478,7 +478,7 @@ private slots:
         tablefile::saveBytesFromTable(table, file, [](const Rows &) -> QByteArray {
             throw tablefile::FileError("the writer refused");
         });
-        tablefile::saveFileFromTable(table, file, [](const Rows &, const QString &temporary) {
+        tablefile::saveFileFromTable(table, file, [](const Rows &, const QString &temporary, const QString &) {
             QVERIFY(filetest::writeFile(temporary, "half"));
             throw tablefile::FileError("the writer refused");
         });
@@ -521,7 +521,7 @@ private slots:
                                         | QFile::ReadGroup;
         QVERIFY(QFile::setPermissions(file, mode));
         QString seenTemporary;
-        tablefile::saveFileFromTable(table, file, [&](const Rows &rows, const QString &temporary) {
+        tablefile::saveFileFromTable(table, file, [&](const Rows &rows, const QString &temporary, const QString &) {
             seenTemporary = QFile::symLinkTarget(temporary); // the file the writer's name means
             QVERIFY(filetest::writeFile(temporary, rows.first().first().toUtf8()));
         });

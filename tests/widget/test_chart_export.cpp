@@ -19,8 +19,13 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <vector>
+
+#include <grp.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -96,6 +101,44 @@ private:
     rlimit m_before{};
 };
 
+// Acts as `user` with the supplementary groups `groups` for the life of the
+// object: the effective user and group, for the whole process, where it may.
+class EffectiveUser
+{
+public:
+    EffectiveUser(uid_t user, std::vector<gid_t> groups)
+    {
+        m_groups.resize(std::size_t(std::max(::getgroups(0, nullptr), 0)));
+        m_groups.resize(std::size_t(std::max(::getgroups(int(m_groups.size()), m_groups.data()), 0)));
+        taken = ::setgroups(groups.size(), groups.data()) == 0 && ::setegid(user) == 0 && ::seteuid(user) == 0;
+    }
+    ~EffectiveUser()
+    {
+        (void)::seteuid(0);
+        (void)::setegid(0);
+        (void)::setgroups(m_groups.size(), m_groups.data());
+    }
+    EffectiveUser(const EffectiveUser &) = delete;
+    EffectiveUser &operator=(const EffectiveUser &) = delete;
+
+    bool taken = false;
+
+private:
+    std::vector<gid_t> m_groups;
+};
+
+gid_t groupOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_gid : gid_t(-1);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -164,6 +207,8 @@ private slots:
     void failedSaveKeepsFile();
     void sharedFolderLinks_data();
     void sharedFolderLinks();
+    void setGroupIdFolderGivesItsGroup_data();
+    void setGroupIdFolderGivesItsGroup();
     void failedSvgSave();
     void copyBitmapThroughDialog();
     void copySvgThroughDialog();
@@ -357,6 +402,57 @@ void TestChartExport::sharedFolderLinks()
     }
     QCOMPARE(QFile::symLinkTarget(link), victim);
     QVERIFY(QFile::remove(link) && QFile::remove(victim) && QDir(shared).removeRecursively());
+}
+
+void TestChartExport::setGroupIdFolderGivesItsGroup_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("member"); // else root
+    for (const char *suffix : {".png", ".svg"})
+        for (bool member : {false, true})
+            QTest::addRow("%s, %s", suffix, member ? "member" : "root") << QString::fromLatin1(suffix) << member;
+}
+
+void TestChartExport::setGroupIdFolderGivesItsGroup()
+{
+    // A team's folder with the set-group-ID bit gives every new file in it
+    // its group: a chart saved there gets that group, and the mode, that
+    // touch gives one there, as root and as a member of the group.
+    QFETCH(QString, suffix);
+    QFETCH(bool, member);
+    constexpr uid_t kMember = 65534;
+    constexpr gid_t kTeam = 100;
+    if (::geteuid() != 0)
+        QSKIP("a folder of another group is made only as root");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray team = QFile::encodeName(folder.filePath(QStringLiteral("team")));
+    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0755) == 0);
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("team")));
+    QVERIFY(::chown(team.constData(), 0, kTeam) == 0 && ::chmod(team.constData(), 02775) == 0);
+    const QString chart = folder.filePath(QStringLiteral("team/chart") + suffix);
+    const QString touched = folder.filePath(QStringLiteral("team/touched"));
+    boxes.fileAnswer = chart;
+    const mode_t mask = ::umask(022);
+    {
+        std::optional<EffectiveUser> user;
+        if (member) {
+            user.emplace(kMember, std::vector<gid_t>{kTeam});
+            QVERIFY(user->taken);
+        }
+        w->onSavePlotBtnClicked();
+        QFile made(touched);
+        QVERIFY(made.open(QIODevice::WriteOnly)); // as touch makes a file
+    }
+    ::umask(mask);
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].title, QStringLiteral("保存成功"));
+    QCOMPARE(groupOf(touched), kTeam);
+    QCOMPARE(groupOf(chart), kTeam);
+    QCOMPARE(modeOf(chart), modeOf(touched));
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("team"))).entryList(QDir::AllEntries | QDir::Hidden
+                                                                        | QDir::NoDotAndDotDot),
+             (QStringList{QFileInfo(chart).fileName(), QStringLiteral("touched")}));
 }
 
 void TestChartExport::failedSvgSave()

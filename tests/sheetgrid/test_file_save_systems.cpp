@@ -1,0 +1,557 @@
+// Saves where the system is not an ordinary local disk, in all three formats:
+// a filesystem that refuses some of the calls that give a saved file its
+// attributes (an ACL it cannot remove or set, a mode it cannot change, a
+// replaced file whose ACL cannot be read), played through the save's fault
+// seam; a system without /proc (a container or chroot that mounts none), in
+// a child process that takes /proc away from its own mount namespace; FUSE
+// mounts (bindfs, where the system has FUSE), one that shows every file as
+// another user's and refuses that user's changes of modes and ACLs, as
+// network and removable drives do, and a plain one that keeps a file removed
+// while open as a hidden file; and the system's own guard against links in
+// shared folders (fs.protected_symlinks), set for the test where root may.
+
+#include "sheetgrid/fileattributes.h"
+
+#include "savefixture.h"
+
+#include <QStandardPaths>
+
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include <sys/resource.h>
+
+using namespace savetest;
+using tablefile::testing::AttributeCall;
+
+namespace {
+
+// Fails the save's attribute calls for the life of the object: each call in
+// `faults` with its errno value, as a filesystem that refuses it would.
+class AttributeFaults
+{
+public:
+    explicit AttributeFaults(std::map<AttributeCall, int> faults)
+    {
+        tablefile::testing::setAttributeFault([faults = std::move(faults)](AttributeCall call) {
+            const auto found = faults.find(call);
+            return found == faults.end() ? 0 : found->second;
+        });
+    }
+    ~AttributeFaults() { tablefile::testing::setAttributeFault({}); }
+    AttributeFaults(const AttributeFaults &) = delete;
+    AttributeFaults &operator=(const AttributeFaults &) = delete;
+};
+
+// A row of refusedAttributeCalls: the calls refused, the file replaced (none:
+// a new one), its ACL and the folder's default ACL, and what the save gives:
+// a failure, or the saved file's attributes and ACL, written in place or not.
+struct FaultCase
+{
+    const char *name = "";
+    std::map<AttributeCall, int> faults;
+    std::optional<mode_t> oldMode; // none: no file there
+    QString oldAcl;
+    QString folderAcl;
+    QString failure; // the reason the save gives; empty where it succeeds
+    mode_t savedMode = 0; // 0: as touch makes a new file there
+    QString savedAcl;     // as aclText() gives it; empty: none beyond the mode
+    bool inPlace = false;
+};
+
+// Limits the size of the files this process writes for the life of the
+// object; startSaveTests() made a write past it fail instead of ending the
+// process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        const rlimit limit{bytes, m_before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_before); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_before{};
+};
+
+// A bindfs mount (FUSE) of `source` at `mountPoint` with `options` for the
+// life of the object, made by root.
+class FuseMount
+{
+public:
+    FuseMount(const QString &source, const QString &mountPoint, const QStringList &options)
+        : m_mountPoint(QFile::encodeName(mountPoint))
+    {
+        const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
+        if (bindfs.isEmpty()) {
+            why = QStringLiteral("no bindfs here (Debian package bindfs)");
+            return;
+        }
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+            why = QStringLiteral("no FUSE here: /dev/fuse ") + reason(errno);
+            return;
+        }
+        QProcess mount;
+        mount.setProcessChannelMode(QProcess::MergedChannels);
+        mount.start(bindfs, options + QStringList{source, mountPoint});
+        if (!mount.waitForFinished(kChildTimeoutMs) || mount.exitStatus() != QProcess::NormalExit
+            || mount.exitCode() != 0) {
+            why = QStringLiteral("bindfs cannot mount here: ") + QString::fromLocal8Bit(mount.readAll()).trimmed();
+            return;
+        }
+        m_mounted = true;
+    }
+    ~FuseMount()
+    {
+        if (m_mounted)
+            ::umount2(m_mountPoint.constData(), MNT_DETACH);
+    }
+    FuseMount(const FuseMount &) = delete;
+    FuseMount &operator=(const FuseMount &) = delete;
+
+    // Why it could not be mounted; empty where it is.
+    QString why;
+
+private:
+    QByteArray m_mountPoint;
+    bool m_mounted = false;
+};
+
+// Sets the system's guard against links in shared folders
+// (fs.protected_symlinks) for the life of the object, where the process may.
+class SystemLinkGuard
+{
+public:
+    SystemLinkGuard()
+    {
+        QFile setting(QString::fromLatin1(kSetting));
+        if (!setting.open(QIODevice::ReadWrite)) {
+            why = setting.errorString();
+            return;
+        }
+        m_before = setting.readAll().trimmed();
+        setting.seek(0);
+        if (setting.write("1\n") != 2 || !setting.flush()) {
+            why = setting.errorString();
+            m_before.clear();
+        }
+    }
+    ~SystemLinkGuard()
+    {
+        if (m_before.isEmpty())
+            return;
+        QFile setting(QString::fromLatin1(kSetting));
+        if (setting.open(QIODevice::WriteOnly))
+            setting.write(m_before + '\n');
+    }
+    SystemLinkGuard(const SystemLinkGuard &) = delete;
+    SystemLinkGuard &operator=(const SystemLinkGuard &) = delete;
+
+    // Why it could not be set; empty where it is.
+    QString why;
+
+private:
+    static constexpr char kSetting[] = "/proc/sys/fs/protected_symlinks";
+    QByteArray m_before;
+};
+
+struct Identity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+};
+
+std::optional<Identity> identity(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Identity{info.st_dev, info.st_ino, info.st_size};
+}
+
+bool sameFile(const std::optional<Identity> &one, const std::optional<Identity> &other)
+{
+    return one && other && one->device == other->device && one->inode == other->inode;
+}
+
+// The access ACL of a file as the kernel keeps it, read by name (no /proc).
+QByteArray aclBytes(const QString &path)
+{
+    QByteArray value(1024, '\0');
+    const ssize_t size = ::lgetxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", value.data(),
+                                     std::size_t(value.size()));
+    return size < 0 ? QByteArray() : value.left(size);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FaultCase)
+
+class TestFileSaveSystems : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { startSaveTests(m_temporaryFolder); }
+
+    // ---- a filesystem that refuses attribute calls --------------------------------------------
+
+    // Only what differs is changed: an ACL the new file does not have is
+    // not removed, so a filesystem that refuses removing one (FUSE, to a user
+    // it does not show as the owner) saves. A refused call that leaves the
+    // file giving no more than the old one fails nothing (an ACL that cannot
+    // be set takes the named users' rights away); one that would leave it
+    // giving more (a default ACL's entry that cannot be removed) fails the
+    // save, and the old file stays as it was. A filesystem that refuses to
+    // change modes gets the file written in place, as a plain write does, or
+    // made as touch makes it. The replaced file's ACL is read through a
+    // descriptor opened for reading, or, where the file may not be read,
+    // through /proc; where neither serves, the save fails.
+    void refusedAttributeCalls_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<FaultCase>("row");
+        const QString moreAccess = QStringLiteral("the new file would give more access than the file it replaces, "
+                                                  "and the filesystem does not let it give less: ")
+                                   + reason(EPERM);
+        const FaultCase cases[] = {
+            {"ACL removal refused, none there", {{AttributeCall::RemoveAcl, EPERM}}, 0664, "", "", "", 0664, "",
+             false},
+            {"ACL removal refused, the new file inherits one",
+             {{AttributeCall::RemoveAcl, EPERM}},
+             0640,
+             "",
+             "u::rwx,u:65533:rwx,g::r-x,o::---",
+             moreAccess,
+             0,
+             "",
+             false},
+            {"ACL setting refused", {{AttributeCall::SetAcl, ENOTSUP}}, 0660, "u:65533:rw-", "", "", 0660, "", false},
+            {"mode change refused, file there", {{AttributeCall::ChangeMode, EPERM}}, 0664, "", "", "", 0664, "",
+             true},
+            {"mode change refused, new file", {{AttributeCall::ChangeMode, EPERM}}, std::nullopt, "", "", "", 0, "",
+             true},
+            {"replaced file not readable",
+             {{AttributeCall::OpenOldFile, EACCES}},
+             0640,
+             "u:65533:r--",
+             "",
+             "",
+             0640,
+             "user::rw-,user:65533:r--,group::r--,mask::r--,other::---",
+             false},
+            {"replaced file's ACL unreadable",
+             {{AttributeCall::OpenOldFile, EACCES}, {AttributeCall::ReadAclByName, ENOENT}},
+             0640,
+             "",
+             "",
+             QStringLiteral("cannot read the ACL of the file it replaces: ") + reason(EACCES),
+             0,
+             "",
+             false},
+        };
+        for (const char *format : {"csv", "xlsx", "xls"})
+            for (const FaultCase &row : cases)
+                QTest::addRow("%s, %s", format, row.name) << QString::fromLatin1(format) << row;
+    }
+    void refusedAttributeCalls()
+    {
+        QFETCH(QString, format);
+        QFETCH(FaultCase, row);
+        if (!row.oldAcl.isEmpty() || !row.folderAcl.isEmpty() || !row.savedAcl.isEmpty())
+            if (const QString why = aclsUnavailable(); !why.isEmpty())
+                QSKIP(qPrintable(why));
+        const FileModeMask mask(022);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("data.") + format);
+        const Attributes own{0, ::geteuid(), ::getegid()};
+        std::optional<Attributes> old;
+        if (row.oldMode) {
+            old = Attributes{*row.oldMode, own.owner, own.group};
+            QVERIFY(makeFile(file, *old));
+            QVERIFY(row.oldAcl.isEmpty() || setAcl(file, row.oldAcl));
+            old = attributes(file); // an ACL sets the group's bits to its mask
+        }
+        // The folder's default ACL comes last, so an old file has none of it.
+        QVERIFY(row.folderAcl.isEmpty() || setAcl(dir.path(), row.folderAcl, AclKind::FolderDefault));
+        const QString oldAcl = aclText(file);
+        const std::optional<Identity> before = identity(file);
+        const QStringList temporary = entries(QDir::tempPath());
+
+        SaveOutcome outcome;
+        {
+            const AttributeFaults faults(row.faults);
+            outcome = save(kNewRows, format, file);
+        }
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+        if (!row.failure.isEmpty()) {
+            QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + file + QStringLiteral(": ") + row.failure);
+            QCOMPARE(filetest::readFile(file), kOldBytes);
+            QCOMPARE(describe(attributes(file)), describe(old));
+            QCOMPARE(aclText(file), oldAcl);
+            QVERIFY(sameFile(identity(file), before));
+            QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
+            return;
+        }
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QString error;
+        QCOMPARE(readBack(format, file, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
+        if (row.oldMode)
+            QCOMPARE(sameFile(identity(file), before), row.inPlace);
+        if (row.savedMode == 0) {
+            const QString touched = dir.filePath(QStringLiteral("touched"));
+            QCOMPARE(QProcess::execute(QStringLiteral("touch"), {touched}), 0);
+            QCOMPARE(describe(attributes(file)), describe(attributes(touched)));
+        } else {
+            QCOMPARE(describe(attributes(file)), describe(Attributes{row.savedMode, own.owner, own.group}));
+        }
+        if (row.savedAcl.isEmpty())
+            QVERIFY2(!hasAccessAcl(file), qPrintable(aclText(file)));
+        else
+            QCOMPARE(aclText(file), row.savedAcl);
+    }
+
+    // ---- a system without /proc ---------------------------------------------------------------
+
+    // In a container or chroot without /proc, the replaced file's ACL is
+    // read through a descriptor opened for reading: a file whose ACL gives a
+    // user rights and its group none keeps that ACL, bit for bit, and its
+    // mode. One its owner may write but not read cannot be read that way:
+    // the save fails, saying so, and replaces nothing. An .xlsx save, whose
+    // writing library opens its file through /proc, says that it needs /proc
+    // and replaces nothing.
+    void savesWithoutProc_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("readable");
+        for (const char *format : {"csv", "xlsx", "xls"})
+            for (bool readable : {true, false})
+                QTest::addRow("%s, %s", format, readable ? "readable file" : "write-only file")
+                    << QString::fromLatin1(format) << readable;
+    }
+    void savesWithoutProc()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, readable);
+        // Apart from the child's temporary folder, its own folder too.
+        const QString name = QStringLiteral("data/data.") + format;
+        if (!isChild(Role::WithoutProc)) {
+            if (::geteuid() != 0)
+                QSKIP("/proc is taken away only as root");
+            if (const QString why = aclsUnavailable(); !why.isEmpty())
+                QSKIP(qPrintable(why));
+            runInChild(Role::WithoutProc, [&](const QString &folder) {
+                const QString file = QDir(folder).filePath(name);
+                const QByteArray data = QFile::encodeName(QDir(folder).filePath(QStringLiteral("data")));
+                return QDir(folder).mkdir(QStringLiteral("data"))
+                       && ::chown(data.constData(), kUnprivilegedId, kUnprivilegedId) == 0
+                       && makeFile(file, Attributes{0640, kUnprivilegedId, kUnprivilegedId})
+                       && setAcl(file, readable ? QStringLiteral("u:65533:rw-,g::---")
+                                                : QStringLiteral("u::-w-,u:65533:rw-,g::---"));
+            });
+            return;
+        }
+        const QString folder = qEnvironmentVariable(kFolderVariable);
+        const QString file = QDir(folder).filePath(name);
+        const QByteArray acl = aclBytes(file);
+        const std::optional<Attributes> old = attributes(file);
+        const std::optional<Identity> before = identity(file);
+        QVERIFY(!acl.isEmpty());
+        QVERIFY2(leaveProc(), qPrintable(reason(errno)));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/self")));
+        QCOMPARE(::access(QFile::encodeName(file).constData(), R_OK) == 0, readable);
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        if (format == QStringLiteral("xlsx") || !readable) {
+            const QString why = format == QStringLiteral("xlsx")
+                                    ? QStringLiteral("saving a workbook in this format needs /proc, which is not "
+                                                     "mounted here")
+                                    : QStringLiteral("cannot read the ACL of the file it replaces: ") + reason(EACCES);
+            QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + file + QStringLiteral(": ") + why);
+            QVERIFY(sameFile(identity(file), before));
+            QCOMPARE(identity(file)->size, before->size);
+        } else {
+            QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+            QVERIFY(!sameFile(identity(file), before)); // replaced, not written in place
+            QString error;
+            QCOMPARE(loadBack(format, file, &error), (Rows{{"new", ""}, {"", "数据"}}));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        QCOMPARE(aclBytes(file), acl);
+        QCOMPARE(describe(attributes(file)), describe(old));
+        QCOMPARE(entries(QFileInfo(file).path()), QStringList{QFileInfo(file).fileName()});
+    }
+
+    // ---- FUSE mounts --------------------------------------------------------------------------
+
+    // A mount that shows every file as another user's, with rights for all
+    // (as sshfs, NTFS or exFAT drives often do), where that other user's
+    // changes of modes and ACLs are refused: a user who may write there
+    // saves as a plain write does, over a file there (written in place, the
+    // same file) or as a new file, with nothing left beside it. On a plain
+    // mount, which keeps a file removed while open as a hidden file, a save
+    // that fails (here at a file size limit) leaves nothing behind either,
+    // and the old file as it was.
+    void fuseMounts_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("how"); // "shown as another's, file there", "... new file", "failing"
+        for (const char *format : {"csv", "xlsx", "xls"})
+            for (const char *how : {"shown as another's, file there", "shown as another's, new file", "failing"})
+                QTest::addRow("%s, %s", format, how) << QString::fromLatin1(format) << QString::fromLatin1(how);
+    }
+    void fuseMounts()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, how);
+        const bool failing = how == QStringLiteral("failing");
+        const bool exists = how != QStringLiteral("shown as another's, new file");
+        const QString name = QStringLiteral("data.") + format;
+        if (!isChild(Role::Unprivileged)) {
+            if (::geteuid() != 0)
+                QSKIP("FUSE is mounted here only as root");
+            // The mount's own folders, which the unprivileged child reaches
+            // through a link "mount" in its folder.
+            QTemporaryDir source;
+            QTemporaryDir mountPoint;
+            QVERIFY(source.isValid() && mountPoint.isValid());
+            QVERIFY(::chmod(QFile::encodeName(source.path()).constData(), 0777) == 0);
+            QVERIFY(::chmod(QFile::encodeName(mountPoint.path()).constData(), 0755) == 0);
+            if (exists)
+                QVERIFY(makeFile(QDir(source.path()).filePath(name),
+                                 Attributes{0664, kUnprivilegedId, kUnprivilegedId}));
+            const QStringList shownAsAnothers{QStringLiteral("--force-user=65533"),
+                                              QStringLiteral("--force-group=65533"), QStringLiteral("--perms=a+rwX")};
+            const FuseMount mount(source.path(), mountPoint.path(), failing ? QStringList() : shownAsAnothers);
+            if (!mount.why.isEmpty())
+                QSKIP(qPrintable(mount.why));
+            if (failing) {
+                saveFailingOnMount(format, QDir(mountPoint.path()).filePath(name));
+                return;
+            }
+            runInChild(Role::Unprivileged, [&](const QString &folder) {
+                return QFile::link(mountPoint.path(), QDir(folder).filePath(QStringLiteral("mount")));
+            });
+            return;
+        }
+        const QDir mounted(QDir(qEnvironmentVariable(kFolderVariable)).filePath(QStringLiteral("mount")));
+        const QString file = mounted.filePath(name);
+        QCOMPARE(attributes(mounted.path())->owner, kOtherUserId);
+        const std::optional<Identity> before = identity(file);
+        const std::optional<Attributes> old = attributes(file);
+        QCOMPARE(bool(before), exists);
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QString error;
+        QCOMPARE(readBack(format, file, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(entries(mounted.path()), QStringList{name});
+        if (exists) {
+            QVERIFY(sameFile(identity(file), before));
+            QCOMPARE(describe(attributes(file)), describe(old));
+        }
+    }
+
+    // ---- the system's guard against links in shared folders -------------------------------------
+
+    // With the system's guard on (fs.protected_symlinks=1, Debian's default),
+    // a link at the end of a path in a shared folder with the sticky bit is
+    // followed only by its owner, but one in the middle of a path is walked
+    // by everybody. A save through another user's link to a folder of the
+    // saving user's, there, walks it as a plain write does, and succeeds.
+    void folderLinkUnderTheSystemsGuard_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("unprivileged");
+        for (bool unprivileged : {false, true})
+            for (const char *format : {"csv", "xlsx", "xls"})
+                QTest::addRow("%s, %s", unprivileged ? "user" : "root", format)
+                    << QString::fromLatin1(format) << unprivileged;
+    }
+    void folderLinkUnderTheSystemsGuard()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, unprivileged);
+        const uid_t saver = unprivileged ? kUnprivilegedId : 0;
+        std::optional<SystemLinkGuard> guard;
+        if (!isChild(Role::Unprivileged) && ::geteuid() == 0) {
+            guard.emplace();
+            if (!guard->why.isEmpty())
+                QSKIP(qPrintable(QStringLiteral("the system's guard cannot be set here: ") + guard->why));
+        }
+        // A folder "shared" of a third user that everybody may write, with
+        // the sticky bit, holding another user's link "theirs" to the saving
+        // user's folder "mine".
+        const auto prepare = [&](const QString &folder) {
+            const QDir dir(folder);
+            for (const auto &[name, mode, user] :
+                 {std::tuple{"shared", 01777, kFolderOwnerId}, std::tuple{"mine", 0755, saver}}) {
+                const QByteArray path = QFile::encodeName(dir.filePath(QLatin1String(name)));
+                if (!dir.mkdir(QLatin1String(name)) || ::chown(path.constData(), user, user) != 0
+                    || ::chmod(path.constData(), mode_t(mode)) != 0)
+                    return false;
+            }
+            return makeLink(dir.filePath(QStringLiteral("mine")), dir.filePath(QStringLiteral("shared/theirs")),
+                            kOtherUserId);
+        };
+        std::optional<QTemporaryDir> here;
+        const std::optional<QString> folder = preparedFolder(unprivileged, Role::Unprivileged, prepare, here);
+        if (!folder)
+            return;
+        const QDir dir(*folder);
+        const QByteArray link = QFile::encodeName(dir.filePath(QStringLiteral("shared/theirs")));
+        const int opened = ::open(link.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (opened >= 0)
+            ::close(opened);
+        if (opened >= 0 || errno != EACCES)
+            QSKIP("the system's guard does not refuse the link at the end of a path here");
+        QVERIFY(filetest::writeFile(dir.filePath(QStringLiteral("shared/theirs/plain.txt")), "a plain write\n"));
+        const QString file = dir.filePath(QStringLiteral("shared/theirs/data.") + format);
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QString error;
+        QCOMPARE(readBack(format, dir.filePath(QStringLiteral("mine/data.") + format), &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(entries(dir.filePath(QStringLiteral("mine"))),
+                 (QStringList{QStringLiteral("data.") + format, QStringLiteral("plain.txt")}));
+        QVERIFY(QFileInfo(QString::fromLocal8Bit(link)).isSymLink());
+    }
+
+private:
+    // As root, saves a large table over the file at `file` on a mount under
+    // a file size limit, and the save fails, leaving the old file and
+    // nothing else.
+    void saveFailingOnMount(const QString &format, const QString &file)
+    {
+        QVERIFY(filetest::writeFile(file, kOldBytes));
+        const QString folder = QFileInfo(file).path();
+        const QStringList temporary = entries(QDir::tempPath());
+        const Rows rows = bigRows();
+        SaveOutcome outcome;
+        {
+            const FileSizeLimit limit(kFileSizeLimit);
+            outcome = save(rows, format, file);
+        }
+        QVERIFY2(failedWriting(outcome, file, EFBIG), qPrintable(summary(outcome)));
+        QCOMPARE(filetest::readFile(file), kOldBytes);
+        QCOMPARE(entries(folder), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
+    std::optional<QTemporaryDir> m_temporaryFolder;
+};
+
+QTEST_MAIN(TestFileSaveSystems)
+#include "test_file_save_systems.moc"
