@@ -6,6 +6,10 @@
 //   bench_widget_files --load FILE    one load into a new main window, then exit:
 //                                     for whole-process time and peak memory
 //   bench_widget_files --save FROM TO one load of FROM, then one save to TO
+//   bench_widget_files --save-dir DIR [benchmark flags]
+//                                     the timings, with the saves into DIR (a
+//                                     network or FUSE mount, say); time
+//                                     `cp DIR0/data.csv DIR/` beside it
 //
 // bench/peer_openpyxl.py FILE reads the same .xlsx with openpyxl (read-only
 // mode) in a process of its own; run it in turn with --load for the ratio.
@@ -108,6 +112,7 @@ void saveFrom(CleverTableWidget *table, const QString &path)
 }
 
 QString g_dir;
+QString g_saveDir; // where BM_Save saves: g_dir unless given
 
 void BM_Load(benchmark::State &state)
 {
@@ -124,7 +129,8 @@ void BM_Save(benchmark::State &state)
 {
     Widget window;
     loadInto(window.ui->inputTable, g_dir + QStringLiteral("/data.csv"));
-    const QString path = g_dir + (state.range(0) == 0 ? QStringLiteral("/saved.csv") : QStringLiteral("/saved.xlsx"));
+    const QString path = (g_saveDir.isEmpty() ? g_dir : g_saveDir)
+                         + (state.range(0) == 0 ? QStringLiteral("/saved.csv") : QStringLiteral("/saved.xlsx"));
     for (auto _ : state)
         saveFrom(window.ui->inputTable, path);
     if (g_failures > 0)
@@ -158,5 +164,10 @@ int main(int argc, char **argv)
     if (!dir.isValid() || !makeFiles(dir.path()))
         return 1;
     g_dir = dir.path();
+    if (argc >= 3 && args[1] == QStringLiteral("--save-dir")) {
+        g_saveDir = args[2];
+        argv[2] = argv[0]; // the rest are the benchmark's own flags
+        return qtbench::runBenchmarks(argc - 2, argv + 2);
+    }
     return qtbench::runBenchmarks(argc, argv);
 }
