@@ -345,15 +345,15 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     const bool inPlace =
         judged && (!S_ISREG(judged->st_mode) || stickyBitForbidsReplacing(folderInfo, *judged));
-    bool modesRefused = false;
+    bool plainCreate = false;
     if (!inPlace)
-        if (std::optional<SaveFile> file = staged(target, &modesRefused, shownPath))
+        if (std::optional<SaveFile> file = staged(target, &plainCreate, shownPath))
             return std::move(*file);
     reach(testing::SaveMoment::InPlaceJudged);
-    return SaveFile::inPlace(std::move(target), judged, modesRefused, shownPath);
+    return SaveFile::inPlace(std::move(target), judged, plainCreate, shownPath);
 }
 
-std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool *modesRefused, const QString &shownPath)
+std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool *plainCreate, const QString &shownPath)
 {
     const int folder = target.folder.get();
     QByteArray stagingName;
@@ -397,6 +397,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool *modesRefused,
         if (error != EACCES && error != EPERM)
             failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
         removeOwnFolder(folder, stagingName, named.get());
+        *plainCreate = true;
         return std::nullopt;
     }
     if (!isFolderJustMade(folder, staging.get(), shownPath))
@@ -430,13 +431,13 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool *modesRefused,
     }
     if (errno != EPERM)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    *modesRefused = true;
+    *plainCreate = true;
     file.discardStaging();
     target = SaveTarget{std::move(file.m_folder), std::move(file.m_targetName)};
     return std::nullopt;
 }
 
-SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool modesRefused,
+SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool plainCreate,
                            const QString &shownPath)
 {
     // A link there now was put in the target's place meanwhile and is not
@@ -453,10 +454,10 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
         if (!file.isOpen() && errno == EWOULDBLOCK)
             file = Descriptor(::openat(folder, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
     } else {
-        // Where modes cannot be given later, the file is made as a plain
-        // create makes it.
+        // Where a staging file could not be given its mode, neither could
+        // this one: it is made as a plain create makes it.
         file = Descriptor(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                   modesRefused ? kNewFileMode : kPrivateMode));
+                                   plainCreate ? kNewFileMode : kPrivateMode));
     }
     if (!file.isOpen()) {
         const int error = errno;
@@ -481,7 +482,7 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     SaveFile saved(std::move(target), std::move(file));
-    saved.m_created = !judged && !modesRefused;
+    saved.m_created = !judged && !plainCreate;
     saved.m_emptyFirst = judged && S_ISREG(info.st_mode);
     return saved;
 }

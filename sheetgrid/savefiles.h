@@ -112,8 +112,8 @@ public:
     //   user may not write, or an immutable one); and as above. A file that is
     //   there is opened only if it still is the file so judged (no link put
     //   in its place meanwhile). A named pipe that no program reads from fails
-    //   at once. A new file made where modes cannot be changed is made as a
-    //   plain create makes it.
+    //   at once. A new file that could not be staged for the reasons
+    //   above is made as a plain create makes it.
     //   An existing file is emptied only as the first byte is written (or on
     //   complete() where none is), so a failure before leaves it as it was.
     // Throws FileError naming `shownPath`.
@@ -144,8 +144,8 @@ public:
 
 private:
     SaveFile(SaveTarget target, Descriptor file);
-    static std::optional<SaveFile> staged(SaveTarget &target, bool *modesRefused, const QString &shownPath);
-    static SaveFile inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool modesRefused,
+    static std::optional<SaveFile> staged(SaveTarget &target, bool *plainCreate, const QString &shownPath);
+    static SaveFile inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool plainCreate,
                             const QString &shownPath);
     void giveNewFileAttributes(const QString &shownPath);
     void emptyOnce(const QString &shownPath);
