@@ -394,28 +394,37 @@ private slots:
 
     // ---- FUSE mounts --------------------------------------------------------------------------
 
-    // A mount that shows every file as another user's, with rights for all
-    // (as sshfs, NTFS or exFAT drives often do), where that other user's
-    // changes of modes and ACLs are refused: a user who may write there
-    // saves as a plain write does, over a file there (written in place, the
-    // same file) or as a new file, with nothing left beside it. On a plain
-    // mount, which keeps a file removed while open as a hidden file, a save
-    // that fails (here at a file size limit) leaves nothing behind either,
-    // and the old file as it was.
+    // A mount that shows every file as another user's (as sshfs, NTFS or
+    // exFAT drives often do), and refuses the saving user changes of modes
+    // and ACLs there: with rights for all, or with the files' own modes, so
+    // that the folder the save makes, shown as the other user's, cannot be
+    // listed. A user who may write there saves as a plain write does, over a
+    // file there (written in place, the same file) or as a new file made as
+    // a plain create makes one, with nothing left beside it. On a plain mount, which
+    // keeps a file removed while open as a hidden file, a save that fails
+    // (here at a file size limit) leaves nothing behind either, and the old
+    // file as it was.
     void fuseMounts_data()
     {
         QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("how"); // "shown as another's, file there", "... new file", "failing"
-        for (const char *format : {"csv", "xlsx", "xls"})
-            for (const char *how : {"shown as another's, file there", "shown as another's, new file", "failing"})
-                QTest::addRow("%s, %s", format, how) << QString::fromLatin1(format) << QString::fromLatin1(how);
+        QTest::addColumn<QString>("mount"); // "rights for all", "own modes" or "plain"
+        QTest::addColumn<bool>("exists");
+        for (const char *format : {"csv", "xlsx", "xls"}) {
+            for (const char *mount : {"rights for all", "own modes"})
+                for (bool exists : {true, false})
+                    QTest::addRow("%s, shown as another's with %s, %s", format, mount,
+                                  exists ? "file there" : "new file")
+                        << QString::fromLatin1(format) << QString::fromLatin1(mount) << exists;
+            QTest::addRow("%s, plain, failing", format) << QString::fromLatin1(format) << QStringLiteral("plain")
+                                                        << true;
+        }
     }
     void fuseMounts()
     {
         QFETCH(QString, format);
-        QFETCH(QString, how);
-        const bool failing = how == QStringLiteral("failing");
-        const bool exists = how != QStringLiteral("shown as another's, new file");
+        QFETCH(QString, mount);
+        QFETCH(bool, exists);
+        const bool failing = mount == QStringLiteral("plain");
         const QString name = QStringLiteral("data.") + format;
         if (!isChild(Role::Unprivileged)) {
             if (::geteuid() != 0)
@@ -429,12 +438,15 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(mountPoint.path()).constData(), 0755) == 0);
             if (exists)
                 QVERIFY(makeFile(QDir(source.path()).filePath(name),
-                                 Attributes{0664, kUnprivilegedId, kUnprivilegedId}));
-            const QStringList shownAsAnothers{QStringLiteral("--force-user=65533"),
-                                              QStringLiteral("--force-group=65533"), QStringLiteral("--perms=a+rwX")};
-            const FuseMount mount(source.path(), mountPoint.path(), failing ? QStringList() : shownAsAnothers);
-            if (!mount.why.isEmpty())
-                QSKIP(qPrintable(mount.why));
+                                 Attributes{0666, kUnprivilegedId, kUnprivilegedId}));
+            QStringList options;
+            if (!failing)
+                options << QStringLiteral("--force-user=65533") << QStringLiteral("--force-group=65533");
+            if (mount == QStringLiteral("rights for all"))
+                options << QStringLiteral("--perms=a+rwX");
+            const FuseMount fuse(source.path(), mountPoint.path(), options);
+            if (!fuse.why.isEmpty())
+                QSKIP(qPrintable(fuse.why));
             if (failing) {
                 saveFailingOnMount(format, QDir(mountPoint.path()).filePath(name));
                 return;
@@ -456,10 +468,16 @@ private slots:
         QString error;
         QCOMPARE(readBack(format, file, &error), savedText(format));
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(entries(mounted.path()), QStringList{name});
         if (exists) {
             QVERIFY(sameFile(identity(file), before));
             QCOMPARE(describe(attributes(file)), describe(old));
+            QCOMPARE(entries(mounted.path()), QStringList{name});
+        } else {
+            // touch cannot set the times of a file shown as another's.
+            const QString plain = mounted.filePath(QStringLiteral("plain"));
+            QVERIFY(filetest::writeFile(plain, "a plain create\n"));
+            QCOMPARE(describe(attributes(file)), describe(attributes(plain)));
+            QCOMPARE(entries(mounted.path()), (QStringList{name, QStringLiteral("plain")}));
         }
     }
 
