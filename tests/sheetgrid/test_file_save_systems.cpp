@@ -14,16 +14,18 @@
 
 #include "savefixture.h"
 
+#include "../filesizelimit.h"
+
 #include <QStandardPaths>
 
 #include <map>
 #include <tuple>
 #include <utility>
 
-#include <sys/resource.h>
 
 using namespace savetest;
 using tablefile::testing::AttributeCall;
+using testlimits::FileSizeLimit;
 
 namespace {
 
@@ -58,26 +60,6 @@ struct FaultCase
     mode_t savedMode = 0; // 0: as touch makes a new file there
     QString savedAcl;     // as aclText() gives it; empty: none beyond the mode
     bool inPlace = false;
-};
-
-// Limits the size of the files this process writes for the life of the
-// object; startSaveTests() made a write past it fail instead of ending the
-// process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        const rlimit limit{bytes, m_before.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_before); }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_before{};
 };
 
 // A bindfs mount (FUSE) of `source` at `mountPoint` with `options` for the

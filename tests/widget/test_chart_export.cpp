@@ -5,7 +5,8 @@
 
 #include "chartfixture.h"
 
-#include "sheetgrid/writelimits.h"
+#include "../filesizelimit.h"
+
 
 #include <QBuffer>
 #include <QClipboard>
@@ -27,11 +28,11 @@
 
 #include <grp.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace chartfixture;
+using testlimits::FileSizeLimit;
 
 namespace {
 
@@ -80,26 +81,6 @@ bool hasDrawing(const QImage &image)
             differs = image.pixel(x, y) != first;
     return differs;
 }
-
-// Limits the size of the files this process writes for the life of the
-// object; a write past it fails instead of ending the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        tablefile::ignoreWriteFailureSignals();
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        const rlimit limit{bytes, m_before.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_before); }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_before{};
-};
 
 // Acts as `user` with the supplementary groups `groups` for the life of the
 // object: the effective user and group, for the whole process, where it may.
