@@ -408,6 +408,11 @@ private:
     template <typename Step>
     void run_grid_step(Step &&step);
     void fill_visible_area_now();
+    // The grid's step at the end of one direction: one more row (column)
+    // where the view stands at the last; after a scroll (`scrolled`), else
+    // the blank ones beyond the view given back. A change of the scroll
+    // range alone only adds.
+    void grid_end_step(Qt::Orientation orientation, bool scrolled);
     // Where the view stands, by its scroll bars' values.
     struct ScrollPlace
     {
@@ -446,6 +451,6 @@ private:
     bool m_grid_fit_pending = false;
     bool m_bulk_dirty = false;
     bool m_bulk_selection_changed = false;
-    QMetaObject::Connection m_hscroll_connection;
-    QMetaObject::Connection m_vscroll_connection;
+    // The self-growing grid's watch on both scroll bars' values and ranges.
+    std::array<QMetaObject::Connection, 4> m_grid_connections;
 };
