@@ -116,6 +116,8 @@ private slots:
     void arrowsGoOnFromTheGridsEnd();
     void arrowsGoOnAfterTheViewWentBack_data();
     void arrowsGoOnAfterTheViewWentBack();
+    void ctrlKeysMoveTheSelection_data();
+    void ctrlKeysMoveTheSelection();
     void ctrlClickedBlockKeptAcrossACountChange_data();
     void ctrlClickedBlockKeptAcrossACountChange();
 
@@ -1405,6 +1407,49 @@ void TestWidgetKeys::arrowsGoOnAfterTheViewWentBack()
         return;
     expectLinked(label);
     QVERIFY(press(QStringLiteral("z")));
+    QCOMPARE(cellsNearTheStart(), nonBlankCells(withChanges(sampleTable(0), {label + QStringLiteral("=z")})));
+    QVERIFY(seam->messages.isEmpty());
+}
+
+void TestWidgetKeys::ctrlKeysMoveTheSelection_data()
+{
+    QTest::addColumn<QString>("steps"); // the last one a key with Ctrl
+    QTest::addColumn<QString>("far");   // the current cell then; "end": the last row's last column before the key
+    QTest::addColumn<QString>("named"); // where the selection begins, which the line names; "": the far cell
+    QTest::newRow("Ctrl+Home") << "click:C3 Esc ^Home" << "A1" << "";
+    QTest::newRow("Ctrl+End") << "click:C3 Esc ^End" << "end" << "";
+    QTest::newRow("Ctrl+Down") << "click:C3 Esc ^Down" << "C4" << "";
+    QTest::newRow("Ctrl+Shift+End") << "click:C3 Esc ^+End" << "end" << "C3";
+    QTest::newRow("Ctrl+Home from a cell gone on to below the view")
+        << "click:D14 Return Return Esc ^Home" << "A1" << "";
+}
+
+// Ctrl+Home, Ctrl+End and Ctrl+arrows move the selection where they move the
+// current cell, as the keys without Ctrl do (with Shift, extending from the
+// cell the line names): the line names that cell and typing reaches it.
+void TestWidgetKeys::ctrlKeysMoveTheSelection()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, far);
+    QFETCH(QString, named);
+    QVERIFY(openFirstView());
+    QStringList words = steps.split(u' ');
+    const QString key = words.takeLast();
+    QVERIFY(act(words.join(u' ')));
+    const CellIndex end{table()->rowCount() - 1, table()->columnCount() - 1};
+    QVERIFY(press(key));
+
+    const CellIndex to = far == QLatin1String("end") ? end : *CleverTableWidgetItem::label2index(far);
+    const CellIndex from = named.isEmpty() ? to : *CleverTableWidgetItem::label2index(named);
+    QCOMPARE(labelOf(table()->currentRow(), table()->currentColumn()), labelOf(to.row, to.col));
+    expectSelection(QTableWidgetSelectionRange(std::min(from.row, to.row), std::min(from.col, to.col),
+                                               std::max(from.row, to.row), std::max(from.col, to.col)));
+    if (QTest::currentTestFailed())
+        return;
+    const QString label = labelOf(from.row, from.col);
+    expectLinked(label);
+    QVERIFY(press(QStringLiteral("z")));
+    QCOMPARE(rawText(table(), from), QStringLiteral("z"));
     QCOMPARE(cellsNearTheStart(), nonBlankCells(withChanges(sampleTable(0), {label + QStringLiteral("=z")})));
     QVERIFY(seam->messages.isEmpty());
 }
