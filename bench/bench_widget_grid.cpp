@@ -219,13 +219,19 @@ void timeReturn(Window &window, const std::string &name)
     say("  until the window answers: " + seconds(answering));
 }
 
-int emptiedScenario(const QString &longFile, const QString &shortFile)
+// Loads `path`, clicks C2 and gives the table the keyboard.
+void loadAndTakeKeys(Window &window, const QString &path)
 {
-    Window window;
-    window.load(longFile);
+    window.load(path);
     settle();
     window.clickCell(1, 2);
     window.press(Qt::Key_Escape);
+}
+
+int emptiedScenario(const QString &longFile, const QString &shortFile)
+{
+    Window window;
+    loadAndTakeKeys(window, longFile);
     window.press(Qt::Key_End, Qt::ControlModifier);
     window.press(Qt::Key_Down);
     window.press(Qt::Key_Home, Qt::ControlModifier);
@@ -240,10 +246,7 @@ int emptiedScenario(const QString &longFile, const QString &shortFile)
 int clearedScenario(const QString &longFile)
 {
     Window window;
-    window.load(longFile);
-    settle();
-    window.clickCell(1, 2);
-    window.press(Qt::Key_Escape);
+    loadAndTakeKeys(window, longFile);
     window.press(Qt::Key_A, Qt::ControlModifier);
     window.press(Qt::Key_0, Qt::ControlModifier);
     settle();
