@@ -5,18 +5,30 @@
 // change of the table's size; offscreen they stay quiet.
 //
 //   bench_widget_grid --make DIR     DIR/rows300k.csv (300,000 x 4 numbers and a
-//                                    header line), DIR/rows200k.csv (200,000 x 2)
-//                                    and DIR/a1048576.xlsx (one cell, A1048576)
+//                                    header line), DIR/rows200k.csv (200,000 x 2),
+//                                    DIR/a1048576.xlsx (one cell, A1048576),
+//                                    DIR/rows100k.csv, DIR/rows50k.csv and
+//                                    DIR/rows16.csv (so many x 4 with the header)
 //   bench_widget_grid --load FILE    click a cell, load FILE through the load
 //                                    button; prints the time in the load and the
 //                                    time until the window answers again
 //   bench_widget_grid --edges FILE   load FILE, then scroll to the bottom, the
 //                                    top, the right edge and back; prints each step
-//   bench_widget_grid                all three files made in a temporary folder:
-//                                    --load of the first, --edges of the others
+//   bench_widget_grid --emptied LONG SHORT
+//                                    load LONG, Ctrl+End, Down, Ctrl+Home, load
+//                                    SHORT, click D13, Return: the grid gives back
+//                                    the blank rows LONG left; prints the time of
+//                                    the Return with its repaint
+//   bench_widget_grid --cleared LONG load LONG, click C2, Escape, Ctrl+A, Ctrl+0,
+//                                    click D13, Return: the same after a clearing
+//   bench_widget_grid                all these files made in a temporary folder:
+//                                    --load of the first, --edges of the next two,
+//                                    --emptied of 100k and 16 rows, --cleared of 50k
 //
 // "Answers" means: a 10 ms timer is served on time (no gap over 50 ms) for
-// 0.5 s on end; the figure is when that stretch began.
+// 0.5 s on end; the figure is when that stretch began. The Return scenarios
+// time the debug lines too: one for each row given back, counted by a
+// message handler instead of printed.
 #include "widget/widget.h"
 
 #include "fitcore/numtext.h"
@@ -30,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,7 +79,10 @@ QByteArray numberCsv(int rows, int cols)
 bool makeFiles(const QString &dir)
 {
     if (!writeBytes(dir + QStringLiteral("/rows300k.csv"), numberCsv(300000, 4))
-        || !writeBytes(dir + QStringLiteral("/rows200k.csv"), numberCsv(200000, 2)))
+        || !writeBytes(dir + QStringLiteral("/rows200k.csv"), numberCsv(200000, 2))
+        || !writeBytes(dir + QStringLiteral("/rows100k.csv"), numberCsv(99999, 4))
+        || !writeBytes(dir + QStringLiteral("/rows50k.csv"), numberCsv(49999, 4))
+        || !writeBytes(dir + QStringLiteral("/rows16.csv"), numberCsv(15, 4)))
         return false;
     lxw_workbook *book = workbook_new(QFile::encodeName(dir + QStringLiteral("/a1048576.xlsx")).constData());
     if (book == nullptr)
@@ -162,9 +178,82 @@ struct Window
         });
         QTest::mouseClick(widget.ui->loadBtn, Qt::LeftButton);
     }
+
+    // A key as the user presses it: to whatever holds the keyboard.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
 };
 
 int g_boxes = 0;
+int g_rowsGivenBack = 0;
+
+void countRowsGivenBack(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg && message.startsWith(QStringLiteral("Removed empty row ")))
+        ++g_rowsGivenBack;
+    else if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+// Return on the cell the scenario clicked last, with the window's repaint and
+// the debug lines of the rows the grid gives back on the way.
+void timeReturn(Window &window, const std::string &name)
+{
+    settle();
+    const int before = window.table()->rowCount();
+    g_rowsGivenBack = 0;
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\ndefault.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(countRowsGivenBack);
+    QElapsedTimer clock;
+    clock.start();
+    window.press(Qt::Key_Return);
+    window.widget.repaint();
+    const qint64 done = clock.nsecsElapsed();
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    const qint64 answering = answeringSince(clock, 600000);
+    say(name + ": " + count(before) + " rows before the Return, " + shape(*window.table()) + " after");
+    say("  Return with its repaint: " + seconds(done) + " (" + count(g_rowsGivenBack) + " rows given back, one line each)");
+    say("  until the window answers: " + seconds(answering));
+}
+
+// Loads `path`, clicks C2 and gives the table the keyboard.
+void loadAndTakeKeys(Window &window, const QString &path)
+{
+    window.load(path);
+    settle();
+    window.clickCell(1, 2);
+    window.press(Qt::Key_Escape);
+}
+
+int emptiedScenario(const QString &longFile, const QString &shortFile)
+{
+    Window window;
+    loadAndTakeKeys(window, longFile);
+    window.press(Qt::Key_End, Qt::ControlModifier);
+    window.press(Qt::Key_Down);
+    window.press(Qt::Key_Home, Qt::ControlModifier);
+    settle();
+    window.load(shortFile);
+    settle();
+    window.clickCell(12, 3);
+    timeReturn(window, "emptied by a load of " + shortFile.toStdString() + " after " + longFile.toStdString());
+    return g_boxes == 0 ? 0 : 1;
+}
+
+int clearedScenario(const QString &longFile)
+{
+    Window window;
+    loadAndTakeKeys(window, longFile);
+    window.press(Qt::Key_A, Qt::ControlModifier);
+    window.press(Qt::Key_0, Qt::ControlModifier);
+    settle();
+    window.clickCell(12, 3);
+    timeReturn(window, "cleared by Ctrl+A, Ctrl+0 after " + longFile.toStdString());
+    return g_boxes == 0 ? 0 : 1;
+}
 
 int loadScenario(const QString &path)
 {
@@ -218,7 +307,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false"); // debug lines would be timed too
+    // Debug lines would be timed too; the Return scenarios switch them on
+    // for the Return alone (rules set here, not in the environment, whose
+    // rules would override theirs).
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QApplication app(argc, argv);
     dialogseam::setMessageHandler([](QWidget *, const dialogseam::MessageRequest &request) {
         if (request.icon != QMessageBox::Information) {
@@ -234,8 +326,13 @@ int main(int argc, char **argv)
         return loadScenario(args[2]);
     if (args.size() == 3 && args[1] == QStringLiteral("--edges"))
         return edgesScenario(args[2]);
+    if (args.size() == 4 && args[1] == QStringLiteral("--emptied"))
+        return emptiedScenario(args[2], args[3]);
+    if (args.size() == 3 && args[1] == QStringLiteral("--cleared"))
+        return clearedScenario(args[2]);
     if (args.size() > 1) {
-        std::fprintf(stderr, "usage: %s [--make DIR | --load FILE | --edges FILE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--make DIR | --load FILE | --edges FILE | --emptied LONG SHORT | --cleared LONG]\n",
+                     argv[0]);
         return 2;
     }
     // Without arguments: every scenario on freshly made files.
@@ -245,5 +342,7 @@ int main(int argc, char **argv)
     const QString rows300k = dir.filePath(QStringLiteral("rows300k.csv"));
     const QString rows200k = dir.filePath(QStringLiteral("rows200k.csv"));
     const QString a1048576 = dir.filePath(QStringLiteral("a1048576.xlsx"));
-    return loadScenario(rows300k) | edgesScenario(rows200k) | edgesScenario(a1048576);
+    return loadScenario(rows300k) | edgesScenario(rows200k) | edgesScenario(a1048576)
+           | emptiedScenario(dir.filePath(QStringLiteral("rows100k.csv")), dir.filePath(QStringLiteral("rows16.csv")))
+           | clearedScenario(dir.filePath(QStringLiteral("rows50k.csv")));
 }

@@ -15,7 +15,7 @@
 //   table_column_rebuild.cpp column insertion and removal in one pass over the items
 //   table_inplace_edit.cpp  double-click editing, editor relays, committing edits
 //   table_navigation.cpp    going on to a neighbouring cell (Return, Tab), growing the grid;
-//                           the current cell set as the view sets it
+//                           the current cell set as the view sets it; what the keys select
 //   table_queries.cpp       cell labels and content queries, bulk fill
 //   table_blank_removal.cpp removal of all-blank rows and columns
 //   table_context_menu.cpp  the right-click menu: header hit test, construction, display
@@ -386,7 +386,9 @@ protected:
     // input line's keys do, instead of opening another editor there.
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     // The view asks this of every change of the current cell; while
-    // make_current runs, the answer is its own.
+    // make_current runs, the answer is its own. A key that moves the current
+    // cell with Ctrl held (Ctrl+Home, Ctrl+End, Ctrl+arrows ...) selects as the
+    // same key without Ctrl does; Ctrl+click still adds a block.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
 
@@ -408,6 +410,11 @@ private:
     template <typename Step>
     void run_grid_step(Step &&step);
     void fill_visible_area_now();
+    // The grid's step at the end of one direction: one more row (column)
+    // where the view stands at the last; after a scroll (`scrolled`), else
+    // the blank ones beyond the view given back. A change of the scroll
+    // range alone only adds.
+    void grid_end_step(Qt::Orientation orientation, bool scrolled);
     // Where the view stands, by its scroll bars' values.
     struct ScrollPlace
     {
@@ -419,6 +426,8 @@ private:
     // bar that moved since `before`, which the change held off, as a scroll
     // there runs it.
     void catch_up_grid_steps(const ScrollPlace &before);
+    // Whether the view's own key handling moves the current cell by `key`.
+    static bool moves_current_cell(int key);
     // The selection bookkeeping of _item_selection_changed: whole_cols,
     // whole_rows and the corner lists, each with its debug line.
     void note_selection();
@@ -446,6 +455,6 @@ private:
     bool m_grid_fit_pending = false;
     bool m_bulk_dirty = false;
     bool m_bulk_selection_changed = false;
-    QMetaObject::Connection m_hscroll_connection;
-    QMetaObject::Connection m_vscroll_connection;
+    // The self-growing grid's watch on both scroll bars' values and ranges.
+    std::array<QMetaObject::Connection, 4> m_grid_connections;
 };

@@ -112,8 +112,8 @@ CleverTableWidget::~CleverTableWidget()
     // model and editors: nothing it reports then may reach the handlers here.
     blockSignals(true);
     drop_editor_relays();
-    disconnect(m_hscroll_connection);
-    disconnect(m_vscroll_connection);
+    for (const QMetaObject::Connection &connection : m_grid_connections)
+        disconnect(connection);
 }
 
 QAction *CleverTableWidget::make_action(const QString &text, Command slot)

@@ -1,6 +1,6 @@
 // The self-growing grid of CleverTableWidget: enough rows and columns to fill
-// the visible area, one more at the end of each scroll range, and blank
-// trailing ones given back again when the view no longer needs them.
+// the visible area, one more beyond the last whenever the view stands at it,
+// and blank trailing ones beyond the view given back again.
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/tableselectionmodel.h"
@@ -10,10 +10,130 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <exception>
 
 using sheetgrid::debugLine;
 using sheetgrid::intText;
+
+namespace {
+
+// The rows or the columns of the grid as they stand in the view, read from
+// the sections' own positions: the scroll bars' ranges follow a change of the
+// count only once Qt lays the view out again, later.
+//
+// The view's edge is taken where it lies with no scroll bar shown. Qt hides
+// both bars whenever the sections would fit there; judged by the edge of the
+// view with its bars, the grid would give back the section that does not
+// fit, Qt would hide the bars, the grid would add the section again, and so
+// on without end. Judged by the larger view, what the grid does never shows
+// or hides a bar.
+class GridEnd
+{
+public:
+    // `extent`: the height (rows) or width (columns) of the view without scroll bars.
+    GridEnd(CleverTableWidget &table, Qt::Orientation orientation, int extent)
+        : m_table(table), m_rows(orientation == Qt::Vertical), m_extent(extent)
+    {
+    }
+
+    int count() const { return m_rows ? m_table.rowCount() : m_table.columnCount(); }
+
+    // The view stands at the last section: it ends inside the view (a grid
+    // without sections ends before the view's first pixel).
+    bool viewAtLast() const { return end(count() - 1) <= m_extent; }
+
+    void addOne() const
+    {
+        if (m_rows)
+            m_table._add_rows_at_end();
+        else
+            m_table._add_columns_at_end();
+    }
+
+    // Adds sections while the view stands at the last, so one more lies
+    // beyond the view's edge. Sections of zero size (hidden, or a zero
+    // default size) never move the edge: growth stops as soon as a new
+    // section leaves the edge where it was.
+    void growBeyondView() const
+    {
+        for (int edge = end(count() - 1); viewAtLast();) {
+            addOne();
+            const int newEdge = end(count() - 1);
+            if (newEdge <= edge)
+                return;
+            edge = newEdge;
+        }
+    }
+
+    void renumber() const
+    {
+        if (m_rows)
+            m_table.renumber_header_row();
+        else
+            m_table.renumber_header_col();
+    }
+
+    // The first of the trailing sections that start beyond the view, are
+    // blank and are kept by no selection, as _remove_rows_at_end
+    // (_remove_columns_at_end) tests the last one; count() when there is none.
+    int firstBeyondView() const
+    {
+        const int kept = lastKeptBySelection();
+        int first = count();
+        while (first > 0 && first - 1 > kept && start(first - 1) > m_extent && blank(first - 1))
+            --first;
+        return first;
+    }
+
+    // Removes the sections from `first` to the end in one change of the model
+    // and writes the line of each, last first, as their removal one by one does.
+    void giveBackFrom(int first) const
+    {
+        const int last = count() - 1;
+        if (first > last)
+            return;
+        if (m_rows)
+            m_table.model()->removeRows(first, last - first + 1);
+        else
+            m_table._remove_columns(first, last - first + 1);
+        const QString head = m_rows ? QStringLiteral("Removed empty row ") : QStringLiteral("Removed empty column ");
+        for (int index = last; index >= first; --index)
+            debugLine(head + intText(index) + QStringLiteral(" at end"));
+    }
+
+private:
+    int start(int index) const
+    {
+        return m_rows ? m_table.rowViewportPosition(index) : m_table.columnViewportPosition(index);
+    }
+    int end(int index) const
+    {
+        return start(index) + (m_rows ? m_table.rowHeight(index) : m_table.columnWidth(index));
+    }
+
+    bool blank(int index) const { return m_rows ? m_table.row_is_empty(index) : m_table.col_is_empty(index); }
+
+    // The last section that a whole-row (whole-column) selection or the last
+    // side of a selection range covers; -1 for none.
+    int lastKeptBySelection() const
+    {
+        const std::optional<QList<int>> &whole = m_rows ? m_table.whole_rows : m_table.whole_cols;
+        const QList<int> &corners = m_rows ? m_table.selected_corner_rows : m_table.selected_corner_cols;
+        int kept = -1;
+        if (whole && !whole->isEmpty())
+            kept = *std::max_element(whole->cbegin(), whole->cend());
+        if (!corners.isEmpty())
+            kept = std::max(kept, *std::max_element(corners.cbegin(), corners.cend()));
+        return kept;
+    }
+
+    CleverTableWidget &m_table;
+    bool m_rows;
+    int m_extent;
+};
+
+} // namespace
 
 template <typename Step>
 void CleverTableWidget::run_grid_step(Step &&step)
@@ -42,52 +162,64 @@ void CleverTableWidget::enable_infinite()
 {
     infinite = true;
     // Switching on twice must not make every scroll step count twice.
-    if (!m_hscroll_connection)
-        m_hscroll_connection = connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
-                                       &CleverTableWidget::_handle_horizontal_scroll);
-    if (!m_vscroll_connection)
-        m_vscroll_connection = connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-                                       &CleverTableWidget::_handle_vertical_scroll);
+    if (!m_grid_connections.front()) {
+        // A range change comes alone where a count change brought the view's
+        // end onto it without moving the bar (a row given back below a view
+        // scrolled one short of the end): the grid then adds the next.
+        QScrollBar *across = horizontalScrollBar();
+        QScrollBar *down = verticalScrollBar();
+        m_grid_connections = {
+            connect(across, &QScrollBar::valueChanged, this, &CleverTableWidget::_handle_horizontal_scroll),
+            connect(across, &QScrollBar::rangeChanged, this, [this] { grid_end_step(Qt::Horizontal, false); }),
+            connect(down, &QScrollBar::valueChanged, this, &CleverTableWidget::_handle_vertical_scroll),
+            connect(down, &QScrollBar::rangeChanged, this, [this] { grid_end_step(Qt::Vertical, false); }),
+        };
+    }
     _fill_visible_area();
 }
 
 void CleverTableWidget::disable_infinite()
 {
     infinite = false;
-    disconnect(m_hscroll_connection);
-    m_hscroll_connection = {};
-    disconnect(m_vscroll_connection);
-    m_vscroll_connection = {};
+    for (QMetaObject::Connection &connection : m_grid_connections) {
+        disconnect(connection);
+        connection = {};
+    }
     clear_empty_space();
 }
 
-void CleverTableWidget::_handle_vertical_scroll(int value)
+// The scroll value plays no part: where the view stands is read from the
+// sections, which the scroll range follows late after a count change.
+void CleverTableWidget::_handle_vertical_scroll(int /*value*/)
 {
-    try {
-        run_grid_step([this, value] {
-            if (value == verticalScrollBar()->maximum())
-                _add_rows_at_end();
-            else
-                _remove_rows_at_end();
-            renumber_header_row();
-        });
-    } catch (const std::exception &e) {
-        qWarning("CleverTableWidget: vertical scroll step failed: %s", e.what());
-    }
+    grid_end_step(Qt::Vertical, true);
 }
 
-void CleverTableWidget::_handle_horizontal_scroll(int value)
+void CleverTableWidget::_handle_horizontal_scroll(int /*value*/)
+{
+    grid_end_step(Qt::Horizontal, true);
+}
+
+void CleverTableWidget::grid_end_step(Qt::Orientation orientation, bool scrolled)
 {
     try {
-        run_grid_step([this, value] {
-            if (value == horizontalScrollBar()->maximum())
-                _add_columns_at_end();
+        run_grid_step([this, orientation, scrolled] {
+            const QSize view = maximumViewportSize();
+            const GridEnd end(*this, orientation, orientation == Qt::Vertical ? view.height() : view.width());
+            // At the last row (column) there is always one more; a scroll
+            // elsewhere gives back the blank run beyond the view, which never
+            // holds the row (column) the view ends on.
+            if (end.viewAtLast())
+                end.addOne();
+            else if (scrolled)
+                end.giveBackFrom(end.firstBeyondView());
             else
-                _remove_columns_at_end();
-            renumber_header_col();
+                return;
+            end.renumber();
         });
     } catch (const std::exception &e) {
-        qWarning("CleverTableWidget: horizontal scroll step failed: %s", e.what());
+        qWarning("CleverTableWidget: %s scroll step failed: %s", orientation == Qt::Vertical ? "vertical" : "horizontal",
+                 e.what());
     }
 }
 
@@ -159,56 +291,18 @@ void CleverTableWidget::_fill_visible_area()
 
 void CleverTableWidget::fill_visible_area_now()
 {
-    const int width = viewport()->width();
-    const int height = viewport()->height();
-    int lastRow = rowCount() - 1;
-    int lastCol = columnCount() - 1;
-    int right = columnViewportPosition(lastCol) + columnWidth(lastCol);
-    int bottom = rowViewportPosition(lastRow) + rowHeight(lastRow);
+    const QSize view = maximumViewportSize();
+    const GridEnd cols(*this, Qt::Horizontal, view.width());
+    const GridEnd rows(*this, Qt::Vertical, view.height());
 
     renumber_header();
 
-    // Sections of zero size (hidden, or a zero default size) never move the
-    // edge: growth stops as soon as a new section leaves the edge where it was.
-    while (right < width) {
-        _add_columns_at_end();
-        lastCol = columnCount() - 1;
-        const int newRight = columnViewportPosition(lastCol) + columnWidth(lastCol);
-        if (newRight <= right)
-            break;
-        right = newRight;
-    }
-    while (bottom < height) {
-        _add_rows_at_end();
-        lastRow = rowCount() - 1;
-        const int newBottom = rowViewportPosition(lastRow) + rowHeight(lastRow);
-        if (newBottom <= bottom)
-            break;
-        bottom = newBottom;
-    }
-
-    int left = columnViewportPosition(lastCol);
-    int top = rowViewportPosition(lastRow);
-
-    // The removal itself tests that the last column (row) is blank; a column
-    // of a long table is scanned once, not twice, and one not blank ends the
-    // shrinking as a refused removal does.
-    while (left > width) {
-        const int before = columnCount();
-        _remove_columns_at_end();
-        if (columnCount() == before)
-            break;
-        lastCol = columnCount() - 1;
-        left = columnViewportPosition(lastCol);
-    }
-    while (top > height) {
-        const int before = rowCount();
-        _remove_rows_at_end();
-        if (rowCount() == before)
-            break;
-        lastRow = rowCount() - 1;
-        top = rowViewportPosition(lastRow);
-    }
+    cols.growBeyondView();
+    rows.growBeyondView();
+    // The blank run that starts beyond the view goes in one step; a column
+    // (row) not blank or kept by a selection ends it.
+    cols.giveBackFrom(cols.firstBeyondView());
+    rows.giveBackFrom(rows.firstBeyondView());
 }
 
 void CleverTableWidget::resizeEvent(QResizeEvent *event)

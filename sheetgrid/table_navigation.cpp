@@ -3,11 +3,13 @@
 // self-growing grid it is made first; the grid then stands as after a scroll
 // to the neighbour. Wherever the program moves the current
 // cell, it does so through the view, as a click does, so that a following
-// Shift extension starts there and not at a cell the user has left.
+// Shift extension starts there and not at a cell the user has left. The keys
+// that move the current cell move the selection with it, with Ctrl too.
 
 #include "sheetgrid/clevertablewidget.h"
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -64,5 +66,35 @@ QItemSelectionModel::SelectionFlags CleverTableWidget::selectionCommand(const QM
 {
     if (m_made_current_selection && event == nullptr)
         return *m_made_current_selection;
+    if (event != nullptr && event->type() == QEvent::KeyPress) {
+        // With Ctrl held, Qt moves only the current cell and leaves the
+        // selection, and so the cell that typing reaches, behind. The key goes
+        // where Qt takes it but selects as without Ctrl (Shift extending).
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->modifiers().testFlag(Qt::ControlModifier) && moves_current_cell(key->key())) {
+            const QKeyEvent plain(key->type(), key->key(), key->modifiers() & ~Qt::ControlModifier, key->text(),
+                                  key->isAutoRepeat(), key->count());
+            return QTableWidget::selectionCommand(index, &plain);
+        }
+    }
     return QTableWidget::selectionCommand(index, event);
+}
+
+bool CleverTableWidget::moves_current_cell(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -1,18 +1,29 @@
-// The self-growing grid: filling the viewport, one row or column per scroll
-// step at the end of the range, giving back blank trailing ones, resizing,
-// switching off, and the trailing removal on its own. Expectations come from
-// the viewport's geometry, not from pixel constants.
+// The self-growing grid: filling the viewport, one more row or column
+// whenever the view stands at its last, giving back the blank trailing ones
+// beyond the view, resizing, switching off, and the trailing removal on its
+// own. Expectations come from the view's geometry, not from pixel constants.
 
 #include "sheetgrid/clevertablewidget.h"
 #include "tablefixture.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
 #include <memory>
 
 namespace {
+
+// The table with the size of its view without scroll bars in reach: the
+// grid judges its end there, since Qt hides both bars whenever the
+// sections would fit in it.
+class ShownTable : public CleverTableWidget
+{
+public:
+    using CleverTableWidget::CleverTableWidget;
+    QSize view() const { return maximumViewportSize(); }
+};
 
 int rightEdge(const CleverTableWidget &t, int col)
 {
@@ -23,16 +34,14 @@ int bottomEdge(const CleverTableWidget &t, int row)
     return t.rowViewportPosition(row) + t.rowHeight(row);
 }
 
-// The table just covers its viewport: the last column (row) reaches the
-// edge and the one before it does not.
-void verifyJustCovers(const CleverTableWidget &t)
+// The table just covers its view: the last column (row) reaches beyond the
+// edge, so the view never stands at it.
+void verifyJustCovers(const ShownTable &t)
 {
-    const int width = t.viewport()->width();
-    const int height = t.viewport()->height();
     QVERIFY(t.columnCount() >= 1);
     QVERIFY(t.rowCount() >= 1);
-    QVERIFY(rightEdge(t, t.columnCount() - 1) >= width);
-    QVERIFY(bottomEdge(t, t.rowCount() - 1) >= height);
+    QVERIFY(rightEdge(t, t.columnCount() - 1) > t.view().width());
+    QVERIFY(bottomEdge(t, t.rowCount() - 1) > t.view().height());
 }
 
 } // namespace
@@ -42,11 +51,11 @@ class TestTableGrowing : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<CleverTableWidget> table;
+    std::unique_ptr<ShownTable> table;
 
     void showTable(int rows, int cols, QSize size = QSize(420, 300))
     {
-        table = std::make_unique<CleverTableWidget>(nullptr, rows, cols);
+        table = std::make_unique<ShownTable>(nullptr, rows, cols);
         table->resize(size);
         table->show();
         QVERIFY(QTest::qWaitForWindowExposed(table.get()));
@@ -62,11 +71,11 @@ private slots:
         table->enable_infinite();
         QVERIFY(table->is_infinite());
         verifyJustCovers(*table);
-        // Not more than it takes: the one before the last does not reach the edge.
+        // Not more than it takes: the one before the last ends inside the view.
         if (table->columnCount() >= 2)
-            QVERIFY(rightEdge(*table, table->columnCount() - 2) < table->viewport()->width());
+            QVERIFY(rightEdge(*table, table->columnCount() - 2) <= table->view().width());
         if (table->rowCount() >= 2)
-            QVERIFY(bottomEdge(*table, table->rowCount() - 2) < table->viewport()->height());
+            QVERIFY(bottomEdge(*table, table->rowCount() - 2) <= table->view().height());
         QVERIFY(debug.lines.contains(QStringLiteral("Added new column 0 at end")));
         QVERIFY(debug.lines.contains(QStringLiteral("Added new row 0 at end")));
         // Sections added by the fill get their labels at the next renumbering.
@@ -88,21 +97,37 @@ private slots:
         QCOMPARE(table->verticalHeaderItem(rows)->text(), sheetgridText(rows + 1));
     }
 
-    void scrollShortOfEndRemovesOneBlankRow()
+    // A scroll short of the end gives back the blank rows beyond the view at
+    // once, one line each as one by one, but never the row the view ends on;
+    // one step on from there the view stands at its last row and the grid
+    // adds the next, which a step back gives back again.
+    void scrollShortOfEndGivesBackTheRowsBeyondTheView()
     {
+        // A long table whose last row is emptied after the grid filled the view.
         showTable(60, 3);
-        table->enable_infinite();
         table->setItem(0, 0, new CleverTableWidgetItem(QStringLiteral("x")));
+        table->setItem(59, 0, new CleverTableWidgetItem(QStringLiteral("end")));
+        table->enable_infinite();
+        QCOMPARE(table->rowCount(), 60);
+        delete table->takeItem(59, 0);
         QScrollBar *bar = table->verticalScrollBar();
+        DebugCapture debug;
         bar->setValue(bar->maximum() / 2);
         const int rows = table->rowCount();
-        DebugCapture debug;
+        QStringList removed;
+        for (int row = 59; row >= rows; --row)
+            removed << QStringLiteral("Removed empty row ") + sheetgridText(row) + QStringLiteral(" at end");
+        QVERIFY(removed.size() > 1);
+        QCOMPARE(debug.lines, removed);
+        QVERIFY(table->rowViewportPosition(rows - 1) <= table->view().height());
+        QVERIFY(bottomEdge(*table, rows - 1) > table->view().height());
+
+        debug.lines.clear();
         bar->setValue(bar->value() + 1);
-        QCOMPARE(table->rowCount(), rows - 1);
-        QCOMPARE(debug.count(QStringLiteral("Removed empty row ") + sheetgridText(rows - 1) + QStringLiteral(" at end")),
-                 1);
+        QCOMPARE(table->rowCount(), rows + 1);
+        QCOMPARE(debug.lines, QStringList{QStringLiteral("Added new row ") + sheetgridText(rows) + QStringLiteral(" at end")});
         bar->setValue(bar->value() - 1);
-        QCOMPARE(table->rowCount(), rows - 2);
+        QCOMPARE(table->rowCount(), rows);
     }
 
     void horizontalScrollAddsColumn()
@@ -120,7 +145,7 @@ private slots:
     void scrollingDoesNothingWithoutSwitch()
     {
         // The constructor's flag alone does not watch the scroll bars.
-        table = std::make_unique<CleverTableWidget>(nullptr, 60, 3, true, true, true);
+        table = std::make_unique<ShownTable>(nullptr, 60, 3, true, true, true);
         table->resize(420, 300);
         table->show();
         QVERIFY(QTest::qWaitForWindowExposed(table.get()));
@@ -153,8 +178,8 @@ private slots:
         table->setItem(1, 1, new CleverTableWidgetItem(QStringLiteral("x")));
         table->resize(300, 200);
         QTRY_VERIFY(table->viewport()->width() < 300);
-        const int width = table->viewport()->width();
-        const int height = table->viewport()->height();
+        const int width = table->view().width();
+        const int height = table->view().height();
         // Nothing left that starts beyond the edge, and the grid still covers the view.
         QVERIFY(table->columnViewportPosition(table->columnCount() - 1) <= width);
         QVERIFY(table->rowViewportPosition(table->rowCount() - 1) <= height);
@@ -194,7 +219,7 @@ private slots:
 
     void zeroSizeSectionsEndTheFill()
     {
-        table = std::make_unique<CleverTableWidget>(nullptr, 0, 0);
+        table = std::make_unique<ShownTable>(nullptr, 0, 0);
         table->horizontalHeader()->setMinimumSectionSize(0);
         table->horizontalHeader()->setDefaultSectionSize(0);
         table->verticalHeader()->setMinimumSectionSize(0);
@@ -248,6 +273,66 @@ private slots:
         const int rows = table->rowCount();
         table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
         QCOMPARE(table->rowCount(), rows + 1);
+    }
+
+    void longBlankRunGivenBackAsOneByOne_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("switching on") << "switch";
+        QTest::newRow("a scroll step and back") << "scroll";
+        QTest::newRow("a smaller window") << "resize";
+    }
+
+    // 100,000 blank rows beyond the view go in one step, and the grid ends
+    // as the removal of one row at a time leaves a small table: the same
+    // rows, and one line for each row removed, last first.
+    void longBlankRunGivenBackAsOneByOne()
+    {
+        QFETCH(QString, way);
+        const QSize size(420, 300);
+        const auto removals = [](const QStringList &lines) {
+            return lines.filter(QRegularExpression(QStringLiteral("^Removed empty row ")));
+        };
+
+        showTable(40, 3, size);
+        table->setItem(0, 0, new CleverTableWidgetItem(QStringLiteral("x")));
+        QStringList expected;
+        {
+            DebugCapture oneByOne;
+            while (table->rowViewportPosition(table->rowCount() - 1) > table->view().height()) {
+                const int before = table->rowCount();
+                table->_remove_rows_at_end();
+                if (table->rowCount() == before)
+                    break;
+            }
+            for (int row = 99999; row >= 40; --row)
+                expected << QStringLiteral("Removed empty row ") + sheetgridText(row) + QStringLiteral(" at end");
+            expected << removals(oneByOne.lines);
+        }
+        const int rows = table->rowCount();
+        QVERIFY(rows < 40);
+
+        showTable(100000, 3, way == QLatin1String("resize") ? QSize(420, 500) : size);
+        table->setItem(0, 0, new CleverTableWidgetItem(QStringLiteral("x")));
+        DebugCapture debug;
+        if (way == QLatin1String("switch")) {
+            table->enable_infinite();
+        } else {
+            // Content at the end keeps the rows while the grid is switched on.
+            table->setItem(99999, 0, new CleverTableWidgetItem(QStringLiteral("end")));
+            table->enable_infinite();
+            QCOMPARE(table->rowCount(), 100000);
+            delete table->takeItem(99999, 0);
+            if (way == QLatin1String("scroll")) {
+                table->verticalScrollBar()->setValue(1);
+                table->verticalScrollBar()->setValue(0);
+            } else {
+                table->resize(size);
+                QTRY_COMPARE(table->size(), size);
+            }
+        }
+        QCOMPARE(table->rowCount(), rows);
+        QCOMPARE(removals(debug.lines), expected);
     }
 
     // ---- trailing removal on its own ----

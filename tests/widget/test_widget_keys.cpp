@@ -114,6 +114,10 @@ private slots:
     void shiftStepsAcrossGrowth();
     void arrowsGoOnFromTheGridsEnd_data();
     void arrowsGoOnFromTheGridsEnd();
+    void arrowsGoOnAfterTheViewWentBack_data();
+    void arrowsGoOnAfterTheViewWentBack();
+    void ctrlKeysMoveTheSelection_data();
+    void ctrlKeysMoveTheSelection();
     void ctrlClickedBlockKeptAcrossACountChange_data();
     void ctrlClickedBlockKeptAcrossACountChange();
 
@@ -158,6 +162,8 @@ private:
     // Turns the mouse wheel until the grid adds a row (a column) at the end
     // of the view, then back until it gives it back; false where it did not.
     [[nodiscard]] bool wheelToTheEndAndBack(Qt::Orientation orientation);
+    // Turns the mouse wheel over the table by `notches` (positive: up or left).
+    bool turnWheel(Qt::Orientation orientation, int notches);
 };
 
 void TestWidgetKeys::init()
@@ -270,7 +276,7 @@ bool TestWidgetKeys::anyCellHolds(const QString &text) const
 // "!X" Alt+X, "!+X" Alt+Shift+X, "!^X" Ctrl+Alt+X (X a character or a key
 // name); "End", "Home", "Left", "Right", "Up", "Down", "Del", "Return",
 // "Enter" (keypad), "S-Return", "Tab", "S-Tab", "Esc", "Backspace", "S-Del",
-// "S-Ins", "S-Right", "S-Down", "S-Left", "S-Up", "S-PgDn" and "S-PgUp" name keys; "click" clicks
+// "S-Ins", "S-Right", "S-Down", "S-Left", "S-Up", "PgDn", "PgUp", "S-PgDn" and "S-PgUp" name keys; "click" clicks
 // into the line at the end of its text; any other word is typed character by
 // character.
 bool TestWidgetKeys::press(const QString &keys)
@@ -298,6 +304,8 @@ bool TestWidgetKeys::press(const QString &keys)
         {"S-Up", {Qt::Key_Up, Qt::ShiftModifier}},
         {"S-PgDn", {Qt::Key_PageDown, Qt::ShiftModifier}},
         {"S-PgUp", {Qt::Key_PageUp, Qt::ShiftModifier}},
+        {"PgUp", {Qt::Key_PageUp, Qt::NoModifier}},
+        {"PgDn", {Qt::Key_PageDown, Qt::NoModifier}},
     };
     for (QString word : keys.split(u' ', Qt::SkipEmptyParts)) {
         QWidget *focus = QApplication::focusWidget();
@@ -1261,26 +1269,29 @@ bool TestWidgetKeys::openFirstView()
     return true;
 }
 
+bool TestWidgetKeys::turnWheel(Qt::Orientation orientation, int notches)
+{
+    QWidget *viewport = table()->viewport();
+    const QPointF at = viewport->rect().center();
+    const QPoint delta = orientation == Qt::Vertical ? QPoint(0, 120 * notches) : QPoint(120 * notches, 0);
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+    QCoreApplication::processEvents();
+    return event.isAccepted();
+}
+
 bool TestWidgetKeys::wheelToTheEndAndBack(Qt::Orientation orientation)
 {
     const bool vertical = orientation == Qt::Vertical;
     const auto count = [this, vertical] { return vertical ? table()->rowCount() : table()->columnCount(); };
-    const auto turn = [this, vertical](int notches) {
-        QWidget *viewport = table()->viewport();
-        const QPointF at = viewport->rect().center();
-        const QPoint delta = vertical ? QPoint(0, 120 * notches) : QPoint(120 * notches, 0);
-        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewport, &event);
-        QCoreApplication::processEvents();
-    };
     const int before = count();
     for (int i = 0; i < 40 && count() == before; ++i)
-        turn(-1);
+        turnWheel(orientation, -1);
     if (count() == before)
         return false;
     for (int i = 0; i < 40 && count() != before; ++i)
-        turn(1);
+        turnWheel(orientation, 1);
     return count() == before;
 }
 
@@ -1342,6 +1353,104 @@ void TestWidgetKeys::arrowsGoOnFromTheGridsEnd()
     QVERIFY(press(QStringLiteral("z")));
     QCOMPARE(cellsNearTheStart(),
              nonBlankCells(withChanges(sampleTable(0), {labelOf(first.row, first.col) + QStringLiteral("=z")})));
+    QVERIFY(seam->messages.isEmpty());
+}
+
+void TestWidgetKeys::arrowsGoOnAfterTheViewWentBack_data()
+{
+    QTest::addColumn<bool>("down");  // Down from A1; else Right
+    QTest::addColumn<int>("past");   // how far the first walk goes past the last row (column) shown whole
+    QTest::addColumn<int>("shrink"); // the window made so much lower (narrower) then
+    QTest::addColumn<QString>("back"); // after Escape there: the keys back to A1, or "wheel" (then a click on A1)
+    QTest::newRow("Down, PageUp twice") << true << 3 << 0 << "PgUp PgUp";
+    QTest::newRow("Right, Home") << false << 2 << 0 << "Home";
+    QTest::newRow("Down, the wheel back") << true << 2 << 0 << "wheel";
+    QTest::newRow("Right, the wheel back") << false << 2 << 0 << "wheel";
+    QTest::newRow("Down, a lower window, PageUp twice") << true << 2 << 20 << "PgUp PgUp";
+    QTest::newRow("Right, a narrower window, Home") << false << 2 << 40 << "Home";
+}
+
+// Past the end of the growing grid and back, by keys, the wheel or a smaller
+// window, then on again from A1: the arrows go on past the last row (column)
+// shown, the grid growing under them, and typing reaches the cell they reach.
+void TestWidgetKeys::arrowsGoOnAfterTheViewWentBack()
+{
+    QFETCH(bool, down);
+    QFETCH(int, past);
+    QFETCH(int, shrink);
+    QFETCH(QString, back);
+    QVERIFY(openFirstView());
+    const auto lastShown = [this, down] {
+        const QSize shown = table()->viewport()->size();
+        return down ? lastWholeSection(table()->verticalHeader(), shown.height())
+                    : lastWholeSection(table()->horizontalHeader(), shown.width());
+    };
+    const QString step = down ? QStringLiteral("Down ") : QStringLiteral("Right ");
+    QVERIFY(act(QStringLiteral("click:A1 Esc ") + step.repeated(lastShown() + past)));
+    if (shrink > 0) {
+        w->resize(down ? QSize(800, 600 - shrink) : QSize(800 - shrink, 600));
+        QTRY_COMPARE(w->size().height() + w->size().width(), 1400 - shrink);
+    }
+    if (back == QLatin1String("wheel")) {
+        QVERIFY(turnWheel(down ? Qt::Vertical : Qt::Horizontal, 3));
+        QVERIFY(act(QStringLiteral("click:A1 Esc")));
+    } else {
+        QVERIFY(act(back));
+    }
+    const int last = lastShown();
+    QVERIFY(act(step.repeated(last + 2)));
+    const CellIndex reached = down ? CellIndex{last + 2, 0} : CellIndex{0, last + 2};
+    const QString label = labelOf(reached.row, reached.col);
+    QCOMPARE(labelOf(table()->currentRow(), table()->currentColumn()), label);
+    expectSelection(QTableWidgetSelectionRange(reached.row, reached.col, reached.row, reached.col));
+    if (QTest::currentTestFailed())
+        return;
+    expectLinked(label);
+    QVERIFY(press(QStringLiteral("z")));
+    QCOMPARE(cellsNearTheStart(), nonBlankCells(withChanges(sampleTable(0), {label + QStringLiteral("=z")})));
+    QVERIFY(seam->messages.isEmpty());
+}
+
+void TestWidgetKeys::ctrlKeysMoveTheSelection_data()
+{
+    QTest::addColumn<QString>("steps"); // the last one a key with Ctrl
+    QTest::addColumn<QString>("far");   // the current cell then; "end": the last row's last column before the key
+    QTest::addColumn<QString>("named"); // where the selection begins, which the line names; "": the far cell
+    QTest::newRow("Ctrl+Home") << "click:C3 Esc ^Home" << "A1" << "";
+    QTest::newRow("Ctrl+End") << "click:C3 Esc ^End" << "end" << "";
+    QTest::newRow("Ctrl+Down") << "click:C3 Esc ^Down" << "C4" << "";
+    QTest::newRow("Ctrl+Shift+End") << "click:C3 Esc ^+End" << "end" << "C3";
+    QTest::newRow("Ctrl+Home from a cell gone on to below the view")
+        << "click:D14 Return Return Esc ^Home" << "A1" << "";
+}
+
+// Ctrl+Home, Ctrl+End and Ctrl+arrows move the selection where they move the
+// current cell, as the keys without Ctrl do (with Shift, extending from the
+// cell the line names): the line names that cell and typing reaches it.
+void TestWidgetKeys::ctrlKeysMoveTheSelection()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, far);
+    QFETCH(QString, named);
+    QVERIFY(openFirstView());
+    QStringList words = steps.split(u' ');
+    const QString key = words.takeLast();
+    QVERIFY(act(words.join(u' ')));
+    const CellIndex end{table()->rowCount() - 1, table()->columnCount() - 1};
+    QVERIFY(press(key));
+
+    const CellIndex to = far == QLatin1String("end") ? end : *CleverTableWidgetItem::label2index(far);
+    const CellIndex from = named.isEmpty() ? to : *CleverTableWidgetItem::label2index(named);
+    QCOMPARE(labelOf(table()->currentRow(), table()->currentColumn()), labelOf(to.row, to.col));
+    expectSelection(QTableWidgetSelectionRange(std::min(from.row, to.row), std::min(from.col, to.col),
+                                               std::max(from.row, to.row), std::max(from.col, to.col)));
+    if (QTest::currentTestFailed())
+        return;
+    const QString label = labelOf(from.row, from.col);
+    expectLinked(label);
+    QVERIFY(press(QStringLiteral("z")));
+    QCOMPARE(rawText(table(), from), QStringLiteral("z"));
+    QCOMPARE(cellsNearTheStart(), nonBlankCells(withChanges(sampleTable(0), {label + QStringLiteral("=z")})));
     QVERIFY(seam->messages.isEmpty());
 }
 
