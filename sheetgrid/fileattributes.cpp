@@ -101,15 +101,15 @@ AclRead aclOf(int descriptor)
 // name in /proc.
 AclRead replacedFileAcl(int folder, const QByteArray &name, int old, const struct stat &info)
 {
-    int error = 0;
+    int error = 0; // why the file could not be opened for reading
     if (mayMakeAttributeCall(AttributeCall::OpenOldFile)) {
         // Not blocking and not taking a terminal: what opens is looked at before any byte is read.
         const Descriptor reading(
             ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        error = errno;
         struct stat opened {};
-        if (reading.isOpen() && ::fstat(reading.get(), &opened) == 0 && opened.st_dev == info.st_dev
-            && opened.st_ino == info.st_ino)
+        if (!reading.isOpen())
+            error = errno;
+        else if (::fstat(reading.get(), &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino)
             return aclOf(reading.get());
     } else {
         error = errno;
@@ -197,22 +197,6 @@ bool givesNoMore(const FileAccess &actual, const FileAccess &wanted)
             return false;
     }
     return true;
-}
-
-// The permission bits of the entries with `tag`; none where there is no such entry.
-std::optional<mode_t> entryRights(const QByteArray &acl, std::uint16_t tag)
-{
-    for (qsizetype at = kAclHeaderBytes; at + kAclEntryBytes <= acl.size(); at += kAclEntryBytes)
-        if (readLittle16(acl.constData() + at) == tag)
-            return mode_t(readLittle16(acl.constData() + at + 2) & 07);
-    return std::nullopt;
-}
-
-// What the file's group may do under `acl`: its entry, limited by the mask.
-mode_t fileGroupRights(const QByteArray &acl)
-{
-    const mode_t rights = entryRights(acl, kAclFileGroup).value_or(0);
-    return rights & entryRights(acl, kAclMask).value_or(07);
 }
 
 // `acl` with the file group's entry giving nothing; the entries of named
@@ -316,7 +300,7 @@ bool keepAttributesOf(int descriptor, int folder, const QByteArray &name, const 
 
     mode_t mode = before.st_mode & 07777 & ~kSetIdBits;
     if (acl) // until the ACL is set, the group's bits give what its entry gives
-        mode = (mode & ~kGroupBits) | fileGroupRights(*acl) << 3;
+        mode = (mode & ~kGroupBits) | rightsOf(FileAccess{0, acl}).group << 3;
     if (!groupKept) {
         mode &= ~kGroupBits;
         if (acl)

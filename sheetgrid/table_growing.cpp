@@ -18,6 +18,13 @@ using sheetgrid::intText;
 
 namespace {
 
+// The debug line of a blank row (column) at the end given back.
+void noteRemovedAtEnd(bool row, int index)
+{
+    debugLine((row ? QStringLiteral("Removed empty row ") : QStringLiteral("Removed empty column ")) + intText(index)
+              + QStringLiteral(" at end"));
+}
+
 // The rows or the columns of the grid as they stand in the view, read from
 // the sections' own positions: the scroll bars' ranges follow a change of the
 // count only once Qt lays the view out again, later.
@@ -97,9 +104,8 @@ public:
             m_table.model()->removeRows(first, last - first + 1);
         else
             m_table._remove_columns(first, last - first + 1);
-        const QString head = m_rows ? QStringLiteral("Removed empty row ") : QStringLiteral("Removed empty column ");
         for (int index = last; index >= first; --index)
-            debugLine(head + intText(index) + QStringLiteral(" at end"));
+            noteRemovedAtEnd(m_rows, index);
     }
 
 private:
@@ -218,8 +224,8 @@ void CleverTableWidget::grid_end_step(Qt::Orientation orientation, bool scrolled
             end.renumber();
         });
     } catch (const std::exception &e) {
-        qWarning("CleverTableWidget: %s scroll step failed: %s", orientation == Qt::Vertical ? "vertical" : "horizontal",
-                 e.what());
+        qWarning("CleverTableWidget: %s scroll step failed: %s",
+                 orientation == Qt::Vertical ? "vertical" : "horizontal", e.what());
     }
 }
 
@@ -266,7 +272,7 @@ void CleverTableWidget::_remove_rows_at_end()
     if (selected_corner_rows.contains(candidate))
         return;
     removeRow(candidate);
-    debugLine(QStringLiteral("Removed empty row ") + intText(candidate) + QStringLiteral(" at end"));
+    noteRemovedAtEnd(true, candidate);
 }
 
 void CleverTableWidget::_remove_columns_at_end()
@@ -281,7 +287,7 @@ void CleverTableWidget::_remove_columns_at_end()
     if (selected_corner_cols.contains(candidate))
         return;
     _remove_columns(candidate, 1);
-    debugLine(QStringLiteral("Removed empty column ") + intText(candidate) + QStringLiteral(" at end"));
+    noteRemovedAtEnd(false, candidate);
 }
 
 void CleverTableWidget::_fill_visible_area()
