@@ -5,11 +5,28 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace nistdata {
+
+// The lines of the file at `path`; none where it cannot be read, so that a
+// missing data set fails its test by name instead of reading as empty.
+inline std::optional<std::vector<std::string>> readLines(const std::string &path)
+{
+    std::ifstream in(path);
+    if (!in)
+        return std::nullopt;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    if (in.bad())
+        return std::nullopt;
+    return lines;
+}
 
 // A number as the files write it, a leading '+' allowed; NaN when unreadable.
 inline double parseNumber(const std::string &text)

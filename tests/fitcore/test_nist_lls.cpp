@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <numeric>
 #include <sstream>
@@ -20,7 +19,7 @@
 
 namespace {
 
-const std::string kDir = std::string(KURVIX_SHARED_DIR) + "/reference-data/nist-lls/";
+const std::string kDir = std::string(KURVIX_SOURCE_DIR) + "/tests/fitcore/nist/lls/";
 
 using nistdata::parseNumber;
 
@@ -31,12 +30,10 @@ struct Certified
     std::vector<double> coeffs; // constant first
 };
 
-std::map<std::string, Certified> readCertified()
+std::map<std::string, Certified> readCertified(const std::vector<std::string> &lines)
 {
     std::map<std::string, Certified> out;
-    std::ifstream in(kDir + "certified.txt");
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string &line : lines) {
         if (line.empty() || line[0] == '#')
             continue;
         std::istringstream words(line);
@@ -52,13 +49,11 @@ std::map<std::string, Certified> readCertified()
     return out;
 }
 
-void readCsv(const std::string &name, std::vector<double> &x, std::vector<double> &y)
+void readCsv(const std::vector<std::string> &lines, std::vector<double> &x, std::vector<double> &y)
 {
-    std::ifstream in(kDir + name + ".csv");
-    std::string line;
-    std::getline(in, line); // header
     std::vector<std::pair<double, double>> points;
-    while (std::getline(in, line)) {
+    for (std::size_t i = 1; i < lines.size(); ++i) { // after the header
+        const std::string &line = lines[i];
         const auto comma = line.find(',');
         if (comma == std::string::npos)
             continue;
@@ -101,12 +96,18 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(double, minDigits);
-        const auto certified = readCertified();
+        const std::string certifiedPath = kDir + "certified.txt";
+        const auto certifiedLines = nistdata::readLines(certifiedPath);
+        QVERIFY2(certifiedLines, ("cannot read " + certifiedPath).c_str());
+        const auto certified = readCertified(*certifiedLines);
         const auto it = certified.find(name.toStdString());
         QVERIFY2(it != certified.end(), "data set missing from certified.txt");
         const Certified &cert = it->second;
         std::vector<double> x, y;
-        readCsv(name.toStdString(), x, y);
+        const std::string dataPath = kDir + name.toStdString() + ".csv";
+        const auto dataLines = nistdata::readLines(dataPath);
+        QVERIFY2(dataLines, ("cannot read " + dataPath).c_str());
+        readCsv(*dataLines, x, y);
         QVERIFY(!x.empty());
 
         WarningCapture cap; // the intercept fits print their "Fitting" lines

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -19,7 +17,7 @@
 
 namespace {
 
-const std::string kDir = std::string(KURVIX_SHARED_DIR) + "/reference-data/nist-nls/";
+const std::string kDir = std::string(KURVIX_SOURCE_DIR) + "/tests/fitcore/nist/nls/";
 
 using nistdata::parseNumber;
 
@@ -88,12 +86,10 @@ bool closesModel(const std::string &trimmed)
     return before != std::string::npos && trimmed[before] == '+';
 }
 
-NistProblem readProblem(const std::string &file)
+NistProblem readProblem(std::vector<std::string> lines)
 {
-    std::ifstream in(kDir + file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(trim(line));
+    for (std::string &line : lines)
+        line = trim(line);
 
     NistProblem p;
     std::size_t i = 0;
@@ -176,20 +172,40 @@ private slots:
     void dataSet_data()
     {
         QTest::addColumn<QString>("file");
-        std::vector<std::string> files;
-        for (const auto &entry : std::filesystem::directory_iterator(kDir)) {
-            if (entry.path().extension() == ".dat")
-                files.push_back(entry.path().filename().string());
-        }
-        std::sort(files.begin(), files.end());
-        QVERIFY(files.size() >= 20);
-        for (const auto &f : files)
-            QTest::newRow(f.c_str()) << QString::fromStdString(f);
+        // Every data set of the suite, named, so that one missing fails as itself.
+        QTest::newRow("Bennett5.dat") << QStringLiteral("Bennett5.dat");
+        QTest::newRow("BoxBOD.dat") << QStringLiteral("BoxBOD.dat");
+        QTest::newRow("Chwirut1.dat") << QStringLiteral("Chwirut1.dat");
+        QTest::newRow("Chwirut2.dat") << QStringLiteral("Chwirut2.dat");
+        QTest::newRow("DanWood.dat") << QStringLiteral("DanWood.dat");
+        QTest::newRow("ENSO.dat") << QStringLiteral("ENSO.dat");
+        QTest::newRow("Eckerle4.dat") << QStringLiteral("Eckerle4.dat");
+        QTest::newRow("Gauss1.dat") << QStringLiteral("Gauss1.dat");
+        QTest::newRow("Gauss2.dat") << QStringLiteral("Gauss2.dat");
+        QTest::newRow("Gauss3.dat") << QStringLiteral("Gauss3.dat");
+        QTest::newRow("Hahn1.dat") << QStringLiteral("Hahn1.dat");
+        QTest::newRow("Kirby2.dat") << QStringLiteral("Kirby2.dat");
+        QTest::newRow("Lanczos1.dat") << QStringLiteral("Lanczos1.dat");
+        QTest::newRow("Lanczos2.dat") << QStringLiteral("Lanczos2.dat");
+        QTest::newRow("Lanczos3.dat") << QStringLiteral("Lanczos3.dat");
+        QTest::newRow("MGH09.dat") << QStringLiteral("MGH09.dat");
+        QTest::newRow("MGH10.dat") << QStringLiteral("MGH10.dat");
+        QTest::newRow("MGH17.dat") << QStringLiteral("MGH17.dat");
+        QTest::newRow("Misra1a.dat") << QStringLiteral("Misra1a.dat");
+        QTest::newRow("Misra1b.dat") << QStringLiteral("Misra1b.dat");
+        QTest::newRow("Misra1c.dat") << QStringLiteral("Misra1c.dat");
+        QTest::newRow("Misra1d.dat") << QStringLiteral("Misra1d.dat");
+        QTest::newRow("Rat42.dat") << QStringLiteral("Rat42.dat");
+        QTest::newRow("Rat43.dat") << QStringLiteral("Rat43.dat");
+        QTest::newRow("Thurber.dat") << QStringLiteral("Thurber.dat");
     }
     void dataSet()
     {
         QFETCH(QString, file);
-        const NistProblem p = readProblem(file.toStdString());
+        const std::string path = kDir + file.toStdString();
+        const auto lines = nistdata::readLines(path);
+        QVERIFY2(lines, ("cannot read " + path).c_str());
+        const NistProblem p = readProblem(*lines);
         QVERIFY(!p.names.empty());
         QVERIFY(!p.x.empty());
         QCOMPARE(p.start1.size(), p.names.size());
