@@ -323,6 +323,43 @@ void takeNewFileAttributes(int descriptor, int probe, const QString &shownPath)
                QStringLiteral("a new file there"), shownPath);
 }
 
+namespace {
+
+// Whether the file open at `descriptor` shows the owner, group, mode (the
+// set-ID bits aside) and access ACL of `model`, whose ACL was read as
+// `modelAcl`.
+bool showsAlike(int descriptor, const struct stat &model, const AclRead &modelAcl)
+{
+    struct stat info {};
+    if (!modelAcl.known || ::fstat(descriptor, &info) != 0)
+        return false;
+    const AclRead acl = aclOf(descriptor);
+    return acl.known && acl.acl == modelAcl.acl && info.st_uid == model.st_uid && info.st_gid == model.st_gid
+           && (info.st_mode & 07777 & ~kSetIdBits) == (model.st_mode & 07777 & ~kSetIdBits);
+}
+
+} // namespace
+
+bool showsAttributesOf(int descriptor, int folder, const QByteArray &name)
+{
+    const Descriptor old(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat before {};
+    if (!old.isOpen() || ::fstat(old.get(), &before) != 0 || !S_ISREG(before.st_mode))
+        return false;
+    return showsAlike(descriptor, before, replacedFileAcl(folder, name, old.get(), before));
+}
+
+bool showsNewFileAttributes(int descriptor, int probe)
+{
+    struct stat made {};
+    return ::fstat(probe, &made) == 0 && showsAlike(descriptor, made, aclOf(probe));
+}
+
+bool isRefusal(int error)
+{
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
 void dropSetIdBits(int descriptor)
 {
     struct stat info {};

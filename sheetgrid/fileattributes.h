@@ -39,6 +39,21 @@ void takeNewFileAttributes(int descriptor, int probe, const QString &shownPath);
 // A regular file written in place loses its set-user-ID and set-group-ID bits.
 void dropSetIdBits(int descriptor);
 
+// Whether the file open at `descriptor` shows just what the file that takes
+// the place of `name` in the folder open at `folder` is to show: that file's
+// owner, group, mode (the set-ID bits aside) and access ACL, byte for byte.
+// False where anything differs, where there is no regular file under that
+// name, or where the ACL of either cannot be read.
+bool showsAttributesOf(int descriptor, int folder, const QByteArray &name);
+
+// The same, of the new file open at `probe` (what a plain create there shows).
+bool showsNewFileAttributes(int descriptor, int probe);
+
+// Whether `error`, from a call that changes a file's mode, owner, group or
+// ACL, is the filesystem refusing that change (EPERM, ENOSYS, EOPNOTSUPP):
+// filesystems answer a change they do not make in any of these ways.
+bool isRefusal(int error);
+
 namespace testing {
 
 // The calls through which a saved file gets its attributes, and those that

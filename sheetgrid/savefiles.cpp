@@ -121,18 +121,37 @@ bool namesFolder(int folder, const QByteArray &name, int own)
            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
-// The file or folder open at `descriptor` (a real one: a descriptor opened
-// as a path only takes no mode) gets the owner's rights of `wanted` that it
-// lacks, where a umask took them as it was made; nothing else of its mode
-// changes, so a folder keeps the set-group-ID bit the system gave it.
-// Returns false, with errno, where the filesystem refuses the change.
+// Sets the mode of the file or folder open at `descriptor`. A descriptor
+// opened as a path only takes no mode itself; its name in /proc means the
+// same file or folder, whatever becomes of its name meanwhile. Returns false,
+// with errno, where that cannot be done.
+bool setMode(int descriptor, mode_t mode)
+{
+    if (::fchmod(descriptor, mode) == 0)
+        return true;
+    return errno == EBADF && ::chmod(QFile::encodeName(descriptorPath(descriptor)).constData(), mode) == 0;
+}
+
+// The file or folder open at `descriptor` gets the owner's rights of
+// `wanted` that it lacks, where a umask took them as it was made; nothing
+// else of its mode changes, so a folder keeps the set-group-ID bit the
+// system gave it. No call is made where it has them. Returns false, with
+// errno, where the filesystem refuses the change.
 bool addOwnerRights(int descriptor, mode_t wanted)
 {
     struct stat info {};
     if (::fstat(descriptor, &info) != 0)
         return false;
     const mode_t mode = info.st_mode & 07777;
-    return (mode & wanted) == wanted || ::fchmod(descriptor, mode | wanted) == 0;
+    return (mode & wanted) == wanted || setMode(descriptor, mode | wanted);
+}
+
+// Whether the folder open at `descriptor` shows no rights beyond its
+// owner's (the set-group-ID bit aside), as a private folder is made.
+bool showsOwnerRightsOnly(int descriptor)
+{
+    struct stat info {};
+    return ::fstat(descriptor, &info) == 0 && (info.st_mode & 07777 & ~(S_IRWXU | S_ISGID)) == 0;
 }
 
 // Whether the folder open at `opened` (a descriptor of any kind), found in
@@ -272,28 +291,40 @@ QString descriptorPath(int descriptor)
     return QStringLiteral("/proc/self/fd/") + sheetgrid::intText(descriptor);
 }
 
-PrivateFolder::PrivateFolder()
+PrivateFolder::PrivateFolder(const QString &shownPath)
 {
     // Qt names no folder for a TMPDIR that is not there; the system's default
     // then serves, as it does for the .xlsx library.
     const QString named = QDir::tempPath();
     const QString base = named.isEmpty() ? QStringLiteral("/tmp") : named;
+    const auto fail = [&](int error) {
+        failAt(QStringLiteral("cannot write"), shownPath,
+               QStringLiteral("cannot create a folder in ") + QDir::toNativeSeparators(base) + QStringLiteral(": ")
+                   + systemReason(error));
+    };
     QByteArray pattern = nativePath(QDir(base).filePath(QLatin1String(kStem) + QStringLiteral("XXXXXX")));
     if (::mkdtemp(pattern.data()) == nullptr) // made 0700, less what the umask takes
-        failAt(QStringLiteral("cannot create a folder in"), base, systemReason(errno));
+        fail(errno);
     m_path = QFile::decodeName(pattern);
     // A umask without the owner's rights would leave a folder in which
-    // nothing can be made.
-    const Descriptor made(::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // nothing can be made and that cannot be emptied. They are given back
+    // through a descriptor of the folder made, as a path only: without the
+    // owner's right to read, it cannot be opened otherwise.
+    const Descriptor made(::open(pattern.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (made.isOpen() && ::fstat(made.get(), &info) == 0 && info.st_uid == ::geteuid())
-        (void)addOwnerRights(made.get(), kPrivateFolderMode);
+    if (made.isOpen() && ::fstat(made.get(), &info) == 0 && info.st_uid == ::geteuid()
+        && showsOwnerRightsOnly(made.get()) && !addOwnerRights(made.get(), kPrivateFolderMode))
+        fail(errno); // the destructor removes it, empty
 }
 
 PrivateFolder::~PrivateFolder()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(nativePath(m_path).toStdString()), ignored);
+    const std::filesystem::path path(nativePath(m_path).toStdString());
+    std::error_code failed;
+    std::filesystem::remove_all(path, failed);
+    // One its owner may not list, left so by a umask, goes where it is empty.
+    if (failed)
+        ::rmdir(path.c_str());
 }
 
 Descriptor PrivateFolder::newFile(const QString &shownPath) const
@@ -347,13 +378,14 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         judged && (!S_ISREG(judged->st_mode) || stickyBitForbidsReplacing(folderInfo, *judged));
     bool plainCreate = false;
     if (!inPlace)
-        if (std::optional<SaveFile> file = staged(target, &plainCreate, shownPath))
+        if (std::optional<SaveFile> file = staged(target, bool(judged), &plainCreate, shownPath))
             return std::move(*file);
     reach(testing::SaveMoment::InPlaceJudged);
     return SaveFile::inPlace(std::move(target), judged, plainCreate, shownPath);
 }
 
-std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool *plainCreate, const QString &shownPath)
+std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool replacing, bool *plainCreate,
+                                         const QString &shownPath)
 {
     const int folder = target.folder.get();
     QByteArray stagingName;
@@ -387,21 +419,47 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool *plainCreate, 
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     }
     Descriptor staging(::openat(named.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The folder's mode as found, where the owner's rights had to be given
+    // back to it: it gets that mode again if it is not the folder made.
+    std::optional<mode_t> foundMode;
     if (!staging.isOpen()) {
-        const int error = errno;
+        int error = errno;
         if (!ownedAsOwnFiles(folder, named.get(), shownPath))
             replaced();
-        // A folder of this user's that they may not list: a umask that takes
-        // the owner's rights, or a mount that shows it as another's. Nothing
-        // can be staged there.
-        if (error != EACCES && error != EPERM)
-            failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
-        removeOwnFolder(folder, stagingName, named.get());
-        *plainCreate = true;
-        return std::nullopt;
+        // A umask that takes the owner's right to read makes a folder its
+        // owner may not list. That right is given back through the folder
+        // held open, whatever stands under its name by now, where it shows
+        // no rights beyond its owner's, as made (not where it shows them
+        // already: a mount that shows it as another's).
+        struct stat info {};
+        if (error == EACCES && ::fstat(named.get(), &info) == 0 && showsOwnerRightsOnly(named.get())
+            && (info.st_mode & kPrivateFolderMode) != kPrivateFolderMode) {
+            if (addOwnerRights(named.get(), kPrivateFolderMode)) {
+                foundMode = info.st_mode & 07777;
+                staging = Descriptor(::openat(named.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                error = errno;
+                if (!staging.isOpen())
+                    (void)setMode(named.get(), *foundMode);
+            } else {
+                error = EACCES; // no /proc, say: it cannot be listed, as found
+            }
+        }
+        if (!staging.isOpen()) {
+            // A folder of this user's that they may not list: a mount that
+            // shows it as another's, or one whose rights cannot be given
+            // back. Nothing can be staged there.
+            if (error != EACCES && error != EPERM)
+                failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+            removeOwnFolder(folder, stagingName, named.get());
+            *plainCreate = true;
+            return std::nullopt;
+        }
     }
-    if (!isFolderJustMade(folder, staging.get(), shownPath))
+    if (!isFolderJustMade(folder, staging.get(), shownPath)) {
+        if (foundMode)
+            (void)setMode(named.get(), *foundMode);
         replaced();
+    }
 
     SaveFile file(std::move(target), Descriptor());
     file.m_stagingFolderName = stagingName;
@@ -409,28 +467,39 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool *plainCreate, 
     const int privateFolder = file.m_stagingFolder.get();
     // A umask without the owner's rights would leave a folder in which
     // nothing can be made, and a file its writer cannot open again by name.
-    // A filesystem that refuses to change modes (one that shows this user's
-    // files as another's, say) would leave the staging file private once
-    // complete: the target is then written in place, as a plain write does.
-    // That is known while the staging file is still empty: it refuses even
-    // a change to the mode the file has.
     if (addOwnerRights(privateFolder, kPrivateFolderMode)) {
         file.m_file = Descriptor(
             ::openat(privateFolder, kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
         if (!file.m_file.isOpen())
             failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
         file.m_stagingFileMade = true;
-        struct stat made {};
-        if (::fstat(file.m_file.get(), &made) != 0)
-            failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-        if (mayMakeAttributeCall(testing::AttributeCall::ChangeMode)
-            && ::fchmod(file.m_file.get(), (made.st_mode & 07777) | kPrivateMode) == 0) {
-            reach(testing::SaveMoment::StagingFileMade);
-            return file;
+        if (addOwnerRights(file.m_file.get(), kPrivateMode)) {
+            // Where it shows already what the saved file must (a filesystem
+            // that shows every file alike), nothing is to change once it is
+            // complete. Where modes are kept, a private file never shows a
+            // target's wider rights, so it stays private until then.
+            if (file.showsWhatTheSavedFileMust(replacing, shownPath)) {
+                reach(testing::SaveMoment::StagingFileMade);
+                return file;
+            }
+            // Otherwise a filesystem that refuses changes (one that shows this
+            // user's files as another's, say) would leave it private once
+            // complete: the target is then written in place, as a plain write
+            // does. That is known while the staging file is still empty: it
+            // refuses even a change to the mode the file has.
+            struct stat made {};
+            if (::fstat(file.m_file.get(), &made) != 0)
+                failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+            if (mayMakeAttributeCall(testing::AttributeCall::ChangeMode)
+                && ::fchmod(file.m_file.get(), made.st_mode & 07777) == 0) {
+                reach(testing::SaveMoment::StagingFileMade);
+                return file;
+            }
         }
     }
-    if (errno != EPERM)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    const int error = errno; // of the call that failed: nothing came between
+    if (!isRefusal(error))
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
     *plainCreate = true;
     file.discardStaging();
     target = SaveTarget{std::move(file.m_folder), std::move(file.m_targetName)};
@@ -521,6 +590,16 @@ void SaveFile::write(const char *data, qint64 size, const QString &shownPath)
 void SaveFile::closeFile(const QString &shownPath)
 {
     closeReporting(m_file.release(), shownPath);
+}
+
+bool SaveFile::showsWhatTheSavedFileMust(bool replacing, const QString &shownPath) const
+{
+    if (replacing)
+        return showsAttributesOf(m_file.get(), m_folder.get(), m_targetName);
+    // A new file in the private folder is what a new file in the target's
+    // folder is (see giveNewFileAttributes).
+    const Descriptor probe = newFileProbe(m_stagingFolder.get(), kNewFileMode, shownPath);
+    return showsNewFileAttributes(m_file.get(), probe.get());
 }
 
 void SaveFile::giveNewFileAttributes(const QString &shownPath)

@@ -59,9 +59,9 @@ QString descriptorPath(int descriptor);
 class PrivateFolder
 {
 public:
-    // Named ".kurvix-XXXXXX" (six random characters). Throws FileError when
-    // it cannot be made.
-    PrivateFolder();
+    // Named ".kurvix-XXXXXX" (six random characters). Throws FileError naming
+    // `shownPath`, the file being saved, when it cannot be made.
+    explicit PrivateFolder(const QString &shownPath);
     ~PrivateFolder();
     PrivateFolder(const PrivateFolder &) = delete;
     PrivateFolder &operator=(const PrivateFolder &) = delete;
@@ -101,9 +101,13 @@ public:
     //   made, empty, with no rights for others (another user who may write
     //   the target's folder put something there, even a folder of this
     //   user's), the save fails and changes or removes nothing of it.
-    //   Where the filesystem refuses to change the staging file's mode, or
-    //   this user may not list the folder made, the target is written in
-    //   place instead.
+    //   Where the staging file already shows what the saved file must (its
+    //   owner, group, mode and ACL, as on a drive that shows every file
+    //   alike), nothing of it is changed, and the save is staged even where
+    //   the filesystem refuses every change. Where something is to change and
+    //   the filesystem refuses to change the staging file's mode, or this
+    //   user may not list the folder made (a umask's lack of the owner's
+    //   rights is made good first), the target is written in place instead.
     // - In place, the target itself (created when it is not there yet),
     //   where it is there but no regular file (a device, a pipe), which a
     //   replacement would turn into a plain file; where the folder's sticky
@@ -144,7 +148,9 @@ public:
 
 private:
     SaveFile(SaveTarget target, Descriptor file);
-    static std::optional<SaveFile> staged(SaveTarget &target, bool *plainCreate, const QString &shownPath);
+    static std::optional<SaveFile> staged(SaveTarget &target, bool replacing, bool *plainCreate,
+                                          const QString &shownPath);
+    bool showsWhatTheSavedFileMust(bool replacing, const QString &shownPath) const;
     static SaveFile inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool plainCreate,
                             const QString &shownPath);
     void giveNewFileAttributes(const QString &shownPath);

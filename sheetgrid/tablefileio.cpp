@@ -75,7 +75,7 @@ void writeThroughTemporary(const QString &path, const std::function<void(const Q
     // be written (a named pipe that nobody reads) fails before the workbook
     // is made; the writer's file is made in a private folder in the system's
     // temporary folder and then copied into the target.
-    const PrivateFolder scratch;
+    const PrivateFolder scratch(path);
     const Descriptor workbook = scratch.newFile(path);
     const QString workbookPath = descriptorPath(workbook.get());
     write(workbookPath);

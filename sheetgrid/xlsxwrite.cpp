@@ -174,7 +174,7 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &
     options.constant_memory = LXW_TRUE;
     // The library's own temporary files (made 0600 and unlinked at once) go to
     // a folder only this user may enter, which goes with all it holds.
-    const tablefile::PrivateFolder scratch;
+    const tablefile::PrivateFolder scratch(named);
     QByteArray scratchPath = QFile::encodeName(scratch.path());
     options.tmpdir = scratchPath.data();
     std::unique_ptr<lxw_workbook, WorkbookFree> workbook(

@@ -4,11 +4,12 @@
 // replaced file whose ACL cannot be read), played through the save's fault
 // seam; a system without /proc (a container or chroot that mounts none), in
 // a child process that takes /proc away from its own mount namespace; FUSE
-// mounts (bindfs, where the system has FUSE), one that shows every file as
-// another user's and refuses that user's changes of modes and ACLs, as
-// network and removable drives do, and a plain one that keeps a file removed
-// while open as a hidden file; and the system's own guard against links in
-// shared folders (fs.protected_symlinks), set for the test where root may.
+// mounts (bindfs, where the system has FUSE), ones that show every file as
+// another user's or as root's with mode 0777 and refuse that user's changes
+// of modes and ACLs, as network and removable drives do, and a plain one that
+// keeps a file removed while open as a hidden file; and the system's own
+// guard against links in shared folders (fs.protected_symlinks), set for the
+// test where root may.
 
 #include "sheetgrid/fileattributes.h"
 
@@ -25,6 +26,7 @@
 
 using namespace savetest;
 using tablefile::testing::AttributeCall;
+using tablefile::testing::SaveMoment;
 using testlimits::FileSizeLimit;
 
 namespace {
@@ -46,12 +48,25 @@ public:
     AttributeFaults &operator=(const AttributeFaults &) = delete;
 };
 
+// Hands every moment of a save to `hook` for the life of the object.
+class SaveMoments
+{
+public:
+    explicit SaveMoments(std::function<void(SaveMoment)> hook)
+    {
+        tablefile::testing::setSaveMomentHook(std::move(hook));
+    }
+    ~SaveMoments() { tablefile::testing::setSaveMomentHook({}); }
+    SaveMoments(const SaveMoments &) = delete;
+    SaveMoments &operator=(const SaveMoments &) = delete;
+};
+
 // A row of refusedAttributeCalls: the calls refused, the file replaced (none:
 // a new one), its ACL and the folder's default ACL, and what the save gives:
 // a failure, or the saved file's attributes and ACL, written in place or not.
 struct FaultCase
 {
-    const char *name = "";
+    QByteArray name;
     std::map<AttributeCall, int> faults;
     std::optional<mode_t> oldMode; // none: no file there
     QString oldAcl;
@@ -60,6 +75,7 @@ struct FaultCase
     mode_t savedMode = 0; // 0: as touch makes a new file there
     QString savedAcl;     // as aclText() gives it; empty: none beyond the mode
     bool inPlace = false;
+    mode_t mask = 022;
 };
 
 // A bindfs mount (FUSE) of `source` at `mountPoint` with `options` for the
@@ -192,10 +208,13 @@ private slots:
     // be set takes the named users' rights away); one that would leave it
     // giving more (a default ACL's entry that cannot be removed) fails the
     // save, and the old file stays as it was. A filesystem that refuses to
-    // change modes gets the file written in place, as a plain write does, or
-    // made as touch makes it. The replaced file's ACL is read through a
-    // descriptor opened for reading, or, where the file may not be read,
-    // through /proc; where neither serves, the save fails.
+    // change modes (with EPERM, ENOSYS or EOPNOTSUPP alike) gets the file
+    // written in place, as a plain write does, or made as touch makes it,
+    // where its mode is to change; where the new file already shows what the
+    // saved one must, nothing is changed and the save is staged all the same,
+    // so a save that fails midway keeps the old file. The replaced file's ACL
+    // is read through a descriptor opened for reading, or, where the file may
+    // not be read, through /proc; where neither serves, the save fails.
     void refusedAttributeCalls_data()
     {
         QTest::addColumn<QString>("format");
@@ -216,10 +235,6 @@ private slots:
              "",
              false},
             {"ACL setting refused", {{AttributeCall::SetAcl, ENOTSUP}}, 0660, "u:65533:rw-", "", "", 0660, "", false},
-            {"mode change refused, file there", {{AttributeCall::ChangeMode, EPERM}}, 0664, "", "", "", 0664, "",
-             true},
-            {"mode change refused, new file", {{AttributeCall::ChangeMode, EPERM}}, std::nullopt, "", "", "", 0, "",
-             true},
             {"replaced file not readable",
              {{AttributeCall::OpenOldFile, EACCES}},
              0640,
@@ -239,9 +254,23 @@ private slots:
              "",
              false},
         };
+        std::vector<FaultCase> rows(std::begin(cases), std::end(cases));
+        // Filesystems refuse a change of mode in any of these ways. Where
+        // the new file already shows what the saved one must (a private file
+        // over one, a new file under a umask that makes private files), the
+        // save is staged all the same; otherwise it is written in place.
+        for (const auto &[error, errorName] :
+             {std::pair{EPERM, "EPERM"}, std::pair{ENOSYS, "ENOSYS"}, std::pair{EOPNOTSUPP, "EOPNOTSUPP"}}) {
+            const std::map<AttributeCall, int> refused{{AttributeCall::ChangeMode, error}};
+            const QByteArray name = QByteArray("mode change refused (") + errorName + "), ";
+            rows.push_back({name + "file there", refused, 0664, "", "", "", 0664, "", true});
+            rows.push_back({name + "new file", refused, std::nullopt, "", "", "", 0, "", true});
+            rows.push_back({name + "private file there", refused, 0600, "", "", "", 0600, "", false});
+            rows.push_back({name + "new file, umask 077", refused, std::nullopt, "", "", "", 0, "", false, 077});
+        }
         for (const char *format : {"csv", "xlsx", "xls"})
-            for (const FaultCase &row : cases)
-                QTest::addRow("%s, %s", format, row.name) << QString::fromLatin1(format) << row;
+            for (const FaultCase &row : rows)
+                QTest::addRow("%s, %s", format, row.name.constData()) << QString::fromLatin1(format) << row;
     }
     void refusedAttributeCalls()
     {
@@ -250,7 +279,7 @@ private slots:
         if (!row.oldAcl.isEmpty() || !row.folderAcl.isEmpty() || !row.savedAcl.isEmpty())
             if (const QString why = aclsUnavailable(); !why.isEmpty())
                 QSKIP(qPrintable(why));
-        const FileModeMask mask(022);
+        const FileModeMask mask(row.mask);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("data.") + format);
@@ -269,8 +298,12 @@ private slots:
         const QStringList temporary = entries(QDir::tempPath());
 
         SaveOutcome outcome;
+        bool writtenInPlace = false;
         {
             const AttributeFaults faults(row.faults);
+            const SaveMoments moments([&](SaveMoment moment) {
+                writtenInPlace = writtenInPlace || moment == SaveMoment::InPlaceJudged;
+            });
             outcome = save(kNewRows, format, file);
         }
         QCOMPARE(entries(QDir::tempPath()), temporary);
@@ -288,6 +321,7 @@ private slots:
         QCOMPARE(readBack(format, file, &error), savedText(format));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(writtenInPlace, row.inPlace);
         if (row.oldMode)
             QCOMPARE(sameFile(identity(file), before), row.inPlace);
         if (row.savedMode == 0) {
@@ -376,29 +410,43 @@ private slots:
 
     // ---- FUSE mounts --------------------------------------------------------------------------
 
-    // A mount that shows every file as another user's (as sshfs, NTFS or
-    // exFAT drives often do), and refuses the saving user changes of modes
-    // and ACLs there: with rights for all, or with the files' own modes, so
-    // that the folder the save makes, shown as the other user's, cannot be
-    // listed. A user who may write there saves as a plain write does, over a
-    // file there (written in place, the same file) or as a new file made as
-    // a plain create makes one, with nothing left beside it. On a plain mount, which
-    // keeps a file removed while open as a hidden file, a save that fails
-    // (here at a file size limit) leaves nothing behind either, and the old
-    // file as it was.
+    // Mounts that show every file as another user's (as sshfs, NTFS or exFAT
+    // drives often do) and refuse the saving user changes of modes and ACLs
+    // there: with rights for all; with the files' own modes, so that the
+    // folder the save makes, shown as the other user's, cannot be listed; or
+    // every file as root's with mode 0777, as an exFAT drive mounted by root
+    // shows it. A user who may write there saves, with nothing left beside
+    // the file:
+    // - where a new file shows what the saved one must (rights for all,
+    //   root's 0777), the save is staged (a new file) and nothing of it is
+    //   changed, and a save that fails midway (at a file size limit) keeps
+    //   the old file;
+    // - elsewhere (own modes) it writes as a plain write does, over the file
+    //   there (the same file) or as a new file made as a plain create makes
+    //   one.
+    // Underneath, the saved file is never wider than the one it replaced, or
+    // than a plain create there. On a plain mount, which keeps a file removed
+    // while open as a hidden file, a save that fails leaves nothing behind
+    // either, and the old file as it was.
     void fuseMounts_data()
     {
         QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("mount"); // "rights for all", "own modes" or "plain"
+        QTest::addColumn<QString>("mount"); // "rights for all", "own modes", "root's 0777" or "plain"
         QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("failing"); // saved at a file size limit
         for (const char *format : {"csv", "xlsx", "xls"}) {
             for (const char *mount : {"rights for all", "own modes"})
                 for (bool exists : {true, false})
                     QTest::addRow("%s, shown as another's with %s, %s", format, mount,
                                   exists ? "file there" : "new file")
-                        << QString::fromLatin1(format) << QString::fromLatin1(mount) << exists;
-            QTest::addRow("%s, plain, failing", format) << QString::fromLatin1(format) << QStringLiteral("plain")
-                                                        << true;
+                        << QString::fromLatin1(format) << QString::fromLatin1(mount) << exists << false;
+            for (bool exists : {true, false})
+                QTest::addRow("%s, shown as root's 0777, %s", format, exists ? "file there" : "new file")
+                    << QString::fromLatin1(format) << QStringLiteral("root's 0777") << exists << false;
+            QTest::addRow("%s, shown as root's 0777, failing", format)
+                << QString::fromLatin1(format) << QStringLiteral("root's 0777") << true << true;
+            QTest::addRow("%s, plain, failing", format)
+                << QString::fromLatin1(format) << QStringLiteral("plain") << true << true;
         }
     }
     void fuseMounts()
@@ -406,43 +454,59 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, mount);
         QFETCH(bool, exists);
-        const bool failing = mount == QStringLiteral("plain");
+        QFETCH(bool, failing);
+        const bool plain = mount == QStringLiteral("plain");
+        const bool rootsForAll = mount == QStringLiteral("root's 0777");
+        const bool ownModes = mount == QStringLiteral("own modes");
+        const Role role = failing ? Role::UnprivilegedFileSizeLimit : Role::Unprivileged;
         const QString name = QStringLiteral("data.") + format;
-        if (!isChild(Role::Unprivileged)) {
+        if (!isChild(role)) {
             if (::geteuid() != 0)
                 QSKIP("FUSE is mounted here only as root");
             // The mount's own folders, which the unprivileged child reaches
-            // through a link "mount" in its folder.
+            // through links "mount" and "source" in its folder.
             QTemporaryDir source;
             QTemporaryDir mountPoint;
             QVERIFY(source.isValid() && mountPoint.isValid());
             QVERIFY(::chmod(QFile::encodeName(source.path()).constData(), 0777) == 0);
             QVERIFY(::chmod(QFile::encodeName(mountPoint.path()).constData(), 0755) == 0);
+            // A file the user may write where the mount shows the files' own modes.
             if (exists)
                 QVERIFY(makeFile(QDir(source.path()).filePath(name),
-                                 Attributes{0666, kUnprivilegedId, kUnprivilegedId}));
+                                 Attributes{ownModes ? 0666u : 0640u, kUnprivilegedId, kUnprivilegedId}));
             QStringList options;
-            if (!failing)
+            if (rootsForAll)
+                options << QStringLiteral("--chmod-deny") << QStringLiteral("--perms=0777")
+                        << QStringLiteral("--force-user=root") << QStringLiteral("--force-group=root");
+            else if (!plain)
                 options << QStringLiteral("--force-user=65533") << QStringLiteral("--force-group=65533");
             if (mount == QStringLiteral("rights for all"))
                 options << QStringLiteral("--perms=a+rwX");
             const FuseMount fuse(source.path(), mountPoint.path(), options);
             if (!fuse.why.isEmpty())
                 QSKIP(qPrintable(fuse.why));
-            if (failing) {
+            if (plain) {
                 saveFailingOnMount(format, QDir(mountPoint.path()).filePath(name));
                 return;
             }
-            runInChild(Role::Unprivileged, [&](const QString &folder) {
-                return QFile::link(mountPoint.path(), QDir(folder).filePath(QStringLiteral("mount")));
+            runInChild(role, [&](const QString &folder) {
+                return QFile::link(mountPoint.path(), QDir(folder).filePath(QStringLiteral("mount")))
+                       && QFile::link(source.path(), QDir(folder).filePath(QStringLiteral("source")));
             });
             return;
         }
-        const QDir mounted(QDir(qEnvironmentVariable(kFolderVariable)).filePath(QStringLiteral("mount")));
+        const QDir folder(qEnvironmentVariable(kFolderVariable));
+        const QDir mounted(folder.filePath(QStringLiteral("mount")));
+        const QDir underneath(folder.filePath(QStringLiteral("source")));
         const QString file = mounted.filePath(name);
-        QCOMPARE(attributes(mounted.path())->owner, kOtherUserId);
+        QCOMPARE(attributes(mounted.path())->owner, rootsForAll ? 0 : kOtherUserId);
+        if (failing) {
+            saveFailingOnMount(format, file);
+            return;
+        }
         const std::optional<Identity> before = identity(file);
         const std::optional<Attributes> old = attributes(file);
+        const std::optional<Attributes> oldUnderneath = attributes(underneath.filePath(name));
         QCOMPARE(bool(before), exists);
 
         const SaveOutcome outcome = save(kNewRows, format, file);
@@ -450,17 +514,28 @@ private slots:
         QString error;
         QCOMPARE(readBack(format, file, &error), savedText(format));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        // What the mount shows, and what lies underneath, where it may show
+        // rights the file does not have there.
+        const std::optional<Attributes> saved = attributes(underneath.filePath(name));
+        std::optional<Attributes> model = oldUnderneath;
         if (exists) {
-            QVERIFY(sameFile(identity(file), before));
+            QCOMPARE(sameFile(identity(file), before), ownModes);
             QCOMPARE(describe(attributes(file)), describe(old));
             QCOMPARE(entries(mounted.path()), QStringList{name});
         } else {
             // touch cannot set the times of a file shown as another's.
-            const QString plain = mounted.filePath(QStringLiteral("plain"));
-            QVERIFY(filetest::writeFile(plain, "a plain create\n"));
-            QCOMPARE(describe(attributes(file)), describe(attributes(plain)));
+            const QString plainCreate = mounted.filePath(QStringLiteral("plain"));
+            QVERIFY(filetest::writeFile(plainCreate, "a plain create\n"));
+            QCOMPARE(describe(attributes(file)), describe(attributes(plainCreate)));
             QCOMPARE(entries(mounted.path()), (QStringList{name, QStringLiteral("plain")}));
+            model = attributes(underneath.filePath(QStringLiteral("plain")));
         }
+        QVERIFY(saved && model);
+        QCOMPARE(saved->owner, model->owner);
+        QCOMPARE(saved->group, model->group);
+        QVERIFY2((saved->mode & ~model->mode) == 0,
+                 qPrintable(QStringLiteral("underneath ") + describe(saved) + QStringLiteral(", wider than ")
+                            + describe(model)));
     }
 
     // ---- the system's guard against links in shared folders -------------------------------------
@@ -530,9 +605,8 @@ private slots:
     }
 
 private:
-    // As root, saves a large table over the file at `file` on a mount under
-    // a file size limit, and the save fails, leaving the old file and
-    // nothing else.
+    // Saves a large table over the file at `file` on a mount under a file
+    // size limit, and the save fails, leaving the old file and nothing else.
     void saveFailingOnMount(const QString &format, const QString &file)
     {
         QVERIFY(filetest::writeFile(file, kOldBytes));

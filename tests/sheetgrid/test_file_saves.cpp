@@ -628,6 +628,8 @@ private slots:
              Attributes{0444, kUnprivilegedId, kUnprivilegedId}, ""},
             {"user over their 644 file, umask 277", true, Attributes{0644, kUnprivilegedId, kUnprivilegedId}, "", "",
              0277, Attributes{0644, kUnprivilegedId, kUnprivilegedId}, ""},
+            {"user over their 644 file, umask 477", true, Attributes{0644, kUnprivilegedId, kUnprivilegedId}, "", "",
+             0477, Attributes{0644, kUnprivilegedId, kUnprivilegedId}, ""},
             {"new file, default ACL without others", false, newFile, "", "u::rwx,g::rwx,o::---", 022,
              Attributes{0660, 0, 0}, ""},
             {"new file, default ACL naming a user", false, newFile, "", "u::rwx,u:65533:r-x,g::r-x,o::---", 022,
@@ -1454,10 +1456,17 @@ private slots:
             {"own empty", "the user's own empty folder"},
         };
         for (bool unprivileged : {false, true})
-            for (const char *format : {"csv", "xlsx", "xls"})
+            for (const char *format : {"csv", "xlsx", "xls"}) {
                 for (const auto &[replacement, name] : replacements)
                     QTest::addRow("%s, %s, %s", unprivileged ? "user" : "root", format, name)
                         << unprivileged << QString::fromLatin1(format) << QString::fromLatin1(replacement);
+                // The save's folder, made without the owner's right to read,
+                // gets it back only where it is the one made; one of the
+                // user's own, as such a umask makes it, keeps its mode.
+                if (unprivileged)
+                    QTest::addRow("user, %s, the user's own folder with files, umask 477", format)
+                        << unprivileged << QString::fromLatin1(format) << QStringLiteral("own with files, umask 477");
+            }
     }
     void swappedStagingFolderIsRefused()
     {
@@ -1480,13 +1489,14 @@ private slots:
         const QString victim = dir.filePath(QStringLiteral("victim"));
         // The saving user's own folder beside the target, made by the saver.
         const bool own = replacement.startsWith(QStringLiteral("own"));
+        const bool masked = replacement.endsWith(QStringLiteral("umask 477"));
         const QString mine = QDir(shared).filePath(QStringLiteral("mine"));
         const std::map<QString, QByteArray> mineFiles =
-            replacement == QStringLiteral("own with files")
+            replacement.startsWith(QStringLiteral("own with files"))
                 ? std::map<QString, QByteArray>{{QStringLiteral("new.part"), "a file of the user's\n"},
                                                 {QStringLiteral("other"), "another file of the user's\n"}}
                 : std::map<QString, QByteArray>{};
-        const Attributes mineAttributes{mode_t(mineFiles.empty() ? 0755 : 0700), saver, saver};
+        const Attributes mineAttributes{mode_t(masked ? 0300 : mineFiles.empty() ? 0755 : 0700), saver, saver};
         if (own) {
             QVERIFY(QDir(shared).mkdir(QStringLiteral("mine")));
             for (const auto &[name, bytes] : mineFiles)
@@ -1495,9 +1505,11 @@ private slots:
             QCOMPARE(describe(attributes(mine)), describe(mineAttributes));
         }
         QString printed;
+        const FileModeMask saveMask(masked ? 0477 : 022);
         const SaveOutcome outcome = saveActingAt(
             tablefile::testing::SaveMoment::StagingFolderMade,
             [&] {
+                const FileModeMask askMask(022); // the request must be readable by the other user
                 const QString call = own ? QStringLiteral("substitute({}, ") + pythonText(mine) + QStringLiteral(")")
                                          : QStringLiteral("intrude({}, '") + replacement + QStringLiteral("', ")
                                                + pythonText(victim) + QStringLiteral(", '')");
@@ -1513,6 +1525,8 @@ private slots:
         const QString theirs = QDir(shared).filePath(name);
         if (own) {
             QCOMPARE(describe(attributes(theirs)), describe(mineAttributes));
+            if (masked) // to look inside
+                QVERIFY(::chmod(QFile::encodeName(theirs).constData(), 0700) == 0);
             QStringList names;
             for (const auto &[file, bytes] : mineFiles) {
                 names << file;
@@ -1675,13 +1689,28 @@ while True:
     // ---- a disk that runs full ------------------------------------------------------------
 
     // Writes cut short by a file size limit, in a process started with SIGXFSZ
-    // at its default: the save fails with the reason, the process goes on. An
-    // .xlsx save meets the limit in its library's own temporary files first.
-    void fileSizeLimitNamesTheReason_data() { addFormatRows(); }
+    // at its default: the save fails with the reason, the process goes on, and
+    // the old file stays as it was. An .xlsx save meets the limit in its
+    // library's own temporary files first. Under a umask that takes the
+    // owner's right to read (which binds a user, not root), the save is still
+    // staged, not written in place, and leaves nothing in the temporary folder.
+    void fileSizeLimitNamesTheReason_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<Role>("role");
+        QTest::addColumn<int>("mask");
+        for (const char *format : {"csv", "xlsx", "xls"}) {
+            QTest::newRow(format) << QString::fromLatin1(format) << Role::FileSizeLimit << 022;
+            QTest::addRow("%s, user, umask 477", format)
+                << QString::fromLatin1(format) << Role::UnprivilegedFileSizeLimit << 0477;
+        }
+    }
     void fileSizeLimitNamesTheReason()
     {
         QFETCH(QString, format);
-        if (!runsHere(Role::FileSizeLimit))
+        QFETCH(Role, role);
+        QFETCH(int, mask);
+        if (!runsHere(role))
             return;
         rlimit limit{};
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur == kFileSizeLimit);
@@ -1691,7 +1720,11 @@ while True:
         QVERIFY(filetest::writeFile(file, kOldBytes));
         const QStringList temporary = entries(QDir::tempPath());
 
-        const SaveOutcome outcome = save(bigRows(), format, file);
+        SaveOutcome outcome;
+        {
+            const FileModeMask masked{mode_t(mask)};
+            outcome = save(bigRows(), format, file);
+        }
         QVERIFY2(failedWriting(outcome, file, EFBIG), qPrintable(summary(outcome)));
         QCOMPARE(filetest::readFile(file), kOldBytes);
         QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
@@ -1830,6 +1863,43 @@ while True:
         }
         QCOMPARE(whole ? found : found.left(description.size()), description);
         QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
+    // Where the system's temporary folder takes no folder, an .xlsx save
+    // fails before it touches anything, naming the file being saved and the
+    // temporary folder, over a file there and where there is none.
+    void unusableTemporaryFolderNamesTheFile_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("file there") << true;
+        QTest::newRow("new file") << false;
+    }
+    void unusableTemporaryFolderNamesTheFile()
+    {
+        QFETCH(bool, exists);
+        if (!runsHere(Role::Unprivileged))
+            return;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("old.xlsx"));
+        if (exists)
+            QVERIFY(filetest::writeFile(file, kOldBytes));
+        const QString temporary = dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("tmp")));
+        const ModeRestorer restorer(temporary);
+        QVERIFY(QFile::setPermissions(temporary, kReadOnlyFolder));
+        const QByteArray systemTemporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        const SaveOutcome outcome = save(kNewRows, QStringLiteral("xlsx"), file);
+        qputenv("TMPDIR", systemTemporary);
+
+        QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + file + QStringLiteral(": cannot create a folder in ")
+                                       + temporary + QStringLiteral(": ") + reason(EACCES));
+        if (exists)
+            QCOMPARE(filetest::readFile(file), kOldBytes);
+        QCOMPARE(entries(dir.path()), exists ? (QStringList{QStringLiteral("old.xlsx"), QStringLiteral("tmp")})
+                                             : QStringList{QStringLiteral("tmp")});
+        QCOMPARE(entries(temporary), QStringList());
     }
 
 private:
