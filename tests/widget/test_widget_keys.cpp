@@ -1414,19 +1414,30 @@ void TestWidgetKeys::arrowsGoOnAfterTheViewWentBack()
 void TestWidgetKeys::ctrlKeysMoveTheSelection_data()
 {
     QTest::addColumn<QString>("steps"); // the last one a key with Ctrl
-    QTest::addColumn<QString>("far");   // the current cell then; "end": the last row's last column before the key
-    QTest::addColumn<QString>("named"); // where the selection begins, which the line names; "": the far cell
+    // The current cell then; "end": the last row's last column before the key;
+    // "below": lower in the same column, wherever Qt's page takes it.
+    QTest::addColumn<QString>("far");
+    QTest::addColumn<QString>("named"); // where the selection begins; "": the far cell
     QTest::newRow("Ctrl+Home") << "click:C3 Esc ^Home" << "A1" << "";
     QTest::newRow("Ctrl+End") << "click:C3 Esc ^End" << "end" << "";
     QTest::newRow("Ctrl+Down") << "click:C3 Esc ^Down" << "C4" << "";
+    QTest::newRow("Ctrl+Up") << "click:C3 Esc ^Up" << "C2" << "";
+    QTest::newRow("Ctrl+Left") << "click:C3 Esc ^Left" << "B3" << "";
+    QTest::newRow("Ctrl+Right") << "click:C3 Esc ^Right" << "D3" << "";
+    QTest::newRow("Ctrl+PageUp") << "click:C3 Esc ^PgUp" << "C1" << "";
+    QTest::newRow("Ctrl+PageDown") << "click:C3 Esc ^PgDn" << "below" << "";
+    QTest::newRow("Ctrl+Tab") << "click:C3 Esc ^Tab" << "D3" << "";
+    QTest::newRow("Ctrl+Shift+Tab") << "click:C3 Esc ^S-Tab" << "B3" << "";
+    QTest::newRow("Ctrl+Shift+Home") << "click:C3 Esc ^+Home" << "A1" << "C3";
     QTest::newRow("Ctrl+Shift+End") << "click:C3 Esc ^+End" << "end" << "C3";
     QTest::newRow("Ctrl+Home from a cell gone on to below the view")
         << "click:D14 Return Return Esc ^Home" << "A1" << "";
 }
 
-// Ctrl+Home, Ctrl+End and Ctrl+arrows move the selection where they move the
-// current cell, as the keys without Ctrl do (with Shift, extending from the
-// cell the line names): the line names that cell and typing reaches it.
+// Ctrl+Home, Ctrl+End, the Ctrl+arrows, the page keys and Tab with Ctrl move
+// the selection where they move the current cell, as the keys without Ctrl do
+// (with Shift, extending from the cell the line named): the line names the
+// selection's first cell and typing reaches it.
 void TestWidgetKeys::ctrlKeysMoveTheSelection()
 {
     QFETCH(QString, steps);
@@ -1437,19 +1448,31 @@ void TestWidgetKeys::ctrlKeysMoveTheSelection()
     const QString key = words.takeLast();
     QVERIFY(act(words.join(u' ')));
     const CellIndex end{table()->rowCount() - 1, table()->columnCount() - 1};
+    const CellIndex start{table()->currentRow(), table()->currentColumn()};
     QVERIFY(press(key));
 
-    const CellIndex to = far == QLatin1String("end") ? end : *CleverTableWidgetItem::label2index(far);
+    CellIndex to{table()->currentRow(), table()->currentColumn()};
+    if (far == QLatin1String("end")) {
+        to = end;
+    } else if (far == QLatin1String("below")) {
+        QCOMPARE(to.col, start.col);
+        QVERIFY(to.row > start.row);
+    } else {
+        to = *CleverTableWidgetItem::label2index(far);
+    }
     const CellIndex from = named.isEmpty() ? to : *CleverTableWidgetItem::label2index(named);
     QCOMPARE(labelOf(table()->currentRow(), table()->currentColumn()), labelOf(to.row, to.col));
-    expectSelection(QTableWidgetSelectionRange(std::min(from.row, to.row), std::min(from.col, to.col),
-                                               std::max(from.row, to.row), std::max(from.col, to.col)));
+    const QTableWidgetSelectionRange block(std::min(from.row, to.row), std::min(from.col, to.col),
+                                           std::max(from.row, to.row), std::max(from.col, to.col));
+    expectSelection(block);
     if (QTest::currentTestFailed())
         return;
-    const QString label = labelOf(from.row, from.col);
+    // The line names the block's first cell.
+    const CellIndex first{block.topRow(), block.leftColumn()};
+    const QString label = labelOf(first.row, first.col);
     expectLinked(label);
     QVERIFY(press(QStringLiteral("z")));
-    QCOMPARE(rawText(table(), from), QStringLiteral("z"));
+    QCOMPARE(rawText(table(), first), QStringLiteral("z"));
     QCOMPARE(cellsNearTheStart(), nonBlankCells(withChanges(sampleTable(0), {label + QStringLiteral("=z")})));
     QVERIFY(seam->messages.isEmpty());
 }
