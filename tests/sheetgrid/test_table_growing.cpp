@@ -204,8 +204,16 @@ private slots:
         table->enable_infinite();
         const int lastCol = table->columnCount() - 1;
         table->selectColumn(lastCol);
+        // Selecting the column makes its first cell current: the column
+        // beyond the current cell's stays as well.
+        QCOMPARE(table->currentColumn(), lastCol);
         table->resize(300, 300);
         QTRY_VERIFY(table->viewport()->width() < 300);
+        QCOMPARE(table->columnCount(), lastCol + 2);
+        // With the current cell elsewhere, the selection alone keeps its column.
+        table->selectionModel()->setCurrentIndex(table->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        table->resize(280, 300);
+        QTRY_VERIFY(table->viewport()->width() < 280);
         QCOMPARE(table->columnCount(), lastCol + 1);
     }
 
