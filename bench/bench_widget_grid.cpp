@@ -17,18 +17,22 @@
 //   bench_widget_grid --emptied LONG SHORT
 //                                    load LONG, Ctrl+End, Down, Ctrl+Home, load
 //                                    SHORT, click D13, Return: the grid gives back
-//                                    the blank rows LONG left; prints the time of
-//                                    the Return with its repaint
+//                                    the blank rows LONG left at the end of the
+//                                    load; prints the time of the load of SHORT
+//                                    and of the Return, each with its repaint
 //   bench_widget_grid --cleared LONG load LONG, click C2, Escape, Ctrl+A, Ctrl+0,
-//                                    click D13, Return: the same after a clearing
+//                                    click D13, Return: the same after a clearing,
+//                                    whose blank rows the whole-row selection keeps
+//                                    until the Return; prints the time of Ctrl+0
+//                                    and of the Return
 //   bench_widget_grid                all these files made in a temporary folder:
 //                                    --load of the first, --edges of the next two,
 //                                    --emptied of 100k and 16 rows, --cleared of 50k
 //
 // "Answers" means: a 10 ms timer is served on time (no gap over 50 ms) for
-// 0.5 s on end; the figure is when that stretch began. The Return scenarios
-// time the debug lines too: one for each row given back, counted by a
-// message handler instead of printed.
+// 0.5 s on end; the figure is when that stretch began. The emptied and
+// cleared scenarios time the debug lines too: one for each row given back,
+// counted by a message handler instead of printed.
 #include "widget/widget.h"
 
 #include "fitcore/numtext.h"
@@ -49,6 +53,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -197,26 +202,37 @@ void countRowsGivenBack(QtMsgType type, const QMessageLogContext &, const QStrin
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-// Return on the cell the scenario clicked last, with the window's repaint and
-// the debug lines of the rows the grid gives back on the way.
-void timeReturn(Window &window, const std::string &name)
+// One step of a scenario (`what`), with the window's repaint and the debug
+// lines of the rows the grid gives back on the way; where it gave rows back,
+// also the part from the removal of the trailing run on (for a load: its end).
+void timeStep(Window &window, const std::string &what, const std::function<void()> &step)
 {
     settle();
-    const int before = window.table()->rowCount();
+    QAbstractItemModel *model = window.table()->model();
+    const int before = model->rowCount();
     g_rowsGivenBack = 0;
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\ndefault.debug=true"));
     const QtMessageHandler previous = qInstallMessageHandler(countRowsGivenBack);
     QElapsedTimer clock;
+    qint64 givingBack = -1;
+    const QMetaObject::Connection watch = QObject::connect(
+        model, &QAbstractItemModel::rowsAboutToBeRemoved, [&](const QModelIndex &, int, int last) {
+            if (givingBack < 0 && last == model->rowCount() - 1)
+                givingBack = clock.nsecsElapsed();
+        });
     clock.start();
-    window.press(Qt::Key_Return);
+    step();
     window.widget.repaint();
     const qint64 done = clock.nsecsElapsed();
+    QObject::disconnect(watch);
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     const qint64 answering = answeringSince(clock, 600000);
-    say(name + ": " + count(before) + " rows before the Return, " + shape(*window.table()) + " after");
-    say("  Return with its repaint: " + seconds(done) + " (" + count(g_rowsGivenBack) + " rows given back, one line each)");
-    say("  until the window answers: " + seconds(answering));
+    say("  " + what + ": " + count(before) + " rows before, " + shape(*window.table()) + " after");
+    say("    with its repaint: " + seconds(done) + " (" + count(g_rowsGivenBack) + " rows given back, one line each)");
+    if (givingBack >= 0)
+        say("    from the rows' removal to the repaint: " + seconds(done - givingBack));
+    say("    until the window answers: " + seconds(answering));
 }
 
 // Loads `path`, clicks C2 and gives the table the keyboard.
@@ -235,11 +251,10 @@ int emptiedScenario(const QString &longFile, const QString &shortFile)
     window.press(Qt::Key_End, Qt::ControlModifier);
     window.press(Qt::Key_Down);
     window.press(Qt::Key_Home, Qt::ControlModifier);
-    settle();
-    window.load(shortFile);
-    settle();
+    say("emptied by a load of " + shortFile.toStdString() + " after " + longFile.toStdString());
+    timeStep(window, "the load", [&] { window.load(shortFile); });
     window.clickCell(12, 3);
-    timeReturn(window, "emptied by a load of " + shortFile.toStdString() + " after " + longFile.toStdString());
+    timeStep(window, "the next Return", [&] { window.press(Qt::Key_Return); });
     return g_boxes == 0 ? 0 : 1;
 }
 
@@ -248,10 +263,10 @@ int clearedScenario(const QString &longFile)
     Window window;
     loadAndTakeKeys(window, longFile);
     window.press(Qt::Key_A, Qt::ControlModifier);
-    window.press(Qt::Key_0, Qt::ControlModifier);
-    settle();
+    say("cleared by Ctrl+A, Ctrl+0 after " + longFile.toStdString());
+    timeStep(window, "Ctrl+0", [&] { window.press(Qt::Key_0, Qt::ControlModifier); });
     window.clickCell(12, 3);
-    timeReturn(window, "cleared by Ctrl+A, Ctrl+0 after " + longFile.toStdString());
+    timeStep(window, "the next Return", [&] { window.press(Qt::Key_Return); });
     return g_boxes == 0 ? 0 : 1;
 }
 

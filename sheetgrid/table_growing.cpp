@@ -1,6 +1,7 @@
 // The self-growing grid of CleverTableWidget: enough rows and columns to fill
 // the visible area, one more beyond the last whenever the view stands at it,
-// and blank trailing ones beyond the view given back again.
+// always one below the current cell's row and one right of its column, and
+// blank trailing ones beyond the view given back again.
 
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/tableselectionmodel.h"
@@ -50,6 +51,15 @@ public:
     // without sections ends before the view's first pixel).
     bool viewAtLast() const { return end(count() - 1) <= m_extent; }
 
+    // The current cell's row (column) is the last: Qt's arrows and page keys
+    // would go nowhere from it, wherever the view stands. Without a current
+    // cell nothing is owed.
+    bool currentIsLast() const
+    {
+        const int current = currentIndex();
+        return current >= 0 && count() <= current + 1;
+    }
+
     void addOne() const
     {
         if (m_rows)
@@ -59,18 +69,26 @@ public:
     }
 
     // Adds sections while the view stands at the last, so one more lies
-    // beyond the view's edge. Sections of zero size (hidden, or a zero
-    // default size) never move the edge: growth stops as soon as a new
-    // section leaves the edge where it was.
+    // beyond the view's edge, and one beyond the current cell's. Sections of
+    // zero size (hidden, or a zero default size) never move the edge: growth
+    // for the view stops as soon as a new section leaves the edge where it was.
     void growBeyondView() const
     {
         for (int edge = end(count() - 1); viewAtLast();) {
             addOne();
             const int newEdge = end(count() - 1);
             if (newEdge <= edge)
-                return;
+                break;
             edge = newEdge;
         }
+        growBeyondCurrent();
+    }
+
+    // Adds the section beyond the current cell's where it is the last.
+    void growBeyondCurrent() const
+    {
+        while (currentIsLast())
+            addOne();
     }
 
     void renumber() const
@@ -83,10 +101,12 @@ public:
 
     // The first of the trailing sections that start beyond the view, are
     // blank and are kept by no selection, as _remove_rows_at_end
-    // (_remove_columns_at_end) tests the last one; count() when there is none.
+    // (_remove_columns_at_end) tests the last one, nor lie just beyond the
+    // current cell's; count() when there is none.
     int firstBeyondView() const
     {
-        const int kept = lastKeptBySelection();
+        const int current = currentIndex();
+        const int kept = std::max(lastKeptBySelection(), current >= 0 ? current + 1 : -1);
         int first = count();
         while (first > 0 && first - 1 > kept && start(first - 1) > m_extent && blank(first - 1))
             --first;
@@ -119,6 +139,15 @@ private:
     }
 
     bool blank(int index) const { return m_rows ? m_table.row_is_empty(index) : m_table.col_is_empty(index); }
+
+    // The current cell's row (column); -1 for none.
+    int currentIndex() const
+    {
+        const QModelIndex current = m_table.currentIndex();
+        if (!current.isValid())
+            return -1;
+        return m_rows ? current.row() : current.column();
+    }
 
     // The last section that a whole-row (whole-column) selection or the last
     // side of a selection range covers; -1 for none.
@@ -180,6 +209,16 @@ void CleverTableWidget::enable_infinite()
             connect(down, &QScrollBar::valueChanged, this, &CleverTableWidget::_handle_vertical_scroll),
             connect(down, &QScrollBar::rangeChanged, this, [this] { grid_end_step(Qt::Vertical, false); }),
         };
+        // A current cell that comes onto the last row or column while the
+        // view stands short of the end (a click on a row shown in part, a
+        // key that does not scroll) gets the one beyond, as a change of the
+        // scroll range alone does. The selection model is the context, which
+        // tells this watch apart from the table's own relays of the same
+        // signal when the watch ends.
+        connect(m_selection_model, &QItemSelectionModel::currentChanged, m_selection_model, [this] {
+            grid_end_step(Qt::Vertical, false);
+            grid_end_step(Qt::Horizontal, false);
+        });
     }
     _fill_visible_area();
 }
@@ -191,6 +230,7 @@ void CleverTableWidget::disable_infinite()
         disconnect(connection);
         connection = {};
     }
+    disconnect(m_selection_model, &QItemSelectionModel::currentChanged, m_selection_model, nullptr);
     clear_empty_space();
 }
 
@@ -212,15 +252,20 @@ void CleverTableWidget::grid_end_step(Qt::Orientation orientation, bool scrolled
         run_grid_step([this, orientation, scrolled] {
             const QSize view = maximumViewportSize();
             const GridEnd end(*this, orientation, orientation == Qt::Vertical ? view.height() : view.width());
-            // At the last row (column) there is always one more; a scroll
-            // elsewhere gives back the blank run beyond the view, which never
-            // holds the row (column) the view ends on.
-            if (end.viewAtLast())
-                end.addOne();
-            else if (scrolled)
+            // At the last row (column) there is always one more, and one
+            // beyond the current cell's; a scroll elsewhere gives back the
+            // blank run beyond the view, which never holds the row (column)
+            // the view ends on nor the one beyond the current cell's.
+            const bool atLast = end.viewAtLast();
+            if (atLast || end.currentIsLast()) {
+                if (atLast)
+                    end.addOne();
+                end.growBeyondCurrent();
+            } else if (scrolled) {
                 end.giveBackFrom(end.firstBeyondView());
-            else
+            } else {
                 return;
+            }
             end.renumber();
         });
     } catch (const std::exception &e) {

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -203,8 +204,16 @@ private slots:
         table->enable_infinite();
         const int lastCol = table->columnCount() - 1;
         table->selectColumn(lastCol);
+        // Selecting the column makes its first cell current: the column
+        // beyond the current cell's stays as well.
+        QCOMPARE(table->currentColumn(), lastCol);
         table->resize(300, 300);
         QTRY_VERIFY(table->viewport()->width() < 300);
+        QCOMPARE(table->columnCount(), lastCol + 2);
+        // With the current cell elsewhere, the selection alone keeps its column.
+        table->selectionModel()->setCurrentIndex(table->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        table->resize(280, 300);
+        QTRY_VERIFY(table->viewport()->width() < 280);
         QCOMPARE(table->columnCount(), lastCol + 1);
     }
 
@@ -278,17 +287,20 @@ private slots:
     void longBlankRunGivenBackAsOneByOne_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::newRow("switching on") << "switch";
-        QTest::newRow("a scroll step and back") << "scroll";
-        QTest::newRow("a smaller window") << "resize";
+        QTest::addColumn<int>("steps"); // the grid's steps that give rows back
+        QTest::newRow("switching on") << "switch" << 1;
+        QTest::newRow("a scroll step and back") << "scroll" << 2;
+        QTest::newRow("a smaller window") << "resize" << 1;
     }
 
-    // 100,000 blank rows beyond the view go in one step, and the grid ends
-    // as the removal of one row at a time leaves a small table: the same
-    // rows, and one line for each row removed, last first.
+    // 100,000 blank rows beyond the view go in one step, one removal from
+    // the model, and the grid ends as the removal of one row at a time
+    // leaves a small table: the same rows, and one line for each row
+    // removed, last first.
     void longBlankRunGivenBackAsOneByOne()
     {
         QFETCH(QString, way);
+        QFETCH(int, steps);
         const QSize size(420, 300);
         const auto removals = [](const QStringList &lines) {
             return lines.filter(QRegularExpression(QStringLiteral("^Removed empty row ")));
@@ -315,6 +327,7 @@ private slots:
         showTable(100000, 3, way == QLatin1String("resize") ? QSize(420, 500) : size);
         table->setItem(0, 0, new CleverTableWidgetItem(QStringLiteral("x")));
         DebugCapture debug;
+        const QSignalSpy modelRemovals(table->model(), &QAbstractItemModel::rowsRemoved);
         if (way == QLatin1String("switch")) {
             table->enable_infinite();
         } else {
@@ -333,6 +346,10 @@ private slots:
         }
         QCOMPARE(table->rowCount(), rows);
         QCOMPARE(removals(debug.lines), expected);
+        // One removal for each step; the first took the long run from row 40 on.
+        QCOMPARE(modelRemovals.count(), steps);
+        QCOMPARE(modelRemovals.first().at(2).toInt(), 99999);
+        QVERIFY(modelRemovals.first().at(1).toInt() <= 40);
     }
 
     // ---- trailing removal on its own ----

@@ -1306,6 +1306,22 @@ int lastWholeSection(const QHeaderView *header, int extent)
     return section;
 }
 
+// Picks `entry` from the menu of a right-click on the part of `section`
+// that `header` shows; false where it shows none.
+bool chooseFromHeader(QHeaderView *header, int section, const QString &entry)
+{
+    const int start = std::max(header->sectionViewportPosition(section), 0);
+    const int end = std::min(header->sectionViewportPosition(section) + header->sectionSize(section),
+                             header->orientation() == Qt::Horizontal ? header->viewport()->width()
+                                                                     : header->viewport()->height());
+    if (end <= start)
+        return false;
+    const int middle = (start + end) / 2;
+    const QPoint at = header->orientation() == Qt::Horizontal ? QPoint(middle, header->height() / 2)
+                                                              : QPoint(header->width() / 2, middle);
+    return windowtest::chooseFromContextMenu(header, at, entry);
+}
+
 } // namespace
 
 void TestWidgetKeys::arrowsGoOnFromTheGridsEnd_data()
@@ -1359,34 +1375,57 @@ void TestWidgetKeys::arrowsGoOnFromTheGridsEnd()
 void TestWidgetKeys::arrowsGoOnAfterTheViewWentBack_data()
 {
     QTest::addColumn<bool>("down");  // Down from A1; else Right
-    QTest::addColumn<int>("past");   // how far the first walk goes past the last row (column) shown whole
+    QTest::addColumn<int>("past");   // how far the first walk goes past the last row (column) shown whole;
+                                     // -1: onto the grid's last row as the window opens, under the horizontal bar
     QTest::addColumn<int>("shrink"); // the window made so much lower (narrower) then
-    QTest::addColumn<QString>("back"); // after Escape there: the keys back to A1, or "wheel" (then a click on A1)
-    QTest::newRow("Down, PageUp twice") << true << 3 << 0 << "PgUp PgUp";
-    QTest::newRow("Right, Home") << false << 2 << 0 << "Home";
-    QTest::newRow("Down, the wheel back") << true << 2 << 0 << "wheel";
-    QTest::newRow("Right, the wheel back") << false << 2 << 0 << "wheel";
-    QTest::newRow("Down, a lower window, PageUp twice") << true << 2 << 20 << "PgUp PgUp";
-    QTest::newRow("Right, a narrower window, Home") << false << 2 << 40 << "Home";
+    // After Escape there: the keys back to A1, or "wheel" (then a click on A1);
+    // or, staying on the cell the walk reached, "" (nothing more), "top" (the
+    // wheel turned back 5 notches, to the top) or "delete" (the grid's last
+    // column deleted from its header's menu).
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<int>("on"); // 0: from A1 past the last row (column) then shown; else so many steps on from there
+    QTest::newRow("Down, PageUp twice") << true << 3 << 0 << "PgUp PgUp" << 0;
+    QTest::newRow("Right, Home") << false << 2 << 0 << "Home" << 0;
+    QTest::newRow("Down, the wheel back") << true << 2 << 0 << "wheel" << 0;
+    QTest::newRow("Right, the wheel back") << false << 2 << 0 << "wheel" << 0;
+    QTest::newRow("Down, a lower window, PageUp twice") << true << 2 << 20 << "PgUp PgUp" << 0;
+    QTest::newRow("Right, a narrower window, Home") << false << 2 << 40 << "Home" << 0;
+    QTest::newRow("Down to the end, window 150 px lower, Down") << true << 2 << 150 << "" << 1;
+    QTest::newRow("Right to the end, window 150 px narrower, Right") << false << 2 << 150 << "" << 1;
+    QTest::newRow("Down onto the row under the horizontal scroll bar, wheel to the top, Down")
+        << true << -1 << 0 << "top" << 1;
+    QTest::newRow("Right to the end, delete the last column from its header, Right")
+        << false << 2 << 0 << "delete" << 1;
 }
 
-// Past the end of the growing grid and back, by keys, the wheel or a smaller
-// window, then on again from A1: the arrows go on past the last row (column)
-// shown, the grid growing under them, and typing reaches the cell they reach.
+// Past the end of the growing grid and back, by keys, the wheel, a smaller
+// window or a deletion, then on again, from A1 or from where the walk
+// stopped: the arrows go on past the last row (column) shown, the grid
+// growing under them, and typing reaches the cell they reach.
 void TestWidgetKeys::arrowsGoOnAfterTheViewWentBack()
 {
     QFETCH(bool, down);
     QFETCH(int, past);
     QFETCH(int, shrink);
     QFETCH(QString, back);
+    QFETCH(int, on);
     QVERIFY(openFirstView());
     const auto lastShown = [this, down] {
         const QSize shown = table()->viewport()->size();
         return down ? lastWholeSection(table()->verticalHeader(), shown.height())
                     : lastWholeSection(table()->horizontalHeader(), shown.width());
     };
+    const auto count = [this, down] { return down ? table()->rowCount() : table()->columnCount(); };
     const QString step = down ? QStringLiteral("Down ") : QStringLiteral("Right ");
-    QVERIFY(act(QStringLiteral("click:A1 Esc ") + step.repeated(lastShown() + past)));
+    if (past < 0) {
+        // The grid's last row starts inside the view taken without scroll
+        // bars, and the horizontal bar covers it.
+        QVERIFY(table()->horizontalScrollBar()->isVisible());
+        QVERIFY(table()->rowViewportPosition(count() - 1) + table()->rowHeight(count() - 1)
+                > table()->viewport()->height());
+    }
+    QVERIFY(act(QStringLiteral("click:A1 Esc ") + step.repeated(past < 0 ? count() - 1 : lastShown() + past)));
+    const int walked = down ? table()->currentRow() : table()->currentColumn();
     if (shrink > 0) {
         w->resize(down ? QSize(800, 600 - shrink) : QSize(800 - shrink, 600));
         QTRY_COMPARE(w->size().height() + w->size().width(), 1400 - shrink);
@@ -1394,18 +1433,35 @@ void TestWidgetKeys::arrowsGoOnAfterTheViewWentBack()
     if (back == QLatin1String("wheel")) {
         QVERIFY(turnWheel(down ? Qt::Vertical : Qt::Horizontal, 3));
         QVERIFY(act(QStringLiteral("click:A1 Esc")));
+    } else if (back == QLatin1String("top")) {
+        QVERIFY(turnWheel(Qt::Vertical, 5));
+        QCOMPARE(table()->verticalScrollBar()->value(), 0);
+    } else if (back == QLatin1String("delete")) {
+        // The grid's last column, shown in part right of the current one.
+        QVERIFY(chooseFromHeader(table()->horizontalHeader(), count() - 1, QStringLiteral("删除")));
+        QVERIFY(testdisplay::showActive(w.get()));
+        QVERIFY(act(QStringLiteral("Esc")));
     } else {
         QVERIFY(act(back));
     }
+    // Wherever the view came to stand, the grid fills it: no blank space
+    // lies below its last row or right of its last column.
+    const int lastRow = table()->rowCount() - 1;
+    const int lastCol = table()->columnCount() - 1;
+    QVERIFY(table()->rowViewportPosition(lastRow) + table()->rowHeight(lastRow) > table()->viewport()->height());
+    QVERIFY(table()->columnViewportPosition(lastCol) + table()->columnWidth(lastCol) > table()->viewport()->width());
     const int last = lastShown();
-    QVERIFY(act(step.repeated(last + 2)));
-    const CellIndex reached = down ? CellIndex{last + 2, 0} : CellIndex{0, last + 2};
+    const int reachedAt = on == 0 ? last + 2 : walked + on;
+    QVERIFY(act(step.repeated(on == 0 ? last + 2 : on)));
+    const CellIndex reached = down ? CellIndex{reachedAt, 0} : CellIndex{0, reachedAt};
     const QString label = labelOf(reached.row, reached.col);
     QCOMPARE(labelOf(table()->currentRow(), table()->currentColumn()), label);
     expectSelection(QTableWidgetSelectionRange(reached.row, reached.col, reached.row, reached.col));
     if (QTest::currentTestFailed())
         return;
     expectLinked(label);
+    // One more lies beyond the cell reached, wherever the view stands.
+    QVERIFY(count() > reachedAt + 1);
     QVERIFY(press(QStringLiteral("z")));
     QCOMPARE(cellsNearTheStart(), nonBlankCells(withChanges(sampleTable(0), {label + QStringLiteral("=z")})));
     QVERIFY(seam->messages.isEmpty());
@@ -1414,19 +1470,30 @@ void TestWidgetKeys::arrowsGoOnAfterTheViewWentBack()
 void TestWidgetKeys::ctrlKeysMoveTheSelection_data()
 {
     QTest::addColumn<QString>("steps"); // the last one a key with Ctrl
-    QTest::addColumn<QString>("far");   // the current cell then; "end": the last row's last column before the key
-    QTest::addColumn<QString>("named"); // where the selection begins, which the line names; "": the far cell
+    // The current cell then; "end": the last row's last column before the key;
+    // "below": lower in the same column, wherever Qt's page takes it.
+    QTest::addColumn<QString>("far");
+    QTest::addColumn<QString>("named"); // where the selection begins; "": the far cell
     QTest::newRow("Ctrl+Home") << "click:C3 Esc ^Home" << "A1" << "";
     QTest::newRow("Ctrl+End") << "click:C3 Esc ^End" << "end" << "";
     QTest::newRow("Ctrl+Down") << "click:C3 Esc ^Down" << "C4" << "";
+    QTest::newRow("Ctrl+Up") << "click:C3 Esc ^Up" << "C2" << "";
+    QTest::newRow("Ctrl+Left") << "click:C3 Esc ^Left" << "B3" << "";
+    QTest::newRow("Ctrl+Right") << "click:C3 Esc ^Right" << "D3" << "";
+    QTest::newRow("Ctrl+PageUp") << "click:C3 Esc ^PgUp" << "C1" << "";
+    QTest::newRow("Ctrl+PageDown") << "click:C3 Esc ^PgDn" << "below" << "";
+    QTest::newRow("Ctrl+Tab") << "click:C3 Esc ^Tab" << "D3" << "";
+    QTest::newRow("Ctrl+Shift+Tab") << "click:C3 Esc ^S-Tab" << "B3" << "";
+    QTest::newRow("Ctrl+Shift+Home") << "click:C3 Esc ^+Home" << "A1" << "C3";
     QTest::newRow("Ctrl+Shift+End") << "click:C3 Esc ^+End" << "end" << "C3";
     QTest::newRow("Ctrl+Home from a cell gone on to below the view")
         << "click:D14 Return Return Esc ^Home" << "A1" << "";
 }
 
-// Ctrl+Home, Ctrl+End and Ctrl+arrows move the selection where they move the
-// current cell, as the keys without Ctrl do (with Shift, extending from the
-// cell the line names): the line names that cell and typing reaches it.
+// Ctrl+Home, Ctrl+End, the Ctrl+arrows, the page keys and Tab with Ctrl move
+// the selection where they move the current cell, as the keys without Ctrl do
+// (with Shift, extending from the cell the line named): the line names the
+// selection's first cell and typing reaches it.
 void TestWidgetKeys::ctrlKeysMoveTheSelection()
 {
     QFETCH(QString, steps);
@@ -1437,19 +1504,31 @@ void TestWidgetKeys::ctrlKeysMoveTheSelection()
     const QString key = words.takeLast();
     QVERIFY(act(words.join(u' ')));
     const CellIndex end{table()->rowCount() - 1, table()->columnCount() - 1};
+    const CellIndex start{table()->currentRow(), table()->currentColumn()};
     QVERIFY(press(key));
 
-    const CellIndex to = far == QLatin1String("end") ? end : *CleverTableWidgetItem::label2index(far);
+    CellIndex to{table()->currentRow(), table()->currentColumn()};
+    if (far == QLatin1String("end")) {
+        to = end;
+    } else if (far == QLatin1String("below")) {
+        QCOMPARE(to.col, start.col);
+        QVERIFY(to.row > start.row);
+    } else {
+        to = *CleverTableWidgetItem::label2index(far);
+    }
     const CellIndex from = named.isEmpty() ? to : *CleverTableWidgetItem::label2index(named);
     QCOMPARE(labelOf(table()->currentRow(), table()->currentColumn()), labelOf(to.row, to.col));
-    expectSelection(QTableWidgetSelectionRange(std::min(from.row, to.row), std::min(from.col, to.col),
-                                               std::max(from.row, to.row), std::max(from.col, to.col)));
+    const QTableWidgetSelectionRange block(std::min(from.row, to.row), std::min(from.col, to.col),
+                                           std::max(from.row, to.row), std::max(from.col, to.col));
+    expectSelection(block);
     if (QTest::currentTestFailed())
         return;
-    const QString label = labelOf(from.row, from.col);
+    // The line names the block's first cell.
+    const CellIndex first{block.topRow(), block.leftColumn()};
+    const QString label = labelOf(first.row, first.col);
     expectLinked(label);
     QVERIFY(press(QStringLiteral("z")));
-    QCOMPARE(rawText(table(), from), QStringLiteral("z"));
+    QCOMPARE(rawText(table(), first), QStringLiteral("z"));
     QCOMPARE(cellsNearTheStart(), nonBlankCells(withChanges(sampleTable(0), {label + QStringLiteral("=z")})));
     QVERIFY(seam->messages.isEmpty());
 }
