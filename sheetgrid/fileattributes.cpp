@@ -125,6 +125,26 @@ AclRead replacedFileAcl(int folder, const QByteArray &name, int old, const struc
     return read;
 }
 
+// The regular file a saved file is to replace, as it stands now.
+struct ReplacedFile
+{
+    struct stat info;
+    AclRead acl;
+};
+
+// The file `name` in the folder open at `folder`: its mode, owner and ACL
+// all of the one file that has the name now, found in the folder the save
+// holds open, whatever becomes of the names on the way there. None where it
+// is no regular file (not there, or not there any more).
+std::optional<ReplacedFile> replacedFile(int folder, const QByteArray &name)
+{
+    const Descriptor old(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!old.isOpen() || ::fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return ReplacedFile{info, replacedFileAcl(folder, name, old.get(), info)};
+}
+
 // What a file's mode and access ACL give.
 struct FileAccess
 {
@@ -269,19 +289,15 @@ bool mayMakeAttributeCall(AttributeCall call)
 
 bool keepAttributesOf(int descriptor, int folder, const QByteArray &name, const QString &shownPath)
 {
-    // Mode, owner and ACL all of the one file that has the name now, found
-    // in the folder the save holds open, whatever becomes of the names on
-    // the way there.
-    const Descriptor old(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat before {};
-    if (!old.isOpen() || ::fstat(old.get(), &before) != 0 || !S_ISREG(before.st_mode))
+    const std::optional<ReplacedFile> replaced = replacedFile(folder, name);
+    if (!replaced)
         return false;
-    const AclRead read = replacedFileAcl(folder, name, old.get(), before);
+    const struct stat &before = replaced->info;
     // Taking "no ACL" for "cannot tell" could give others what the old file did not.
-    if (!read.known)
+    if (!replaced->acl.known)
         failAt(QStringLiteral("cannot write"), shownPath,
-               QStringLiteral("cannot read the ACL of the file it replaces: ") + systemReason(read.error));
-    std::optional<QByteArray> acl = read.acl;
+               QStringLiteral("cannot read the ACL of the file it replaces: ") + systemReason(replaced->acl.error));
+    std::optional<QByteArray> acl = replaced->acl.acl;
 
     // An owner or group the user may not give (EPERM) fails nothing. Changing
     // them may clear the set-id bits, so the mode comes after.
@@ -342,11 +358,8 @@ bool showsAlike(int descriptor, const struct stat &model, const AclRead &modelAc
 
 bool showsAttributesOf(int descriptor, int folder, const QByteArray &name)
 {
-    const Descriptor old(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat before {};
-    if (!old.isOpen() || ::fstat(old.get(), &before) != 0 || !S_ISREG(before.st_mode))
-        return false;
-    return showsAlike(descriptor, before, replacedFileAcl(folder, name, old.get(), before));
+    const std::optional<ReplacedFile> replaced = replacedFile(folder, name);
+    return replaced && showsAlike(descriptor, replaced->info, replaced->acl);
 }
 
 bool showsNewFileAttributes(int descriptor, int probe)

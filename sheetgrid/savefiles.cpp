@@ -146,12 +146,11 @@ bool addOwnerRights(int descriptor, mode_t wanted)
     return (mode & wanted) == wanted || setMode(descriptor, mode | wanted);
 }
 
-// Whether the folder open at `descriptor` shows no rights beyond its
-// owner's (the set-group-ID bit aside), as a private folder is made.
-bool showsOwnerRightsOnly(int descriptor)
+// Whether a folder of `mode` has no rights beyond its owner's (the
+// set-group-ID bit aside), as a private folder is made.
+bool ownerRightsOnly(mode_t mode)
 {
-    struct stat info {};
-    return ::fstat(descriptor, &info) == 0 && (info.st_mode & 07777 & ~(S_IRWXU | S_ISGID)) == 0;
+    return (mode & 07777 & ~(S_IRWXU | S_ISGID)) == 0;
 }
 
 // Whether the folder open at `opened` (a descriptor of any kind), found in
@@ -313,7 +312,7 @@ PrivateFolder::PrivateFolder(const QString &shownPath)
     const Descriptor made(::open(pattern.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     if (made.isOpen() && ::fstat(made.get(), &info) == 0 && info.st_uid == ::geteuid()
-        && showsOwnerRightsOnly(made.get()) && !addOwnerRights(made.get(), kPrivateFolderMode))
+        && ownerRightsOnly(info.st_mode) && !addOwnerRights(made.get(), kPrivateFolderMode))
         fail(errno); // the destructor removes it, empty
 }
 
@@ -432,22 +431,19 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool replacing, boo
         // no rights beyond its owner's, as made (not where it shows them
         // already: a mount that shows it as another's).
         struct stat info {};
-        if (error == EACCES && ::fstat(named.get(), &info) == 0 && showsOwnerRightsOnly(named.get())
-            && (info.st_mode & kPrivateFolderMode) != kPrivateFolderMode) {
-            if (addOwnerRights(named.get(), kPrivateFolderMode)) {
-                foundMode = info.st_mode & 07777;
-                staging = Descriptor(::openat(named.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-                error = errno;
-                if (!staging.isOpen())
-                    (void)setMode(named.get(), *foundMode);
-            } else {
-                error = EACCES; // no /proc, say: it cannot be listed, as found
-            }
+        if (error == EACCES && ::fstat(named.get(), &info) == 0 && ownerRightsOnly(info.st_mode)
+            && (info.st_mode & kPrivateFolderMode) != kPrivateFolderMode
+            && addOwnerRights(named.get(), kPrivateFolderMode)) {
+            foundMode = info.st_mode & 07777;
+            staging = Descriptor(::openat(named.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            error = errno;
         }
         if (!staging.isOpen()) {
+            if (foundMode)
+                (void)setMode(named.get(), *foundMode);
             // A folder of this user's that they may not list: a mount that
             // shows it as another's, or one whose rights cannot be given
-            // back. Nothing can be staged there.
+            // back (no /proc, say). Nothing can be staged there.
             if (error != EACCES && error != EPERM)
                 failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
             removeOwnFolder(folder, stagingName, named.get());

@@ -256,16 +256,14 @@ void CleverTableWidget::grid_end_step(Qt::Orientation orientation, bool scrolled
             // beyond the current cell's; a scroll elsewhere gives back the
             // blank run beyond the view, which never holds the row (column)
             // the view ends on nor the one beyond the current cell's.
-            const bool atLast = end.viewAtLast();
-            if (atLast || end.currentIsLast()) {
-                if (atLast)
-                    end.addOne();
-                end.growBeyondCurrent();
-            } else if (scrolled) {
+            if (end.viewAtLast()) {
+                end.addOne();
+            } else if (!end.currentIsLast()) {
+                if (!scrolled)
+                    return;
                 end.giveBackFrom(end.firstBeyondView());
-            } else {
-                return;
             }
+            end.growBeyondCurrent();
             end.renumber();
         });
     } catch (const std::exception &e) {
