@@ -25,6 +25,9 @@ PACKAGES=(
   # A FUSE mount for the save tests: one that shows files as another user's, as network and
   # removable drives do (used only where the machine has /dev/fuse).
   bindfs fuse3
+  # Drives the save tests mount through FUSE: a FAT image (fusefat, made by mkfs.vfat) and SFTP shares
+  # (sshfs, to the system's sftp-server run by a listener of the tests' own, with no ssh between).
+  fusefat dosfstools sshfs openssh-sftp-server
   # Icon theme for the form's tool buttons where the desktop names none.
   adwaita-icon-theme
   fonts-noto-cjk

@@ -370,7 +370,7 @@ bool showsNewFileAttributes(int descriptor, int probe)
 
 bool isRefusal(int error)
 {
-    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+    return error == EPERM || error == EACCES || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
 }
 
 void dropSetIdBits(int descriptor)

@@ -49,9 +49,11 @@ bool showsAttributesOf(int descriptor, int folder, const QByteArray &name);
 // The same, of the new file open at `probe` (what a plain create there shows).
 bool showsNewFileAttributes(int descriptor, int probe);
 
-// Whether `error`, from a call that changes a file's mode, owner, group or
-// ACL, is the filesystem refusing that change (EPERM, ENOSYS, EOPNOTSUPP):
-// filesystems answer a change they do not make in any of these ways.
+// Whether `error`, from a call that changes the mode, owner, group or ACL of
+// a file the save made, is the filesystem refusing that change (EPERM,
+// EACCES, ENOSYS, EOPNOTSUPP): filesystems answer a change they do not make
+// in any of these ways (an SFTP server that refuses attribute changes, behind
+// sshfs, with EACCES).
 bool isRefusal(int error);
 
 namespace testing {

@@ -3,6 +3,7 @@
 #include "sheetgrid/savefiles.h"
 
 #include "sheetgrid/fileattributes.h"
+#include "sheetgrid/savetarget.h"
 #include "sheetgrid/tablefile.h"
 #include "sheetgrid/tabletext.h"
 
@@ -172,17 +173,22 @@ bool ownedAsOwnFiles(int folder, int opened, const QString &shownPath)
     return ::fstat(probe.get(), &made) == 0 && made.st_uid == info.st_uid;
 }
 
-// Whether the folder open for reading at `descriptor` holds nothing; false
-// where that cannot be told.
-bool isEmptyFolder(int descriptor)
+// Whether the folder open for reading at `descriptor` holds nothing; none,
+// with errno, where it cannot be listed.
+std::optional<bool> listsEmpty(int descriptor)
 {
     const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     DIR *listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
     if (listing == nullptr) {
+        const int error = errno;
         if (copy >= 0)
             ::close(copy);
-        return false;
+        errno = error;
+        return std::nullopt;
     }
+    // The copy shares its position with `descriptor`: a listing made before
+    // would otherwise leave this one past the entries it read.
+    ::rewinddir(listing);
     bool empty = true;
     errno = 0;
     while (const dirent *entry = ::readdir(listing)) {
@@ -192,9 +198,26 @@ bool isEmptyFolder(int descriptor)
             break;
         }
     }
-    empty = empty && errno == 0;
+    const int error = errno;
     ::closedir(listing);
+    errno = error;
+    if (error != 0)
+        return std::nullopt;
     return empty;
+}
+
+// The folder open as a path only at `pathOnly`, opened for reading where it
+// can be listed; none, with errno, where it cannot. Some network mounts
+// (sshfs) open a folder that the server then refuses to list.
+Descriptor openForListing(int pathOnly)
+{
+    Descriptor opened(::openat(pathOnly, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened.isOpen() && !listsEmpty(opened.get())) {
+        const int error = errno;
+        opened.reset();
+        errno = error;
+    }
+    return opened;
 }
 
 // Whether the folder open for reading at `opened`, found under the name of
@@ -218,7 +241,7 @@ bool isFolderJustMade(int folder, int opened, const QString &shownPath)
         if (::fstat(probe.get(), &made) != 0 || (made.st_mode & 0777 & ~kPrivateMode) == 0)
             return false;
     }
-    return isEmptyFolder(opened);
+    return listsEmpty(opened).value_or(false);
 }
 
 // Removes the folder `name` in the folder open at `folder` where it is the
@@ -244,6 +267,23 @@ void removeOwnFolder(int folder, const QByteArray &name, int own)
 {
     failAt(QStringLiteral("cannot write"), shownPath,
            QStringLiteral("the file there was replaced by another as the save began"));
+}
+
+// Whether two readings are of one file. Of its kind too: a filesystem may
+// give a link made at once in a removed file's place that file's number.
+bool sameFile(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino
+           && (one.st_mode & S_IFMT) == (other.st_mode & S_IFMT);
+}
+
+// Whether the file open as `info` is one that an open with O_CREAT and mode
+// 0 made just now: this process's, empty, with one name and no rights. Nobody
+// else can make a file this process's own.
+bool madeByThisOpen(const struct stat &info)
+{
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1 && info.st_size == 0
+           && (info.st_mode & 07777) == 0;
 }
 
 std::function<void(testing::SaveMoment)> &momentHook()
@@ -375,6 +415,11 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     const bool inPlace =
         judged && (!S_ISREG(judged->st_mode) || stickyBitForbidsReplacing(folderInfo, *judged));
+    // A replacement goes no further than a plain write: where the system's
+    // guard would refuse a plain write's open of the file there, so is the
+    // save. An open in place meets the guard itself.
+    if (judged && !inPlace)
+        refuseWhereTheSystemGuards(folderInfo, *judged, shownPath);
     bool plainCreate = false;
     if (!inPlace)
         if (std::optional<SaveFile> file = staged(target, bool(judged), &plainCreate, shownPath))
@@ -417,7 +462,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool replacing, boo
             replaced();
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     }
-    Descriptor staging(::openat(named.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor staging = openForListing(named.get());
     // The folder's mode as found, where the owner's rights had to be given
     // back to it: it gets that mode again if it is not the folder made.
     std::optional<mode_t> foundMode;
@@ -435,7 +480,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool replacing, boo
             && (info.st_mode & kPrivateFolderMode) != kPrivateFolderMode
             && addOwnerRights(named.get(), kPrivateFolderMode)) {
             foundMode = info.st_mode & 07777;
-            staging = Descriptor(::openat(named.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            staging = openForListing(named.get());
             error = errno;
         }
         if (!staging.isOpen()) {
@@ -461,8 +506,16 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool replacing, boo
     file.m_stagingFolderName = stagingName;
     file.m_stagingFolder = std::move(staging); // from here on removed as the object goes
     const int privateFolder = file.m_stagingFolder.get();
+    // The target is written as a plain write writes it: the staging folder
+    // and file go, the target's folder and name return to `target`.
+    const auto writeInPlace = [&] {
+        *plainCreate = true;
+        file.discardStaging();
+        target = SaveTarget{std::move(file.m_folder), std::move(file.m_targetName)};
+        return std::nullopt;
+    };
     // A umask without the owner's rights would leave a folder in which
-    // nothing can be made, and a file its writer cannot open again by name.
+    // nothing can be made.
     if (addOwnerRights(privateFolder, kPrivateFolderMode)) {
         file.m_file = Descriptor(
             ::openat(privateFolder, kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
@@ -478,14 +531,20 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool replacing, boo
                 reach(testing::SaveMoment::StagingFileMade);
                 return file;
             }
+            struct stat made {};
+            if (::fstat(file.m_file.get(), &made) != 0)
+                failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+            // A mount that shows rights this file was not made with shows
+            // other modes than it keeps (bindfs --perms): a mode set there
+            // would reach the file underneath as shown, wider than the one
+            // replaced. Nothing is set, as a plain write sets nothing.
+            if ((made.st_mode & 0777 & ~kPrivateMode) != 0)
+                return writeInPlace();
             // Otherwise a filesystem that refuses changes (one that shows this
             // user's files as another's, say) would leave it private once
             // complete: the target is then written in place, as a plain write
             // does. That is known while the staging file is still empty: it
             // refuses even a change to the mode the file has.
-            struct stat made {};
-            if (::fstat(file.m_file.get(), &made) != 0)
-                failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
             if (mayMakeAttributeCall(testing::AttributeCall::ChangeMode)
                 && ::fchmod(file.m_file.get(), made.st_mode & 07777) == 0) {
                 reach(testing::SaveMoment::StagingFileMade);
@@ -496,10 +555,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool replacing, boo
     const int error = errno; // of the call that failed: nothing came between
     if (!isRefusal(error))
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
-    *plainCreate = true;
-    file.discardStaging();
-    target = SaveTarget{std::move(file.m_folder), std::move(file.m_targetName)};
-    return std::nullopt;
+    return writeInPlace();
 }
 
 SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool plainCreate,
@@ -513,11 +569,16 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
     const char *name = target.name.constData();
     Descriptor file;
     if (judged) {
-        file = Descriptor(::openat(folder, name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
+        // Opened as a plain write opens it, one that may create: the system's
+        // guard against files planted in shared folders (fs.protected_regular,
+        // fs.protected_fifos) applies only to such opens. Mode 0: a file made
+        // here because the one judged has gone meanwhile tells itself apart.
+        constexpr int kFlags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+        file = Descriptor(::openat(folder, name, kFlags | O_NONBLOCK, mode_t(0)));
         // A file under another program's lease refuses an open that may not
         // wait; it is opened as any program opens it, once the lease is broken.
         if (!file.isOpen() && errno == EWOULDBLOCK)
-            file = Descriptor(::openat(folder, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+            file = Descriptor(::openat(folder, name, kFlags, mode_t(0)));
     } else {
         // Where a staging file could not be given its mode, neither could
         // this one: it is made as a plain create makes it.
@@ -530,8 +591,18 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
         if (error == ENXIO && ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISFIFO(info.st_mode))
             failAt(QStringLiteral("cannot write"), shownPath,
                    QStringLiteral("no program is reading from the named pipe"));
-        if (judged && error == ELOOP) // a link now stands where the file was
-            replacedInPlace(shownPath);
+        // A link now stands where the file was (in a shared folder, the
+        // system's guard refuses another user's link with EACCES), or the
+        // system's guard refuses the file judged.
+        if (judged && (error == ELOOP || error == EACCES)) {
+            struct stat now {};
+            if (error == ELOOP || ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) != 0
+                || !sameFile(now, *judged))
+                replacedInPlace(shownPath);
+            struct stat folderInfo {};
+            if (::fstat(folder, &folderInfo) == 0)
+                refuseWhereTheSystemGuards(folderInfo, now, shownPath);
+        }
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
     }
     struct stat info {};
@@ -539,22 +610,24 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     // Whoever may change names in the folder (in a shared one, the file's
     // owner) may have put another file under the name since it was judged,
-    // even a hard link to a file of this user's.
-    if (judged && (info.st_dev != judged->st_dev || info.st_ino != judged->st_ino))
+    // even a hard link to a file of this user's; or removed it, and the open
+    // made a new one, which goes again.
+    if (judged && !sameFile(info, *judged)) {
+        struct stat named {};
+        if (madeByThisOpen(info) && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+            && sameFile(named, info))
+            ::unlinkat(folder, name, 0);
         replacedInPlace(shownPath);
+    }
     // From here on writes wait for a slow reader, as they would have anyway.
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     SaveFile saved(std::move(target), std::move(file));
     saved.m_created = !judged && !plainCreate;
+    saved.m_asPlainWrite = plainCreate;
     saved.m_emptyFirst = judged && S_ISREG(info.st_mode);
     return saved;
-}
-
-QString SaveFile::writerPath() const
-{
-    return descriptorPath(m_file.get());
 }
 
 void SaveFile::emptyOnce(const QString &shownPath)
@@ -562,8 +635,20 @@ void SaveFile::emptyOnce(const QString &shownPath)
     if (!m_emptyFirst)
         return;
     m_emptyFirst = false;
-    if (::ftruncate(m_file.get(), 0) != 0)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    if (::ftruncate(m_file.get(), 0) == 0)
+        return;
+    int error = errno;
+    // An SFTP server that refuses attribute changes refuses a truncation as
+    // one (sshfs), where a plain write's open empties the file: the same
+    // file, opened again through its descriptor, is emptied so.
+    if (isRefusal(error)) {
+        const Descriptor emptied(::open(QFile::encodeName(descriptorPath(m_file.get())).constData(),
+                                        O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
+        if (emptied.isOpen())
+            return;
+        error = errno == ENOENT ? error : errno; // no /proc: the refusal says more
+    }
+    failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
 }
 
 void SaveFile::write(const char *data, qint64 size, const QString &shownPath)
@@ -620,7 +705,7 @@ void SaveFile::complete(const QString &shownPath)
         emptyOnce(shownPath); // nothing was written
         if (m_created)
             giveNewFileAttributes(shownPath);
-        else
+        else if (!m_asPlainWrite)
             dropSetIdBits(m_file.get());
         closeFile(shownPath);
         return;

@@ -105,21 +105,30 @@ public:
     //   owner, group, mode and ACL, as on a drive that shows every file
     //   alike), nothing of it is changed, and the save is staged even where
     //   the filesystem refuses every change. Where something is to change and
-    //   the filesystem refuses to change the staging file's mode, or this
-    //   user may not list the folder made (a umask's lack of the owner's
-    //   rights is made good first), the target is written in place instead.
+    //   the filesystem refuses to change the staging file's mode, or shows
+    //   it with rights it was not made with (a mount that shows other modes
+    //   than it keeps), or this user may not list the folder made (a umask's
+    //   lack of the owner's rights is made good first), the target is
+    //   written in place instead, as a plain write: no mode is set.
     // - In place, the target itself (created when it is not there yet),
     //   where it is there but no regular file (a device, a pipe), which a
     //   replacement would turn into a plain file; where the folder's sticky
     //   bit forbids this user to replace it (another user's file in a shared
     //   folder such as /tmp); where the folder refuses new entries (one the
     //   user may not write, or an immutable one); and as above. A file that is
-    //   there is opened only if it still is the file so judged (no link put
-    //   in its place meanwhile). A named pipe that no program reads from fails
-    //   at once. A new file that could not be staged for the reasons
-    //   above is made as a plain create makes it.
+    //   there is opened as a plain write opens it (one that may create), so
+    //   the system's guard against files planted in shared folders applies,
+    //   and only if it still is the file so judged (no link put in its place
+    //   meanwhile; a file the open made where it was removed goes again). A
+    //   named pipe that no program reads from fails at once. A new file that
+    //   could not be staged for the reasons above is made as a plain create
+    //   makes it.
     //   An existing file is emptied only as the first byte is written (or on
-    //   complete() where none is), so a failure before leaves it as it was.
+    //   complete() where none is), so a failure before leaves it as it was;
+    //   where the filesystem refuses to truncate it, by an open that empties
+    //   it, as a plain write's open does.
+    // Where that guard would refuse a plain write's open of the file there,
+    // the save is refused whichever way it goes (see savetarget.h).
     // Throws FileError naming `shownPath`.
     static SaveFile open(SaveTarget target, const QString &shownPath);
 
@@ -131,9 +140,6 @@ public:
 
     // Whether the file replaces the target on complete(), rather than being the target itself.
     bool isStaged() const { return m_stagingFolder.isOpen(); }
-
-    // descriptorPath() of the file being written.
-    QString writerPath() const;
 
     // Writes all of `size` bytes. Throws FileError naming `shownPath`.
     void write(const char *data, qint64 size, const QString &shownPath);
@@ -168,6 +174,7 @@ private:
     QByteArray m_stagingFolderName;
     bool m_stagingFileMade = false; // the staging file was made by this save (and is removed unless placed)
     bool m_created = false;    // made by this save in place, so it gets the attributes of a new file
+    bool m_asPlainWrite = false; // written in place as a plain write: no mode set
     bool m_emptyFirst = false; // a regular file written in place, not yet emptied
     bool m_placed = false;     // the staging file took the target's place
 };

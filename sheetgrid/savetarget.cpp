@@ -6,7 +6,10 @@
 
 #include <QFile>
 
+#include <charconv>
 #include <cerrno>
+#include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,7 +73,47 @@ Descriptor openFolder(int base, const QByteArray &path, const QString &shownPath
     return folder;
 }
 
+// The level at which the system's setting for files of `info`'s type guards
+// them (fs.protected_regular, fs.protected_fifos), and the setting's name;
+// none for other files.
+std::optional<std::pair<int, QByteArray>> guardLevel(const struct stat &info)
+{
+    QByteArray name;
+    if (S_ISREG(info.st_mode))
+        name = "protected_regular";
+    else if (S_ISFIFO(info.st_mode))
+        name = "protected_fifos";
+    else
+        return std::nullopt;
+    // Where it cannot be read (no /proc) it is taken as on, as systemd sets it.
+    int level = 1;
+    QFile setting(QStringLiteral("/proc/sys/fs/") + QString::fromLatin1(name));
+    if (setting.open(QIODevice::ReadOnly)) {
+        const QByteArray text = setting.readAll().trimmed();
+        int read = 0;
+        if (const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), read);
+            error == std::errc() && end == text.constData() + text.size())
+            level = read;
+    }
+    return std::pair{level, "fs." + name};
+}
+
 } // namespace
+
+void refuseWhereTheSystemGuards(const struct stat &folder, const struct stat &file, const QString &shownPath)
+{
+    if ((folder.st_mode & S_ISVTX) == 0 || file.st_uid == folder.st_uid || file.st_uid == ::geteuid())
+        return;
+    // Everybody may write the folder: level 1; only its group: level 2.
+    const int needed = (folder.st_mode & S_IWOTH) != 0 ? 1 : (folder.st_mode & S_IWGRP) != 0 ? 2 : 0;
+    const auto guard = guardLevel(file);
+    if (needed == 0 || !guard || guard->first < needed)
+        return;
+    failAt(QStringLiteral("cannot write"), shownPath,
+           QStringLiteral("the file there belongs to another user in a shared folder with the sticky bit, "
+                          "and the system's setting ")
+               + QString::fromLatin1(guard->second) + QStringLiteral(" refuses to write it"));
+}
 
 SaveTarget writableTarget(const QString &path)
 {

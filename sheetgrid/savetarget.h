@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <sys/stat.h>
+
 namespace tablefile {
 
 // The file a save of `path` writes: the end of any chain of symbolic links
@@ -19,5 +21,14 @@ namespace tablefile {
 // end that the user may not write is refused, so a replacement never takes
 // the place of a read-only file. Throws FileError naming `path`.
 SaveTarget writableTarget(const QString &path);
+
+// The system's guard against files planted in shared folders: a plain
+// write's open (one that may create) of another user's file or named pipe in
+// a folder with the sticky bit that everybody may write (or its group, at the
+// setting's level 2) is refused, unless the folder's owner owns the file, as
+// fs.protected_regular and fs.protected_fifos say (taken as on where they
+// cannot be read). Throws FileError naming `shownPath` where the guard
+// refuses the file `file` in the folder `folder`.
+void refuseWhereTheSystemGuards(const struct stat &folder, const struct stat &file, const QString &shownPath);
 
 } // namespace tablefile

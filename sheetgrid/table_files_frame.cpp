@@ -223,7 +223,7 @@ void saveBytesFromTable(CleverTableWidget &table, const QString &path, const Byt
 void saveFileFromTable(CleverTableWidget &table, const QString &path, const FileWriter &write)
 {
     runSave(table, path, [&](const Rows &rows) {
-        writeThroughTemporary(path, [&](const QString &temporaryPath) { write(rows, temporaryPath, path); });
+        writeThroughTemporary(path, [&](const QString &temporaryPath) { return write(rows, temporaryPath, path); });
     });
 }
 

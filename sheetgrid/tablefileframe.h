@@ -43,15 +43,17 @@ void loadIntoTable(CleverTableWidget &table, const QString &path, const QString 
 // Writers get the rectangle's value texts; a blank cell is "" or " " as the
 // table holds it, and each format writes blanks its own way.
 using ByteWriter = std::function<QByteArray(const Rows &rows)>;
-// `shownPath`: the file the user chose, for the writer's failures to name.
-using FileWriter = std::function<void(const Rows &rows, const QString &temporaryPath, const QString &shownPath)>;
+// `shownPath`: the file the user chose, for the writer's failures to name. It
+// returns the complete file's bytes, as it found them in its file.
+using FileWriter =
+    std::function<QByteArray(const Rows &rows, const QString &temporaryPath, const QString &shownPath)>;
 
 // For formats encoded in memory: the bytes replace the target in one step.
 void saveBytesFromTable(CleverTableWidget &table, const QString &path, const ByteWriter &write);
 // For libraries that write a file by name: they write a temporary file in a
-// private folder beside the target, which replaces it once the writer has
-// finished without error (where the target is written in place, one in a
-// private temporary folder, copied into the target).
+// private temporary folder, which is then copied into a file that replaces
+// the target once complete (or into the target, where it is written in
+// place).
 void saveFileFromTable(CleverTableWidget &table, const QString &path, const FileWriter &write);
 
 // The table's rows 0..max_content_row and columns 0..max_content_col as value

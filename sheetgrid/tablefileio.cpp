@@ -56,7 +56,7 @@ void writeAtomically(const QString &path, const QByteArray &bytes)
     file.complete(path);
 }
 
-void writeThroughTemporary(const QString &path, const std::function<void(const QString &)> &write)
+void writeThroughTemporary(const QString &path, const std::function<QByteArray(const QString &)> &write)
 {
     // The writer is handed its file's name in /proc; without /proc (a
     // container or chroot that mounts none) it could not open it.
@@ -64,34 +64,18 @@ void writeThroughTemporary(const QString &path, const std::function<void(const Q
     if (::stat("/proc/self/fd", &descriptors) != 0)
         failAt(QStringLiteral("cannot write"), path,
                QStringLiteral("saving a workbook in this format needs /proc, which is not mounted here"));
+    // The target is opened first, so that one that cannot be written (a
+    // named pipe that nobody reads) fails before the file is made.
     SaveFile file = SaveFile::open(writableTarget(path), path);
-    if (file.isStaged()) {
-        write(file.writerPath());
-        file.complete(path);
-        return;
-    }
-
-    // Written in place. The target is opened first, so that one that cannot
-    // be written (a named pipe that nobody reads) fails before the workbook
-    // is made; the writer's file is made in a private folder in the system's
-    // temporary folder and then copied into the target.
+    // The writer's file lies in a private folder in the system's temporary
+    // folder, never on the target's drive: writers that go back to fill in
+    // what they wrote (a zip's headers) would fail on drives that take a file
+    // only from start to end (an FTP share, a FAT drive through FUSE). What
+    // it gives back goes into the save's file from start to end.
     const PrivateFolder scratch(path);
-    const Descriptor workbook = scratch.newFile(path);
-    const QString workbookPath = descriptorPath(workbook.get());
-    write(workbookPath);
-
-    QFile source(workbookPath);
-    if (!source.open(QIODevice::ReadOnly))
-        failAt(QStringLiteral("cannot read"), source.fileName(), source.errorString());
-    QByteArray chunk;
-    for (;;) {
-        chunk = source.read(std::int64_t{1} << 20);
-        if (chunk.isEmpty())
-            break;
-        file.write(chunk.constData(), chunk.size(), path);
-    }
-    if (source.error() != QFileDevice::NoError)
-        failAt(QStringLiteral("cannot read"), source.fileName(), source.errorString());
+    const Descriptor written = scratch.newFile(path);
+    const QByteArray bytes = write(descriptorPath(written.get()));
+    file.write(bytes.constData(), bytes.size(), path);
     file.complete(path);
 }
 

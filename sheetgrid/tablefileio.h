@@ -35,14 +35,13 @@ QByteArray readWholeFile(const QString &path, std::int64_t maxBytes = kMaxFileBy
 void writeAtomically(const QString &path, const QByteArray &bytes);
 
 // For writers that open their file by name themselves: `write` receives a
-// name of a fresh empty private file, one that means that file whatever
-// becomes of its name in the folder (/proc/self/fd/N), and must leave the
-// complete file there (or throw). That file then replaces the target; on any
-// failure it is removed and an existing target is left unchanged. Where the
-// target is written in place, it is opened first, the fresh file lies in a
-// private folder in the system's temporary folder and is copied into the
-// target. Needs /proc; without it fails before anything is made. Throws
-// FileError.
-void writeThroughTemporary(const QString &path, const std::function<void(const QString &temporaryPath)> &write);
+// name of a fresh empty private file in a private folder in the system's
+// temporary folder, one that means that file whatever becomes of its name
+// (/proc/self/fd/N), and returns the complete file's bytes as it found them
+// there (or throws). Those bytes are then written from start to end into the
+// file the save opened first (see writeAtomically), never by seeking back.
+// Needs /proc; without it fails before anything is made.
+// Throws FileError.
+void writeThroughTemporary(const QString &path, const std::function<QByteArray(const QString &temporaryPath)> &write);
 
 } // namespace tablefile

@@ -17,12 +17,15 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace xlsxfile {
 
@@ -53,13 +56,13 @@ std::string closeFailure(lxw_error error, int systemError)
     throw FileError("the written workbook does not read back: " + why.toStdString());
 }
 
-// The workbook's one sheet as a load reads it.
-tablefile::Rows readBack(const QString &path)
+// The workbook's one sheet as a load reads it from `bytes`.
+tablefile::Rows readBack(const QByteArray &bytes)
 {
     try {
         // Under a load's own caps: a workbook that reads back here is one
         // that every later load of it takes.
-        Workbook book(tablefile::readWholeFile(path));
+        Workbook book(bytes);
         if (book.sheetNames() == QStringList{QStringLiteral("Sheet1")})
             return book.readSheet(0);
     } catch (const FileError &error) {
@@ -71,11 +74,18 @@ tablefile::Rows readBack(const QString &path)
 // The library writes the workbook's parts to temporary files of its own and
 // does not check those writes: a full temporary folder or a file size limit
 // has it zip truncated parts into a broken workbook, and closing it still
-// succeeds. So the workbook is read back and must hold exactly `rows`, blanks
-// (which are not written) reading back as no value.
-void requireReadsBack(const tablefile::Rows &rows, const QString &path)
+// succeeds. So the workbook at `path` is read back and must hold exactly
+// `rows`, blanks (which are not written) reading back as no value. Returns
+// the bytes read.
+QByteArray requireReadsBack(const tablefile::Rows &rows, const QString &path)
 {
-    const tablefile::Rows found = readBack(path);
+    QByteArray bytes;
+    try {
+        bytes = tablefile::readWholeFile(path);
+    } catch (const FileError &error) {
+        failReadBack(QString::fromUtf8(error.what()));
+    }
+    const tablefile::Rows found = readBack(bytes);
     static const QStringList noRow;
     static const QString noText;
     const qsizetype rowCount = std::max(rows.size(), found.size());
@@ -92,6 +102,7 @@ void requireReadsBack(const tablefile::Rows &rows, const QString &path)
                          + (got.isEmpty() ? QStringLiteral(" is missing") : QStringLiteral(" holds another text")));
         }
     }
+    return bytes;
 }
 
 // The least the library's temporary file of the sheet holds: the element of
@@ -113,12 +124,12 @@ std::int64_t leastSheetBytes(const tablefile::Rows &rows)
 // neither notices nor reports, and they are gone by now: a file size limit or
 // a free space smaller than the sheet needs names the system's reason, and
 // otherwise the failure says that the workbook could not be completed. Either
-// names `shownPath`.
-void requireComplete(const tablefile::Rows &rows, const QString &path, const QString &scratch,
-                     const QString &shownPath)
+// names `shownPath`. Returns the bytes read back.
+QByteArray requireComplete(const tablefile::Rows &rows, const QString &path, const QString &scratch,
+                           const QString &shownPath)
 {
     try {
-        requireReadsBack(rows, path);
+        return requireReadsBack(rows, path);
     } catch (const FileError &error) {
         if (const std::optional<int> limit = tablefile::limitBelow(scratch, leastSheetBytes(rows)))
             tablefile::failAt(QStringLiteral("cannot write"), shownPath, tablefile::systemReason(*limit));
@@ -161,9 +172,44 @@ QByteArray cellText(const QString &text, qsizetype r, qsizetype c)
     return handed.toUtf8();
 }
 
+// The library's temporary file of a sheet's cells (constant memory mode),
+// closed when the object goes where the library left it open: it closes that
+// file only as it assembles the sheet, which a failure before (a full
+// temporary folder), a workbook given up on, or a sheet without cells never
+// reaches. The file, already unlinked, would otherwise hold its descriptor
+// and its space for the life of the process.
+class SheetDataFile
+{
+public:
+    explicit SheetDataFile(lxw_worksheet *sheet) : m_file(sheet->optimize_tmpfile)
+    {
+        if (m_file == nullptr || ::fstat(::fileno(m_file), &m_info) != 0)
+            m_file = nullptr;
+        else
+            m_descriptor = ::fileno(m_file);
+    }
+    ~SheetDataFile()
+    {
+        // Every other file of the library is closed by the time it returns,
+        // so the descriptor still open on this unlinked file is this one:
+        // the file's inode lives only while it is open.
+        struct stat now {};
+        if (m_file != nullptr && ::fstat(m_descriptor, &now) == 0 && now.st_dev == m_info.st_dev
+            && now.st_ino == m_info.st_ino)
+            std::fclose(m_file);
+    }
+    SheetDataFile(const SheetDataFile &) = delete;
+    SheetDataFile &operator=(const SheetDataFile &) = delete;
+
+private:
+    FILE *m_file;
+    int m_descriptor = -1;
+    struct stat m_info {};
+};
+
 } // namespace
 
-void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &shownPath)
+QByteArray writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &shownPath)
 {
     const QString &named = shownPath.isEmpty() ? path : shownPath;
     requireLoadsAgain(rows);
@@ -177,6 +223,9 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &
     const tablefile::PrivateFolder scratch(named);
     QByteArray scratchPath = QFile::encodeName(scratch.path());
     options.tmpdir = scratchPath.data();
+    // Made once the sheet is, and gone after the workbook: it looks at what
+    // the library left.
+    std::optional<SheetDataFile> sheetData;
     std::unique_ptr<lxw_workbook, WorkbookFree> workbook(
         workbook_new_opt(QFile::encodeName(path).constData(), &options));
     if (!workbook)
@@ -184,6 +233,7 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &
     lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), "Sheet1");
     if (sheet == nullptr)
         throw FileError("cannot add the sheet \"Sheet1\"");
+    sheetData.emplace(sheet);
 
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QStringList &row = rows[r];
@@ -205,7 +255,7 @@ void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &
     if (error != LXW_NO_ERROR)
         tablefile::failAt(QStringLiteral("cannot write"), named,
                           QString::fromStdString(closeFailure(error, systemError)));
-    requireComplete(rows, path, scratch.path(), named);
+    return requireComplete(rows, path, scratch.path(), named);
 }
 
 } // namespace xlsxfile

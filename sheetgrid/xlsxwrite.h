@@ -26,9 +26,9 @@
 namespace xlsxfile {
 
 // Writes the workbook to `path`, creating or replacing the file, and reads it
-// back from there. A failure to write the file names `shownPath` (`path`
-// where that is empty): the file the user chose, where `path` is a name the
-// save gave it for the writing library.
-void writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &shownPath = {});
+// back from there; returns the bytes read back. A failure to write the file
+// names `shownPath` (`path` where that is empty): the file the user chose,
+// where `path` is a name the save gave it for the writing library.
+QByteArray writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &shownPath = {});
 
 } // namespace xlsxfile

@@ -556,6 +556,29 @@ inline void addFormatAndExistenceRows(const char *there, const char *missing)
 
 // ---- modes, owners and groups --------------------------------------------------------
 
+// Which file a name leads to, and its size.
+struct Identity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+};
+
+inline std::optional<Identity> identity(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Identity{info.st_dev, info.st_ino, info.st_size};
+}
+
+inline bool sameFile(const std::optional<Identity> &one, const std::optional<Identity> &other)
+{
+    return one && other && one->device == other->device && one->inode == other->inode;
+}
+
+
+
 // What stat() says of a file: its permission bits, owner and group.
 struct Attributes
 {
@@ -660,6 +683,55 @@ inline bool hasAccessAcl(const QString &path)
 inline bool makeLink(const QString &target, const QString &path, uid_t owner)
 {
     return QFile::link(target, path) && ::lchown(QFile::encodeName(path).constData(), owner, owner) == 0;
+}
+
+// Sets one of the system's settings for files, /proc/sys/fs/`name`, to
+// `value` for the life of the object, where the process may (as root). Only
+// one test program sets each one, since they are the whole system's.
+class SystemSetting
+{
+public:
+    SystemSetting(const char *name, const QByteArray &value)
+        : m_path(QStringLiteral("/proc/sys/fs/") + QString::fromLatin1(name))
+    {
+        QFile setting(m_path);
+        if (!setting.open(QIODevice::ReadWrite)) {
+            // One that already has the value need not be set.
+            QFile reading(m_path);
+            if (!reading.open(QIODevice::ReadOnly) || reading.readAll().trimmed() != value)
+                why = setting.errorString();
+            return;
+        }
+        m_before = setting.readAll().trimmed();
+        setting.seek(0);
+        if (setting.write(value + '\n') != value.size() + 1 || !setting.flush()) {
+            why = setting.errorString();
+            m_before.clear();
+        }
+    }
+    ~SystemSetting()
+    {
+        if (m_before.isEmpty())
+            return;
+        QFile setting(m_path);
+        if (setting.open(QIODevice::WriteOnly))
+            setting.write(m_before + '\n');
+    }
+    SystemSetting(const SystemSetting &) = delete;
+    SystemSetting &operator=(const SystemSetting &) = delete;
+
+    // Why it could not be set; empty where it is.
+    QString why;
+
+private:
+    QString m_path;
+    QByteArray m_before;
+};
+
+// How many descriptors this process holds open.
+inline int openDescriptors()
+{
+    return int(entries(QStringLiteral("/proc/self/fd")).size());
 }
 
 // What each save test program does as it starts: as the program's start-up,

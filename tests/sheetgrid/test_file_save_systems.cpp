@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -78,17 +79,20 @@ struct FaultCase
     mode_t mask = 022;
 };
 
-// A bindfs mount (FUSE) of `source` at `mountPoint` with `options` for the
-// life of the object, made by root.
+// A FUSE mount at `mountPoint` for the life of the object, made by root
+// with the command `program` (of the Debian package `package`) and
+// `arguments`, which name the mount point.
 class FuseMount
 {
 public:
-    FuseMount(const QString &source, const QString &mountPoint, const QStringList &options)
+    FuseMount(const QString &program, const QString &package, const QStringList &arguments,
+              const QString &mountPoint)
         : m_mountPoint(QFile::encodeName(mountPoint))
     {
-        const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
-        if (bindfs.isEmpty()) {
-            why = QStringLiteral("no bindfs here (Debian package bindfs)");
+        const QString found = QStandardPaths::findExecutable(program);
+        if (found.isEmpty()) {
+            why = QStringLiteral("no ") + program + QStringLiteral(" here (Debian package ") + package
+                  + QStringLiteral(")");
             return;
         }
         if (::access("/dev/fuse", R_OK | W_OK) != 0) {
@@ -97,13 +101,20 @@ public:
         }
         QProcess mount;
         mount.setProcessChannelMode(QProcess::MergedChannels);
-        mount.start(bindfs, options + QStringList{source, mountPoint});
+        mount.start(found, arguments);
         if (!mount.waitForFinished(kChildTimeoutMs) || mount.exitStatus() != QProcess::NormalExit
             || mount.exitCode() != 0) {
-            why = QStringLiteral("bindfs cannot mount here: ") + QString::fromLocal8Bit(mount.readAll()).trimmed();
+            why = program + QStringLiteral(" cannot mount here: ") + QString::fromLocal8Bit(mount.readAll()).trimmed();
             return;
         }
         m_mounted = true;
+    }
+    // A bindfs mount of `source` at `mountPoint` with `options`.
+    static std::unique_ptr<FuseMount> bindfs(const QString &source, const QString &mountPoint,
+                                             const QStringList &options)
+    {
+        return std::make_unique<FuseMount>(QStringLiteral("bindfs"), QStringLiteral("bindfs"),
+                                           options + QStringList{source, mountPoint}, mountPoint);
     }
     ~FuseMount()
     {
@@ -121,63 +132,78 @@ private:
     bool m_mounted = false;
 };
 
-// Sets the system's guard against links in shared folders
-// (fs.protected_symlinks) for the life of the object, where the process may.
-class SystemLinkGuard
+// An SFTP share of `source` at `mountPoint` through sshfs (Debian packages
+// sshfs and openssh-sftp-server) for the life of the object, made by root: a
+// listener on the loopback runs the system's sftp-server as `user` with
+// `serverOptions` for each connection, as a login through ssh would run it,
+// and sshfs connects to it directly, with no ssh between.
+class SftpShare
 {
 public:
-    SystemLinkGuard()
+    SftpShare(const QString &source, const QString &mountPoint, uid_t user, const QStringList &serverOptions)
     {
-        QFile setting(QString::fromLatin1(kSetting));
-        if (!setting.open(QIODevice::ReadWrite)) {
-            why = setting.errorString();
+        const QString server = QStringLiteral("/usr/lib/openssh/sftp-server");
+        if (!QFileInfo(server).isExecutable()) {
+            why = QStringLiteral("no sftp-server here (Debian package openssh-sftp-server)");
             return;
         }
-        m_before = setting.readAll().trimmed();
-        setting.seek(0);
-        if (setting.write("1\n") != 2 || !setting.flush()) {
-            why = setting.errorString();
-            m_before.clear();
-        }
-    }
-    ~SystemLinkGuard()
-    {
-        if (m_before.isEmpty())
+        static const char *const kListener = R"(
+import os, signal, socket, sys
+user, server = int(sys.argv[1]), sys.argv[2:]
+signal.signal(signal.SIGCHLD, signal.SIG_IGN)
+listener = socket.socket()
+listener.bind(('127.0.0.1', 0))
+listener.listen(8)
+print(listener.getsockname()[1], flush=True)
+while True:
+    connection, _ = listener.accept()
+    if os.fork() == 0:
+        os.setgroups([])
+        os.setgid(user)
+        os.setuid(user)
+        os.umask(0o022)
+        os.dup2(connection.fileno(), 0)
+        os.dup2(connection.fileno(), 1)
+        os.execv(server[0], server)
+    connection.close()
+)";
+        m_listener.start(filetest::pythonProgram(),
+                         QStringList{QStringLiteral("-c"), QString::fromLatin1(kListener), celltext::intText(user),
+                                     server}
+                             + serverOptions);
+        QByteArray port;
+        while (!port.endsWith('\n') && m_listener.waitForReadyRead(kChildTimeoutMs))
+            port += m_listener.readAllStandardOutput();
+        if (!port.endsWith('\n')) {
+            why = QStringLiteral("the SFTP listener did not start: ")
+                  + QString::fromLocal8Bit(m_listener.readAllStandardError());
             return;
-        QFile setting(QString::fromLatin1(kSetting));
-        if (setting.open(QIODevice::WriteOnly))
-            setting.write(m_before + '\n');
+        }
+        m_mount = std::make_unique<FuseMount>(
+            QStringLiteral("sshfs"), QStringLiteral("sshfs"),
+            QStringList{QStringLiteral("-o"),
+                        QStringLiteral("directport=") + QString::fromLatin1(port.trimmed())
+                            + QStringLiteral(",allow_other"),
+                        QStringLiteral("127.0.0.1:") + source, mountPoint},
+            mountPoint);
+        why = m_mount->why;
     }
-    SystemLinkGuard(const SystemLinkGuard &) = delete;
-    SystemLinkGuard &operator=(const SystemLinkGuard &) = delete;
+    ~SftpShare()
+    {
+        m_mount.reset(); // its server ends with the connection
+        m_listener.kill();
+        m_listener.waitForFinished();
+    }
+    SftpShare(const SftpShare &) = delete;
+    SftpShare &operator=(const SftpShare &) = delete;
 
-    // Why it could not be set; empty where it is.
+    // Why it could not be mounted; empty where it is.
     QString why;
 
 private:
-    static constexpr char kSetting[] = "/proc/sys/fs/protected_symlinks";
-    QByteArray m_before;
+    QProcess m_listener;
+    std::unique_ptr<FuseMount> m_mount;
 };
-
-struct Identity
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-};
-
-std::optional<Identity> identity(const QString &path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return Identity{info.st_dev, info.st_ino, info.st_size};
-}
-
-bool sameFile(const std::optional<Identity> &one, const std::optional<Identity> &other)
-{
-    return one && other && one->device == other->device && one->inode == other->inode;
-}
 
 // The access ACL of a file as the kernel keeps it, read by name (no /proc).
 QByteArray aclBytes(const QString &path)
@@ -255,12 +281,13 @@ private slots:
              false},
         };
         std::vector<FaultCase> rows(std::begin(cases), std::end(cases));
-        // Filesystems refuse a change of mode in any of these ways. Where
+        // Filesystems refuse a change of mode in any of these ways (an SFTP
+        // server that refuses attribute changes, behind sshfs, with EACCES). Where
         // the new file already shows what the saved one must (a private file
         // over one, a new file under a umask that makes private files), the
         // save is staged all the same; otherwise it is written in place.
-        for (const auto &[error, errorName] :
-             {std::pair{EPERM, "EPERM"}, std::pair{ENOSYS, "ENOSYS"}, std::pair{EOPNOTSUPP, "EOPNOTSUPP"}}) {
+        for (const auto &[error, errorName] : {std::pair{EPERM, "EPERM"}, std::pair{EACCES, "EACCES"},
+                                               std::pair{ENOSYS, "ENOSYS"}, std::pair{EOPNOTSUPP, "EOPNOTSUPP"}}) {
             const std::map<AttributeCall, int> refused{{AttributeCall::ChangeMode, error}};
             const QByteArray name = QByteArray("mode change refused (") + errorName + "), ";
             rows.push_back({name + "file there", refused, 0664, "", "", "", 0664, "", true});
@@ -415,15 +442,17 @@ private slots:
     // there: with rights for all; with the files' own modes, so that the
     // folder the save makes, shown as the other user's, cannot be listed; or
     // every file as root's with mode 0777, as an exFAT drive mounted by root
-    // shows it. A user who may write there saves, with nothing left beside
-    // the file:
+    // shows it; and one that shows the files as theirs, but with rights for
+    // all added to the modes it keeps (bindfs --perms=a+rw), and writes a
+    // mode set there through as shown. A user who may write there saves, with
+    // nothing left beside the file:
     // - where a new file shows what the saved one must (rights for all,
-    //   root's 0777), the save is staged (a new file) and nothing of it is
-    //   changed, and a save that fails midway (at a file size limit) keeps
-    //   the old file;
-    // - elsewhere (own modes) it writes as a plain write does, over the file
-    //   there (the same file) or as a new file made as a plain create makes
-    //   one.
+    //   root's 0777, a new file where rights are added), the save is staged
+    //   (a new file) and nothing of it is changed, and a save that fails
+    //   midway (at a file size limit) keeps the old file;
+    // - elsewhere (own modes, a file there where rights are added) it writes
+    //   as a plain write does, over the file there (the same file) or as a
+    //   new file made as a plain create makes one, and sets no mode.
     // Underneath, the saved file is never wider than the one it replaced, or
     // than a plain create there. On a plain mount, which keeps a file removed
     // while open as a hidden file, a save that fails leaves nothing behind
@@ -431,7 +460,8 @@ private slots:
     void fuseMounts_data()
     {
         QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("mount"); // "rights for all", "own modes", "root's 0777" or "plain"
+        // "rights for all", "own modes", "root's 0777", "rights added" or "plain"
+        QTest::addColumn<QString>("mount");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<bool>("failing"); // saved at a file size limit
         for (const char *format : {"csv", "xlsx", "xls"}) {
@@ -443,6 +473,9 @@ private slots:
             for (bool exists : {true, false})
                 QTest::addRow("%s, shown as root's 0777, %s", format, exists ? "file there" : "new file")
                     << QString::fromLatin1(format) << QStringLiteral("root's 0777") << exists << false;
+            for (bool exists : {true, false})
+                QTest::addRow("%s, shown with rights added, %s", format, exists ? "file there" : "new file")
+                    << QString::fromLatin1(format) << QStringLiteral("rights added") << exists << false;
             QTest::addRow("%s, shown as root's 0777, failing", format)
                 << QString::fromLatin1(format) << QStringLiteral("root's 0777") << true << true;
             QTest::addRow("%s, plain, failing", format)
@@ -458,6 +491,7 @@ private slots:
         const bool plain = mount == QStringLiteral("plain");
         const bool rootsForAll = mount == QStringLiteral("root's 0777");
         const bool ownModes = mount == QStringLiteral("own modes");
+        const bool rightsAdded = mount == QStringLiteral("rights added");
         const Role role = failing ? Role::UnprivilegedFileSizeLimit : Role::Unprivileged;
         const QString name = QStringLiteral("data.") + format;
         if (!isChild(role)) {
@@ -470,21 +504,25 @@ private slots:
             QVERIFY(source.isValid() && mountPoint.isValid());
             QVERIFY(::chmod(QFile::encodeName(source.path()).constData(), 0777) == 0);
             QVERIFY(::chmod(QFile::encodeName(mountPoint.path()).constData(), 0755) == 0);
-            // A file the user may write where the mount shows the files' own modes.
+            // A file the user may write where the mount shows the files' own
+            // modes; one only its owner may use where rights are added.
             if (exists)
                 QVERIFY(makeFile(QDir(source.path()).filePath(name),
-                                 Attributes{ownModes ? 0666u : 0640u, kUnprivilegedId, kUnprivilegedId}));
+                                 Attributes{ownModes ? 0666u : rightsAdded ? 0700u : 0640u, kUnprivilegedId,
+                                            kUnprivilegedId}));
             QStringList options;
             if (rootsForAll)
                 options << QStringLiteral("--chmod-deny") << QStringLiteral("--perms=0777")
                         << QStringLiteral("--force-user=root") << QStringLiteral("--force-group=root");
+            else if (rightsAdded)
+                options << QStringLiteral("--perms=a+rw");
             else if (!plain)
                 options << QStringLiteral("--force-user=65533") << QStringLiteral("--force-group=65533");
             if (mount == QStringLiteral("rights for all"))
                 options << QStringLiteral("--perms=a+rwX");
-            const FuseMount fuse(source.path(), mountPoint.path(), options);
-            if (!fuse.why.isEmpty())
-                QSKIP(qPrintable(fuse.why));
+            const auto fuse = FuseMount::bindfs(source.path(), mountPoint.path(), options);
+            if (!fuse->why.isEmpty())
+                QSKIP(qPrintable(fuse->why));
             if (plain) {
                 saveFailingOnMount(format, QDir(mountPoint.path()).filePath(name));
                 return;
@@ -499,7 +537,7 @@ private slots:
         const QDir mounted(folder.filePath(QStringLiteral("mount")));
         const QDir underneath(folder.filePath(QStringLiteral("source")));
         const QString file = mounted.filePath(name);
-        QCOMPARE(attributes(mounted.path())->owner, rootsForAll ? 0 : kOtherUserId);
+        QCOMPARE(attributes(mounted.path())->owner, rootsForAll || rightsAdded ? 0 : kOtherUserId);
         if (failing) {
             saveFailingOnMount(format, file);
             return;
@@ -519,7 +557,7 @@ private slots:
         const std::optional<Attributes> saved = attributes(underneath.filePath(name));
         std::optional<Attributes> model = oldUnderneath;
         if (exists) {
-            QCOMPARE(sameFile(identity(file), before), ownModes);
+            QCOMPARE(sameFile(identity(file), before), ownModes || rightsAdded);
             QCOMPARE(describe(attributes(file)), describe(old));
             QCOMPARE(entries(mounted.path()), QStringList{name});
         } else {
@@ -536,6 +574,131 @@ private slots:
         QVERIFY2((saved->mode & ~model->mode) == 0,
                  qPrintable(QStringLiteral("underneath ") + describe(saved) + QStringLiteral(", wider than ")
                             + describe(model)));
+    }
+
+    // A FAT drive through FUSE (fusefat, on an image that mkfs.vfat made;
+    // Debian packages fusefat and dosfstools), which shows every file as
+    // root's with mode 0700, refuses every change of mode, and refuses a
+    // write that goes back in a file: every format saves there, over a file
+    // or as a new one, and reads back, with nothing left beside it. The .xlsx
+    // writing library, which goes back to fill in each part's header, writes
+    // elsewhere; its workbook is copied in from start to end.
+    void fatDriveThroughFuse_data() { addFormatAndExistenceRows("file there", "new file"); }
+    void fatDriveThroughFuse()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, exists);
+        if (::geteuid() != 0)
+            QSKIP("FUSE is mounted here only as root");
+        QString makeFat = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"));
+        if (makeFat.isEmpty())
+            makeFat = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {QStringLiteral("/usr/sbin")});
+        if (makeFat.isEmpty())
+            QSKIP("no mkfs.vfat here (Debian package dosfstools)");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString image = dir.filePath(QStringLiteral("fat.img"));
+        const QString drive = dir.filePath(QStringLiteral("drive"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("drive")));
+        {
+            QFile file(image);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(8 << 20));
+        }
+        QCOMPARE(QProcess::execute(makeFat, {image}), 0); // no label: fusefat would show it as a file
+        const FuseMount fuse(QStringLiteral("fusefat"), QStringLiteral("fusefat"),
+                             {QStringLiteral("-o"), QStringLiteral("rw+"), image, drive}, drive);
+        if (!fuse.why.isEmpty())
+            QSKIP(qPrintable(fuse.why));
+        const QString name = QStringLiteral("data.") + format;
+        const QString file = QDir(drive).filePath(name);
+        if (exists)
+            QVERIFY(filetest::writeFile(file, kOldBytes));
+        const QStringList temporary = entries(QDir::tempPath());
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QString error;
+        QCOMPARE(readBack(format, file, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(entries(drive), QStringList{name});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
+    // SFTP shares through sshfs, the server running as the saving user:
+    // - one that refuses every change of attributes (sftp-server -P
+    //   setstat,fsetstat, as hardened servers run it), answering a change of
+    //   mode, and a truncation, with EACCES: the save writes as a plain write
+    //   does, into the file there (the same file, emptied as a plain write's
+    //   open empties it) or as a new file;
+    // - under umask 0477, the folder the save makes opens, but the server
+    //   lists it only once its owner's rights are given back: the save is
+    //   staged.
+    // Either way the file saves and reads back, with nothing left beside it.
+    void sftpShares_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("refusing"); // else umask 0477
+        QTest::addColumn<bool>("exists");
+        for (const char *format : {"csv", "xlsx", "xls"})
+            for (bool refusing : {true, false})
+                for (bool exists : {true, false})
+                    QTest::addRow("%s, %s, %s", format, refusing ? "server refusing changes" : "umask 477",
+                                  exists ? "file there" : "new file")
+                        << QString::fromLatin1(format) << refusing << exists;
+    }
+    void sftpShares()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, refusing);
+        QFETCH(bool, exists);
+        const QString name = QStringLiteral("data.") + format;
+        if (!isChild(Role::Unprivileged)) {
+            if (::geteuid() != 0)
+                QSKIP("FUSE is mounted here only as root");
+            QTemporaryDir source;
+            QTemporaryDir mountPoint;
+            QVERIFY(source.isValid() && mountPoint.isValid());
+            QVERIFY(::chown(QFile::encodeName(source.path()).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
+            QVERIFY(::chmod(QFile::encodeName(mountPoint.path()).constData(), 0755) == 0);
+            if (exists)
+                QVERIFY(makeFile(QDir(source.path()).filePath(name),
+                                 Attributes{0644, kUnprivilegedId, kUnprivilegedId}));
+            const SftpShare share(source.path(), mountPoint.path(), kUnprivilegedId,
+                                  refusing ? QStringList{QStringLiteral("-P"), QStringLiteral("setstat,fsetstat")}
+                                           : QStringList());
+            if (!share.why.isEmpty())
+                QSKIP(qPrintable(share.why));
+            runInChild(Role::Unprivileged, [&](const QString &folder) {
+                return QFile::link(mountPoint.path(), QDir(folder).filePath(QStringLiteral("mount")))
+                       && QFile::link(source.path(), QDir(folder).filePath(QStringLiteral("source")));
+            });
+            return;
+        }
+        const QDir folder(qEnvironmentVariable(kFolderVariable));
+        const QDir mounted(folder.filePath(QStringLiteral("mount")));
+        const QString file = mounted.filePath(name);
+        const QString underneath = QDir(folder.filePath(QStringLiteral("source"))).filePath(name);
+        const std::optional<Identity> before = identity(underneath);
+        const QStringList temporary = entries(QDir::tempPath());
+
+        SaveOutcome outcome;
+        {
+            const FileModeMask mask(refusing ? 022 : 0477);
+            outcome = save(kNewRows, format, file);
+        }
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QCOMPARE(entries(mounted.path()), QStringList{name});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+        if (exists)
+            QCOMPARE(sameFile(identity(underneath), before), refusing); // written in place, else replaced
+        // A new file under umask 0477 is its owner's to write only, as touch makes it.
+        if (!refusing && !exists) {
+            QCOMPARE(describe(attributes(underneath)), describe(Attributes{0200, kUnprivilegedId, kUnprivilegedId}));
+            QVERIFY(QFile::setPermissions(underneath, QFile::ReadOwner | QFile::WriteOwner));
+        }
+        QString error;
+        QCOMPARE(readBack(format, underneath, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // ---- the system's guard against links in shared folders -------------------------------------
@@ -559,9 +722,9 @@ private slots:
         QFETCH(QString, format);
         QFETCH(bool, unprivileged);
         const uid_t saver = unprivileged ? kUnprivilegedId : 0;
-        std::optional<SystemLinkGuard> guard;
+        std::optional<SystemSetting> guard;
         if (!isChild(Role::Unprivileged) && ::geteuid() == 0) {
-            guard.emplace();
+            guard.emplace("protected_symlinks", "1");
             if (!guard->why.isEmpty())
                 QSKIP(qPrintable(QStringLiteral("the system's guard cannot be set here: ") + guard->why));
         }

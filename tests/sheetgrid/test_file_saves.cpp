@@ -515,6 +515,7 @@ private:
 
 Q_DECLARE_METATYPE(LinkCase)
 Q_DECLARE_METATYPE(AttributeCase)
+Q_DECLARE_METATYPE(std::optional<savetest::Role>)
 
 class TestFileSaves : public QObject
 {
@@ -1085,52 +1086,82 @@ private slots:
     // In a folder that everybody may write, with the sticky bit (as /tmp),
     // only a file's owner may replace it; a file of another user that this
     // user may write is therefore written in place: the same file, its
-    // owner, group and mode kept, less the set-id bits.
-    void stickyFolderWritesOthersFileInPlace_data()
+    // owner, group and mode kept, less the set-id bits. Root replaces it,
+    // keeping its owner, group and mode likewise. Where the system guards
+    // such files against a plain write's open (fs.protected_regular, as
+    // systemd sets it: another user may have planted the file to read what
+    // is written into it), the save is refused, for root too, saying why,
+    // and the file stays as it was.
+    void othersFileInSharedFolder_data()
     {
         QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("unprivileged");
+        QTest::addColumn<QByteArray>("guard"); // fs.protected_regular
         QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("saved");
-        for (const char *format : {"csv", "xlsx", "xls"}) {
-            QTest::addRow("%s, 0666", format) << QString::fromLatin1(format) << 0666 << 0666;
-            QTest::addRow("%s, 6777", format) << QString::fromLatin1(format) << 06777 << 0777;
-        }
+        QTest::addColumn<int>("saved"); // 0: refused
+        for (const char *format : {"csv", "xlsx", "xls"})
+            for (bool unprivileged : {true, false}) {
+                const char *who = unprivileged ? "user" : "root";
+                QTest::addRow("%s, %s, 0666", format, who) << QString::fromLatin1(format) << unprivileged
+                                                           << QByteArray("0") << 0666 << 0666;
+                QTest::addRow("%s, %s, 6777", format, who) << QString::fromLatin1(format) << unprivileged
+                                                           << QByteArray("0") << 06777 << 0777;
+                QTest::addRow("%s, %s, 0666, guarded", format, who)
+                    << QString::fromLatin1(format) << unprivileged << QByteArray("1") << 0666 << 0;
+            }
     }
-    void stickyFolderWritesOthersFileInPlace()
+    void othersFileInSharedFolder()
     {
         QFETCH(QString, format);
+        QFETCH(bool, unprivileged);
+        QFETCH(QByteArray, guard);
         QFETCH(int, mode);
         QFETCH(int, saved);
+        std::optional<SystemSetting> setting;
+        if (!isChild(Role::Unprivileged) && ::geteuid() == 0) {
+            setting.emplace("protected_regular", guard);
+            if (!setting->why.isEmpty())
+                QSKIP(qPrintable(QStringLiteral("fs.protected_regular cannot be set here: ") + setting->why));
+        }
         const QString name = QStringLiteral("shared/data.") + format;
-        if (!isChild(Role::Unprivileged)) {
-            if (::geteuid() != 0)
-                QSKIP("a file of another user in a shared folder is made only as root");
-            runInChild(Role::Unprivileged, [&](const QString &folder) {
+        std::optional<QTemporaryDir> here;
+        const std::optional<QString> folder = preparedFolder(
+            unprivileged, Role::Unprivileged,
+            [&](const QString &folder) {
                 const QString shared = QDir(folder).filePath(QStringLiteral("shared"));
                 return QDir(folder).mkdir(QStringLiteral("shared"))
                        && ::chmod(QFile::encodeName(shared).constData(), 01777) == 0
                        && makeFile(QDir(folder).filePath(name), Attributes{mode_t(mode), kOtherUserId, kOtherUserId});
-            });
+            },
+            here);
+        if (!folder)
             return;
-        }
-        const QString folder = qEnvironmentVariable(kFolderVariable);
-        const QString file = QDir(folder).filePath(name);
-        struct stat before {};
-        QVERIFY(::lstat(QFile::encodeName(file).constData(), &before) == 0);
-        QCOMPARE(before.st_uid, kOtherUserId);
+        const QString file = QDir(*folder).filePath(name);
+        const std::optional<Identity> before = identity(file);
+        const std::optional<Attributes> old = attributes(file);
+        QCOMPARE(old->owner, kOtherUserId);
         const QStringList temporary = entries(QDir::tempPath());
 
         const SaveOutcome outcome = save(kNewRows, format, file);
+        QCOMPARE(entries(QFileInfo(file).path()), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+        if (saved == 0) {
+            QCOMPARE(failure(outcome),
+                     QStringLiteral("cannot write ") + file
+                         + QStringLiteral(": the file there belongs to another user in a shared folder with the "
+                                          "sticky bit, and the system's setting fs.protected_regular refuses to "
+                                          "write it"));
+            QCOMPARE(filetest::readFile(file), kOldBytes);
+            QCOMPARE(describe(attributes(file)), describe(old));
+            QVERIFY(sameFile(identity(file), before));
+            return;
+        }
         QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
         QString error;
         QCOMPARE(readBack(format, file, &error), savedText(format));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(describe(attributes(file)), describe(Attributes{mode_t(saved), kOtherUserId, kOtherUserId}));
-        struct stat after {};
-        QVERIFY(::lstat(QFile::encodeName(file).constData(), &after) == 0);
-        QCOMPARE(after.st_ino, before.st_ino);
-        QCOMPARE(entries(QFileInfo(file).path()), QStringList{QFileInfo(file).fileName()});
-        QCOMPARE(entries(QDir::tempPath()), temporary);
+        QCOMPARE(sameFile(identity(file), before), unprivileged); // root replaces it
     }
 
     // The same file's owner puts a hard link to a file of the saving user's
@@ -1806,6 +1837,47 @@ while True:
         QCOMPARE(entries(folder), exists ? QStringList{QFileInfo(file).fileName()} : QStringList());
         // Nor is a staged workbook or a temporary file left behind.
         QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
+    // The .xlsx library keeps the cells of a sheet in a temporary file of
+    // its own, unlinked at once, which it closes only as it assembles the
+    // workbook: a save that fails before (the temporary folder full), one
+    // that refuses a text, or a workbook without cells would leave it open,
+    // holding a descriptor and its space. 50 such saves, and one that fails
+    // only as it copies the workbook in (the target's drive full), leave the
+    // descriptors as they were.
+    void workbookSavesLeaveNoDescriptorOpen_data()
+    {
+        QTest::addColumn<std::optional<Role>>("role"); // none: in this process
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<int>("reason"); // 0: saved; -1: refused for the text
+        QTest::newRow("full target") << std::optional(Role::FullDisk) << bigRows() << ENOSPC;
+        QTest::newRow("full temporary folder") << std::optional(Role::FullTemporaryFolder) << bigRows() << ENOSPC;
+        QTest::newRow("half a character") << std::optional<Role>() << Rows{{QString(QChar(0xD800))}} << -1;
+        QTest::newRow("no cells") << std::optional<Role>() << Rows{{QStringLiteral(" ")}} << 0;
+    }
+    void workbookSavesLeaveNoDescriptorOpen()
+    {
+        QFETCH(std::optional<Role>, role);
+        QFETCH(Rows, rows);
+        QFETCH(int, reason);
+        if (role && !runsHere(*role))
+            return;
+        QTemporaryDir here;
+        // Outside the system's temporary folder, which a full one leaves roomy.
+        const QString folder = role ? qEnvironmentVariable(kFolderVariable) : here.path();
+        const QString file = QDir(folder).filePath(QStringLiteral("data.xlsx"));
+        const int before = openDescriptors();
+        for (int save = 0; save < 50; ++save) {
+            const SaveOutcome outcome = savetest::save(rows, QStringLiteral("xlsx"), file);
+            if (reason == 0)
+                QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+            else if (reason > 0)
+                QVERIFY2(failedWriting(outcome, file, reason), qPrintable(summary(outcome)));
+            else
+                QVERIFY2(!failure(outcome).isEmpty(), qPrintable(summary(outcome)));
+        }
+        QCOMPARE(openDescriptors(), before);
     }
 
     // The same table without a limit: the workbook is saved whole, and

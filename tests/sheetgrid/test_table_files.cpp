@@ -478,9 +478,10 @@ private slots:
         tablefile::saveBytesFromTable(table, file, [](const Rows &) -> QByteArray {
             throw tablefile::FileError("the writer refused");
         });
-        tablefile::saveFileFromTable(table, file, [](const Rows &, const QString &temporary, const QString &) {
-            QVERIFY(filetest::writeFile(temporary, "half"));
-            throw tablefile::FileError("the writer refused");
+        tablefile::saveFileFromTable(table, file, [](const Rows &, const QString &temporary, const QString &) -> QByteArray {
+            // Half a file, then the writer gives up.
+            throw tablefile::FileError(filetest::writeFile(temporary, "half") ? "the writer refused"
+                                                                               : "no temporary file to write");
         });
         QCOMPARE(filetest::readFile(file), QByteArray("old content\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -523,12 +524,14 @@ private slots:
         QString seenTemporary;
         tablefile::saveFileFromTable(table, file, [&](const Rows &rows, const QString &temporary, const QString &) {
             seenTemporary = QFile::symLinkTarget(temporary); // the file the writer's name means
-            QVERIFY(filetest::writeFile(temporary, rows.first().first().toUtf8()));
+            const QByteArray bytes = rows.first().first().toUtf8();
+            return filetest::writeFile(temporary, bytes) ? bytes : QByteArray("no temporary file to write");
         });
-        // In a folder of its own in the target's folder, gone with it.
-        const QString staging = QFileInfo(seenTemporary).absolutePath();
-        QCOMPARE(QFileInfo(staging).absolutePath(), QFileInfo(file).absolutePath());
-        QVERIFY(!QFileInfo::exists(staging));
+        // In a folder of its own in the system's temporary folder, gone with
+        // it; what the writer gave back took the target's place.
+        const QString scratch = QFileInfo(seenTemporary).absolutePath();
+        QCOMPARE(QFileInfo(scratch).absolutePath(), QDir(QDir::tempPath()).canonicalPath());
+        QVERIFY(!QFileInfo::exists(scratch));
         QCOMPARE(filetest::readFile(file), QByteArray("v"));
         QCOMPARE(QFile::permissions(file), mode);
         QCOMPARE(boxes.boxes.size(), 1);
