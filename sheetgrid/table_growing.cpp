@@ -103,14 +103,6 @@ public:
         }
     }
 
-    void renumber() const
-    {
-        if (m_rows)
-            m_table.renumber_header_row();
-        else
-            m_table.renumber_header_col();
-    }
-
     // The first of the trailing sections that start beyond the view, are
     // blank and are kept by no selection, as _remove_rows_at_end
     // (_remove_columns_at_end) tests the last one, nor lie just beyond the
@@ -276,7 +268,10 @@ void CleverTableWidget::grid_end_step(Qt::Orientation orientation, bool scrolled
                 end.giveBackFrom(end.firstBeyondView());
             }
             end.growBeyondCurrent();
-            end.renumber();
+            // Only what rows (columns) came, went or moved can have left
+            // wrong: relabelling every row of a long table at each step took
+            // longer than all the rest of a key.
+            renumber_changed_headers(orientation);
         });
     } catch (const std::exception &e) {
         qWarning("CleverTableWidget: %s scroll step failed: %s",
@@ -356,14 +351,14 @@ void CleverTableWidget::fill_visible_area_now()
     const GridEnd cols(*this, Qt::Horizontal, view.width());
     const GridEnd rows(*this, Qt::Vertical, view.height());
 
-    renumber_header();
-
     cols.growBeyondView();
     rows.growBeyondView();
     // The blank run that starts beyond the view goes in one step; a column
     // (row) not blank or kept by a selection ends it.
     cols.giveBackFrom(cols.firstBeyondView());
     rows.giveBackFrom(rows.firstBeyondView());
+    renumber_changed_headers(Qt::Horizontal);
+    renumber_changed_headers(Qt::Vertical);
 }
 
 void CleverTableWidget::resizeEvent(QResizeEvent *event)

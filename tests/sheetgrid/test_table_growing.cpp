@@ -81,9 +81,10 @@ private slots:
             QVERIFY(bottomEdge(*table, table->rowCount() - 2) <= table->view().height());
         QVERIFY(debug.lines.contains(QStringLiteral("Added new column 0 at end")));
         QVERIFY(debug.lines.contains(QStringLiteral("Added new row 0 at end")));
-        // Sections added by the fill get their labels at the next renumbering.
-        table->renumber_header();
-        QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("A"));
+        // The fill labels the sections it added.
+        const QTableWidgetItem *last = table->horizontalHeaderItem(table->columnCount() - 1);
+        QVERIFY(last != nullptr);
+        QCOMPARE(last->text(), CleverTableWidget::num_to_letters(table->columnCount()));
     }
 
     void scrollToEndAddsOneRow()
