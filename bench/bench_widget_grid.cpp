@@ -8,7 +8,9 @@
 //                                    header line), DIR/rows200k.csv (200,000 x 2),
 //                                    DIR/a1048576.xlsx (one cell, A1048576),
 //                                    DIR/rows100k.csv, DIR/rows50k.csv and
-//                                    DIR/rows16.csv (so many x 4 with the header)
+//                                    DIR/rows16.csv (so many x 4 with the header),
+//                                    DIR/rows1048576.csv and DIR/rows1000.csv (so
+//                                    many x 2 with the header)
 //   bench_widget_grid --load FILE    click a cell, load FILE through the load
 //                                    button; prints the time in the load and the
 //                                    time until the window answers again
@@ -25,9 +27,12 @@
 //                                    whose blank rows the whole-row selection keeps
 //                                    until the Return; prints the time of Ctrl+0
 //                                    and of the Return
+//   bench_widget_grid --downs FILE   load FILE, click A1, Escape, then 50 Downs,
+//                                    each with its repaint; prints their time
 //   bench_widget_grid                all these files made in a temporary folder:
 //                                    --load of the first, --edges of the next two,
-//                                    --emptied of 100k and 16 rows, --cleared of 50k
+//                                    --emptied of 100k and 16 rows, --cleared of 50k,
+//                                    --downs of 1,048,576 and of 1,000 rows
 //
 // "Answers" means: a 10 ms timer is served on time (no gap over 50 ms) for
 // 0.5 s on end; the figure is when that stretch began. The emptied and
@@ -87,7 +92,9 @@ bool makeFiles(const QString &dir)
         || !writeBytes(dir + QStringLiteral("/rows200k.csv"), numberCsv(200000, 2))
         || !writeBytes(dir + QStringLiteral("/rows100k.csv"), numberCsv(99999, 4))
         || !writeBytes(dir + QStringLiteral("/rows50k.csv"), numberCsv(49999, 4))
-        || !writeBytes(dir + QStringLiteral("/rows16.csv"), numberCsv(15, 4)))
+        || !writeBytes(dir + QStringLiteral("/rows16.csv"), numberCsv(15, 4))
+        || !writeBytes(dir + QStringLiteral("/rows1048576.csv"), numberCsv(1048575, 2))
+        || !writeBytes(dir + QStringLiteral("/rows1000.csv"), numberCsv(999, 2)))
         return false;
     lxw_workbook *book = workbook_new(QFile::encodeName(dir + QStringLiteral("/a1048576.xlsx")).constData());
     if (book == nullptr)
@@ -235,12 +242,12 @@ void timeStep(Window &window, const std::string &what, const std::function<void(
     say("    until the window answers: " + seconds(answering));
 }
 
-// Loads `path`, clicks C2 and gives the table the keyboard.
-void loadAndTakeKeys(Window &window, const QString &path)
+// Loads `path`, clicks the cell (`row`, `col`) and gives the table the keyboard.
+void loadAndTakeKeys(Window &window, const QString &path, int row = 1, int col = 2)
 {
     window.load(path);
     settle();
-    window.clickCell(1, 2);
+    window.clickCell(row, col);
     window.press(Qt::Key_Escape);
 }
 
@@ -267,6 +274,26 @@ int clearedScenario(const QString &longFile)
     timeStep(window, "Ctrl+0", [&] { window.press(Qt::Key_0, Qt::ControlModifier); });
     window.clickCell(12, 3);
     timeStep(window, "the next Return", [&] { window.press(Qt::Key_Return); });
+    return g_boxes == 0 ? 0 : 1;
+}
+
+int downsScenario(const QString &path)
+{
+    constexpr int kDowns = 50;
+    Window window;
+    loadAndTakeKeys(window, path, 0, 0);
+    settle();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kDowns; ++i) {
+        window.press(Qt::Key_Down);
+        window.widget.repaint();
+    }
+    const qint64 done = clock.nsecsElapsed();
+    say(count(kDowns) + " Downs from A1 on " + path.toStdString() + ": " + shape(*window.table()) + ", row "
+        + count(window.table()->currentRow() + 1) + " reached");
+    say("  each with its repaint: " + seconds(done) + " in all, "
+        + fitcore::displayText(double(done) / kDowns / 1e6, 2, false) + " ms a Down");
     return g_boxes == 0 ? 0 : 1;
 }
 
@@ -345,8 +372,11 @@ int main(int argc, char **argv)
         return emptiedScenario(args[2], args[3]);
     if (args.size() == 3 && args[1] == QStringLiteral("--cleared"))
         return clearedScenario(args[2]);
+    if (args.size() == 3 && args[1] == QStringLiteral("--downs"))
+        return downsScenario(args[2]);
     if (args.size() > 1) {
-        std::fprintf(stderr, "usage: %s [--make DIR | --load FILE | --edges FILE | --emptied LONG SHORT | --cleared LONG]\n",
+        std::fprintf(stderr, "usage: %s [--make DIR | --load FILE | --edges FILE | --emptied LONG SHORT | --cleared LONG"
+                     " | --downs FILE]\n",
                      argv[0]);
         return 2;
     }
@@ -359,5 +389,7 @@ int main(int argc, char **argv)
     const QString a1048576 = dir.filePath(QStringLiteral("a1048576.xlsx"));
     return loadScenario(rows300k) | edgesScenario(rows200k) | edgesScenario(a1048576)
            | emptiedScenario(dir.filePath(QStringLiteral("rows100k.csv")), dir.filePath(QStringLiteral("rows16.csv")))
-           | clearedScenario(dir.filePath(QStringLiteral("rows50k.csv")));
+           | clearedScenario(dir.filePath(QStringLiteral("rows50k.csv")))
+           | downsScenario(dir.filePath(QStringLiteral("rows1048576.csv")))
+           | downsScenario(dir.filePath(QStringLiteral("rows1000.csv")));
 }

@@ -156,7 +156,9 @@ public:
     // A cell is blank when it has no item or its text is "" or " ".
     bool row_is_empty(int row) const;
     bool col_is_empty(int col) const;
-    // Recomputes the extent, stores it and emits ContentsChangeSignal.
+    // Stores the extent and emits ContentsChangeSignal. The extent is found
+    // anew only where a cell, the rows, the columns or the layout changed
+    // since it was last found; else the one stored stands.
     void _max_content_pos();
     MaxContentPos get_max_content_pos();
 
@@ -168,8 +170,9 @@ public:
     std::optional<QList<int>> _is_whole_column_selected() const;
 
     // ---- Headers --------------------------------------------------------------
-    void renumber_header_col();
-    void renumber_header_row();
+    // Label the columns (rows) from `first` on, all by default.
+    void renumber_header_col(int first = 0);
+    void renumber_header_row(int first = 0);
     void renumber_header();
     // Letters of the 1-based column number n (1 -> A, 27 -> AA); "" for n <= 0.
     static QString num_to_letters(std::int64_t n);
@@ -426,6 +429,13 @@ private:
     // bar that moved since `before`, which the change held off, as a scroll
     // there runs it.
     void catch_up_grid_steps(const ScrollPlace &before);
+    // Labels the rows (columns) from the first one a change of the model may
+    // have left with a wrong label or none on; nothing where none changed.
+    void renumber_changed_headers(Qt::Orientation orientation);
+    // Watches the model for what can change the extent or the header labels.
+    void watch_model();
+    // Finds the extent anew and stores it.
+    void find_extent();
     // Whether the view's own key handling moves the current cell by `key`.
     static bool moves_current_cell(int key);
     // The selection bookkeeping of _item_selection_changed: whole_cols,
@@ -457,4 +467,18 @@ private:
     bool m_bulk_selection_changed = false;
     // The self-growing grid's watch on both scroll bars' values and ranges.
     std::array<QMetaObject::Connection, 4> m_grid_connections;
+    // The extent stored is the table's: no cell, row, column or layout has
+    // changed since it was found. A selection change on a long table reuses
+    // it instead of reading every row again.
+    bool m_extent_known = false;
+    // Changes of rows, columns, layout or the whole model announced and not yet
+    // ended: meanwhile the extent is found anew wherever it is asked for, since
+    // handlers connected before the watch may ask once the model has changed.
+    int m_model_changes_open = 0;
+    // The first row (column) that rows (columns) inserted, removed or moved
+    // since the last labelling may have left with a wrong label or none.
+    int m_row_labels_from = 0;
+    int m_col_labels_from = 0;
+    // The watch on the model for the extent and the header labels.
+    std::vector<QMetaObject::Connection> m_model_watch;
 };

@@ -5,10 +5,12 @@
 #include "sheetgrid/tableselectionmodel.h"
 #include "sheetgrid/tabletext.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
+#include <algorithm>
 #include <exception>
 
 using sheetgrid::debugLine;
@@ -95,6 +97,7 @@ CleverTableWidget::CleverTableWidget(QWidget *parent, int rowCount, int columnCo
     max_content_row = 0;
     max_content_col = 0;
     connect(this, &QTableWidget::cellChanged, this, &CleverTableWidget::_cell_change_);
+    watch_model();
 
     whole_rows = QList<int>();
     whole_cols = QList<int>();
@@ -113,6 +116,8 @@ CleverTableWidget::~CleverTableWidget()
     blockSignals(true);
     drop_editor_relays();
     for (const QMetaObject::Connection &connection : m_grid_connections)
+        disconnect(connection);
+    for (const QMetaObject::Connection &connection : m_model_watch)
         disconnect(connection);
 }
 
@@ -183,22 +188,83 @@ bool CleverTableWidget::col_is_empty(int col) const
     return true;
 }
 
-void CleverTableWidget::_max_content_pos()
+void CleverTableWidget::watch_model()
 {
-    int r = rowCount() - 1;
-    int c = columnCount() - 1;
+    using Model = QAbstractItemModel;
+    Model *source = model();
+    const auto opens = [this] {
+        ++m_model_changes_open;
+        m_extent_known = false;
+    };
+    const auto ends = [this] {
+        m_model_changes_open = std::max(m_model_changes_open - 1, 0);
+        m_extent_known = false;
+    };
+    // Rows (columns) that came, went or moved leave the labels from the
+    // first of them on wrong. A reset (the cells emptied) keeps every label.
+    const auto watchSections = [&](int &labelsFrom, auto aboutToInsert, auto inserted, auto aboutToRemove,
+                                   auto removed, auto aboutToMove, auto moved) {
+        const auto changedFrom = [ends, &labelsFrom](int first) {
+            ends();
+            labelsFrom = std::min(labelsFrom, first);
+        };
+        const auto countChanged = [changedFrom](const QModelIndex &, int first) { changedFrom(first); };
+        m_model_watch.push_back(connect(source, aboutToInsert, this, opens));
+        m_model_watch.push_back(connect(source, inserted, this, countChanged));
+        m_model_watch.push_back(connect(source, aboutToRemove, this, opens));
+        m_model_watch.push_back(connect(source, removed, this, countChanged));
+        m_model_watch.push_back(connect(source, aboutToMove, this, opens));
+        m_model_watch.push_back(connect(
+            source, moved, this, [changedFrom](const QModelIndex &, int start, int, const QModelIndex &, int to) {
+                changedFrom(std::min(start, to));
+            }));
+    };
+    watchSections(m_row_labels_from, &Model::rowsAboutToBeInserted, &Model::rowsInserted, &Model::rowsAboutToBeRemoved,
+                  &Model::rowsRemoved, &Model::rowsAboutToBeMoved, &Model::rowsMoved);
+    watchSections(m_col_labels_from, &Model::columnsAboutToBeInserted, &Model::columnsInserted,
+                  &Model::columnsAboutToBeRemoved, &Model::columnsRemoved, &Model::columnsAboutToBeMoved,
+                  &Model::columnsMoved);
+    m_model_watch.push_back(connect(source, &Model::dataChanged, this, [this] { m_extent_known = false; }));
+    m_model_watch.push_back(connect(source, &Model::modelAboutToBeReset, this, opens));
+    m_model_watch.push_back(connect(source, &Model::modelReset, this, ends));
+    m_model_watch.push_back(connect(source, &Model::layoutAboutToBeChanged, this, opens));
+    m_model_watch.push_back(connect(source, &Model::layoutChanged, this, ends));
+}
+
+void CleverTableWidget::find_extent()
+{
+    const int rows = rowCount();
+    const int cols = columnCount();
     // Row 0 and column 0 are never tested: with nothing beyond them the extent is 0.
+    int r = rows - 1;
     while (r >= 1 && row_is_empty(r))
         --r;
-    while (c >= 1 && col_is_empty(c))
-        --c;
+    // The rows below r are blank. One pass over the others, each read from the
+    // right only as far as the columns already known to hold something: a
+    // pass over every row for each blank column took long on a long table.
+    int c = std::min(cols - 1, 0);
+    for (int row = 0; row <= r && c < cols - 1; ++row) {
+        for (int col = cols - 1; col > c; --col) {
+            if (!isBlankItem(item(row, col))) {
+                c = col;
+                break;
+            }
+        }
+    }
     max_content_row = r;
     max_content_col = c;
+    m_extent_known = m_model_changes_open == 0;
+}
+
+void CleverTableWidget::_max_content_pos()
+{
+    if (!m_extent_known)
+        find_extent();
     if (m_bulk_depth > 0) {
         m_bulk_dirty = true; // announced once when the bulk change ends
         return;
     }
-    emit ContentsChangeSignal(r, c);
+    emit ContentsChangeSignal(max_content_row, max_content_col);
 }
 
 MaxContentPos CleverTableWidget::get_max_content_pos()
@@ -221,6 +287,8 @@ void CleverTableWidget::_cell_change_(int row, int col)
                 replacement->setText(text);
             debugLine(QStringLiteral("Replace item ") + pairText(row, col) + QStringLiteral(" with CTWItem"));
         }
+        // The model announces the change to the table before the watch hears of it.
+        m_extent_known = false;
         if (m_bulk_depth > 0) {
             m_bulk_dirty = true; // the extent is recomputed once at the end of the bulk change
             return;

@@ -1,9 +1,11 @@
 // The self-growing grid of CleverTableWidget: enough rows and columns to fill
 // the visible area, one more beyond the last whenever the view stands at it,
-// always one below the current cell's row and one right of its column, and
-// blank trailing ones beyond the view given back again.
+// always one below the current cell's row and one right of its column, all
+// within the table's limits, and blank trailing ones beyond the view given
+// back again.
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tablelimits.h"
 #include "sheetgrid/tableselectionmodel.h"
 #include "sheetgrid/tabletext.h"
 
@@ -12,6 +14,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 using sheetgrid::debugLine;
@@ -60,22 +63,30 @@ public:
         return current >= 0 && count() <= current + 1;
     }
 
-    void addOne() const
+    // Adds one section at the end; false, adding nothing, where that would
+    // take the table past its limits. The grid stops there without a word,
+    // so Down and Right stop at the last row and column as in any full table.
+    bool addOne() const
     {
+        const std::int64_t rows = std::int64_t{m_table.rowCount()} + (m_rows ? 1 : 0);
+        const std::int64_t columns = std::int64_t{m_table.columnCount()} + (m_rows ? 0 : 1);
+        if (!sheetgrid::fitsTableLimits(rows, columns))
+            return false;
         if (m_rows)
             m_table._add_rows_at_end();
         else
             m_table._add_columns_at_end();
+        return true;
     }
 
     // Adds sections while the view stands at the last, so one more lies
     // beyond the view's edge, and one beyond the current cell's. Sections of
     // zero size (hidden, or a zero default size) never move the edge: growth
-    // for the view stops as soon as a new section leaves the edge where it was.
+    // for the view stops as soon as a new section leaves the edge where it
+    // was, and at the table's limits.
     void growBeyondView() const
     {
-        for (int edge = end(count() - 1); viewAtLast();) {
-            addOne();
+        for (int edge = end(count() - 1); viewAtLast() && addOne();) {
             const int newEdge = end(count() - 1);
             if (newEdge <= edge)
                 break;
@@ -84,19 +95,12 @@ public:
         growBeyondCurrent();
     }
 
-    // Adds the section beyond the current cell's where it is the last.
+    // Adds the section beyond the current cell's where it is the last and
+    // the limits allow one more.
     void growBeyondCurrent() const
     {
-        while (currentIsLast())
-            addOne();
-    }
-
-    void renumber() const
-    {
-        if (m_rows)
-            m_table.renumber_header_row();
-        else
-            m_table.renumber_header_col();
+        while (currentIsLast() && addOne()) {
+        }
     }
 
     // The first of the trailing sections that start beyond the view, are
@@ -264,7 +268,10 @@ void CleverTableWidget::grid_end_step(Qt::Orientation orientation, bool scrolled
                 end.giveBackFrom(end.firstBeyondView());
             }
             end.growBeyondCurrent();
-            end.renumber();
+            // Only what rows (columns) came, went or moved can have left
+            // wrong: relabelling every row of a long table at each step took
+            // longer than all the rest of a key.
+            renumber_changed_headers(orientation);
         });
     } catch (const std::exception &e) {
         qWarning("CleverTableWidget: %s scroll step failed: %s",
@@ -344,14 +351,14 @@ void CleverTableWidget::fill_visible_area_now()
     const GridEnd cols(*this, Qt::Horizontal, view.width());
     const GridEnd rows(*this, Qt::Vertical, view.height());
 
-    renumber_header();
-
     cols.growBeyondView();
     rows.growBeyondView();
     // The blank run that starts beyond the view goes in one step; a column
     // (row) not blank or kept by a selection ends it.
     cols.giveBackFrom(cols.firstBeyondView());
     rows.giveBackFrom(rows.firstBeyondView());
+    renumber_changed_headers(Qt::Horizontal);
+    renumber_changed_headers(Qt::Vertical);
 }
 
 void CleverTableWidget::resizeEvent(QResizeEvent *event)

@@ -10,6 +10,7 @@
 #include <QAbstractItemModel>
 #include <QSignalBlocker>
 
+#include <algorithm>
 
 using sheetgrid::intText;
 
@@ -48,16 +49,19 @@ struct Headers
     }
 };
 
-// Gives every section the label `label(number)`, numbered from 1, making the
-// header items that are missing.
-void renumber(const Headers &headers, QString (*label)(std::int64_t))
+// Gives every section from `first` on the label `label(number)`, numbered
+// from 1, making the header items that are missing.
+void renumber(const Headers &headers, QString (*label)(std::int64_t), int first)
 {
     QAbstractItemModel *model = headers.table->model();
     const int count = headers.count();
+    first = std::max(first, 0);
+    if (first >= count)
+        return;
     // One announcement for all sections afterwards: the header view would
     // otherwise redo its work for each of the thousands of rows a file adds.
     QSignalBlocker quiet(model);
-    for (int index = 0; index < count; ++index) {
+    for (int index = first; index < count; ++index) {
         QTableWidgetItem *header = headers.get(index);
         if (header == nullptr) {
             // Made with its label: Qt looks a header item up by a linear search
@@ -71,10 +75,8 @@ void renumber(const Headers &headers, QString (*label)(std::int64_t))
         if (CleverTableWidgetItem::itemText(header) != text)
             CleverTableWidgetItem::setItemText(header, text);
     }
-    if (count > 0) {
-        quiet.unblock();
-        emit model->headerDataChanged(headers.orientation, 0, count - 1);
-    }
+    quiet.unblock();
+    emit model->headerDataChanged(headers.orientation, first, count - 1);
 }
 
 // The steps both title dialogs share.
@@ -101,18 +103,32 @@ void askHeaderTitle(const Headers &headers, int index, const QString &title, QSt
 
 } // namespace
 
-void CleverTableWidget::renumber_header_col()
+void CleverTableWidget::renumber_header_col(int first)
 {
     if (!editable)
         return;
-    renumber(Headers{this, Qt::Horizontal}, num_to_letters);
+    renumber(Headers{this, Qt::Horizontal}, num_to_letters, first);
+    if (first <= m_col_labels_from)
+        m_col_labels_from = columnCount();
 }
 
-void CleverTableWidget::renumber_header_row()
+void CleverTableWidget::renumber_header_row(int first)
 {
     if (!editable)
         return;
-    renumber(Headers{this, Qt::Vertical}, intText);
+    renumber(Headers{this, Qt::Vertical}, intText, first);
+    if (first <= m_row_labels_from)
+        m_row_labels_from = rowCount();
+}
+
+void CleverTableWidget::renumber_changed_headers(Qt::Orientation orientation)
+{
+    if (orientation == Qt::Vertical) {
+        if (m_row_labels_from < rowCount())
+            renumber_header_row(m_row_labels_from);
+    } else if (m_col_labels_from < columnCount()) {
+        renumber_header_col(m_col_labels_from);
+    }
 }
 
 void CleverTableWidget::renumber_header()

@@ -35,11 +35,11 @@ bool CleverTableWidget::go_to_cell(int row, int col)
         const auto bulk = bulk_change();
         if (row >= rows) {
             _add_rows_at_end();
-            renumber_header_row();
+            renumber_changed_headers(Qt::Vertical);
         }
         if (col >= cols) {
             _add_columns_at_end();
-            renumber_header_col();
+            renumber_changed_headers(Qt::Horizontal);
         }
         // Shift may still be held (Shift+Return): the selection is replaced, not extended.
         make_current(row, col, QItemSelectionModel::ClearAndSelect);

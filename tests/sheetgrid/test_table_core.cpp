@@ -362,6 +362,10 @@ private slots:
         SignalLog log(&table);
         table.setItem(3, 1, new CleverTableWidgetItem(QStringLiteral("x")));
         QCOMPARE(log.entries.last(), QStringLiteral("contents(3,1)"));
+        // A selection change in between announces the extent known; the next
+        // cell change finds it anew all the same.
+        table.setCurrentCell(0, 0);
+        QCOMPARE(log.entries.mid(log.entries.size() - 2), QStringList({"contents(3,1)", "selection"}));
         const int before = log.entries.size();
         static_cast<CleverTableWidgetItem *>(table.item(3, 1))->setText(QStringLiteral(" "));
         QVERIFY(log.entries.size() > before);

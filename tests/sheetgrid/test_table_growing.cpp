@@ -4,6 +4,8 @@
 // own. Expectations come from the view's geometry, not from pixel constants.
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tablelimits.h"
+#include "structfixture.h"
 #include "tablefixture.h"
 
 #include <QHeaderView>
@@ -79,9 +81,10 @@ private slots:
             QVERIFY(bottomEdge(*table, table->rowCount() - 2) <= table->view().height());
         QVERIFY(debug.lines.contains(QStringLiteral("Added new column 0 at end")));
         QVERIFY(debug.lines.contains(QStringLiteral("Added new row 0 at end")));
-        // Sections added by the fill get their labels at the next renumbering.
-        table->renumber_header();
-        QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("A"));
+        // The fill labels the sections it added.
+        const QTableWidgetItem *last = table->horizontalHeaderItem(table->columnCount() - 1);
+        QVERIFY(last != nullptr);
+        QCOMPARE(last->text(), CleverTableWidget::num_to_letters(table->columnCount()));
     }
 
     void scrollToEndAddsOneRow()
@@ -350,6 +353,43 @@ private slots:
         QCOMPARE(modelRemovals.count(), steps);
         QCOMPARE(modelRemovals.first().at(2).toInt(), 99999);
         QVERIFY(modelRemovals.first().at(1).toInt() <= 40);
+    }
+
+    void gridStopsAtTheLimits_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<bool>("down"); // Down after Ctrl+End; else Right
+        QTest::newRow("1,048,576 rows: Down stays on row 1,048,576") << 1048576 << 2 << true;
+        QTest::newRow("16,384 columns: Right stays on XFD") << 2 << 16384 << false;
+        QTest::newRow("1,048,576 rows of 9 columns, 10^7 cells at the 10th: Right stays on I")
+            << 1048576 << 9 << false;
+    }
+
+    // At the table's limits the grid adds nothing and says nothing: after
+    // Ctrl+End, Down (Right) twice stays on the last row (column), as in any
+    // full table.
+    void gridStopsAtTheLimits()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(bool, down);
+        const structtest::Boxes boxes;
+        showTable(rows, cols);
+        // Content in the last cell keeps the grid from giving the rest back.
+        table->setItem(rows - 1, cols - 1, new CleverTableWidgetItem(QStringLiteral("end")));
+        table->enable_infinite();
+        table->setCurrentCell(0, 0);
+        QTest::keyClick(table.get(), Qt::Key_End, Qt::ControlModifier);
+        const int count = down ? rows : cols;
+        const auto current = [this, down] { return down ? table->currentRow() : table->currentColumn(); };
+        QCOMPARE(current(), count - 1);
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(table.get(), down ? Qt::Key_Down : Qt::Key_Right);
+        QCOMPARE(current(), count - 1);
+        QCOMPARE(down ? table->rowCount() : table->columnCount(), count);
+        QVERIFY(sheetgrid::fitsTableLimits(table->rowCount(), table->columnCount()));
+        QCOMPARE(boxes.texts, QStringList());
     }
 
     // ---- trailing removal on its own ----
