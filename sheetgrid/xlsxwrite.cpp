@@ -195,7 +195,7 @@ public:
         // the file's inode lives only while it is open.
         struct stat now {};
         if (m_file != nullptr && ::fstat(m_descriptor, &now) == 0 && now.st_dev == m_info.st_dev
-            && now.st_ino == m_info.st_ino)
+            && now.st_ino == m_info.st_ino && now.st_nlink == 0)
             std::fclose(m_file);
     }
     SheetDataFile(const SheetDataFile &) = delete;
