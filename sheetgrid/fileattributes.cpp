@@ -109,7 +109,7 @@ AclRead replacedFileAcl(int folder, const QByteArray &name, int old, const struc
         struct stat opened {};
         if (!reading.isOpen())
             error = errno;
-        else if (::fstat(reading.get(), &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino)
+        else if (::fstat(reading.get(), &opened) == 0 && sameFile(opened, info))
             return aclOf(reading.get());
     } else {
         error = errno;

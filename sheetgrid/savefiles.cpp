@@ -119,7 +119,7 @@ bool namesFolder(int folder, const QByteArray &name, int own)
     struct stat opened {};
     struct stat named {};
     return ::fstat(own, &opened) == 0 && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
-           && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+           && sameFile(named, opened);
 }
 
 // Sets the mode of the file or folder open at `descriptor`. A descriptor
@@ -269,14 +269,6 @@ void removeOwnFolder(int folder, const QByteArray &name, int own)
            QStringLiteral("the file there was replaced by another as the save began"));
 }
 
-// Whether two readings are of one file. Of its kind too: a filesystem may
-// give a link made at once in a removed file's place that file's number.
-bool sameFile(const struct stat &one, const struct stat &other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino
-           && (one.st_mode & S_IFMT) == (other.st_mode & S_IFMT);
-}
-
 // Whether the file open as `info` is one that an open with O_CREAT and mode
 // 0 made just now: this process's, empty, with one name and no rights. Nobody
 // else can make a file this process's own.
@@ -323,6 +315,12 @@ void Descriptor::reset()
 {
     if (m_descriptor >= 0)
         ::close(release());
+}
+
+bool sameFile(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino
+           && (one.st_mode & S_IFMT) == (other.st_mode & S_IFMT);
 }
 
 QString descriptorPath(int descriptor)

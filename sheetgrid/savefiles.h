@@ -49,6 +49,11 @@ private:
     int m_descriptor = -1;
 };
 
+// Whether two readings are of one file, and of one kind: a filesystem may
+// give a file or link made at once in a removed file's place that file's
+// number.
+bool sameFile(const struct stat &one, const struct stat &other);
+
 // A name that means the file open at `descriptor` for as long as it is open
 // (/proc/self/fd/N), whatever becomes of its name in the folder: for writers
 // that open their file by name.

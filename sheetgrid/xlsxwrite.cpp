@@ -194,8 +194,8 @@ public:
         // so the descriptor still open on this unlinked file is this one:
         // the file's inode lives only while it is open.
         struct stat now {};
-        if (m_file != nullptr && ::fstat(m_descriptor, &now) == 0 && now.st_dev == m_info.st_dev
-            && now.st_ino == m_info.st_ino && now.st_nlink == 0)
+        if (m_file != nullptr && ::fstat(m_descriptor, &now) == 0 && tablefile::sameFile(now, m_info)
+            && now.st_nlink == 0)
             std::fclose(m_file);
     }
     SheetDataFile(const SheetDataFile &) = delete;

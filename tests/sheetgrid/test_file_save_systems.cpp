@@ -132,6 +132,23 @@ private:
     bool m_mounted = false;
 };
 
+// Runs the current row again in a child process that takes `role`, whose
+// folder reaches the mount at `mountPoint` through a link "mount" and the
+// folder underneath, `source`, through a link "source" (see childFolder).
+void runOnMountInChild(Role role, const QString &mountPoint, const QString &source)
+{
+    runInChild(role, [&](const QString &folder) {
+        return QFile::link(mountPoint, QDir(folder).filePath(QStringLiteral("mount")))
+               && QFile::link(source, QDir(folder).filePath(QStringLiteral("source")));
+    });
+}
+
+// In such a child, the folder its link `name` leads to.
+QDir childFolder(const QString &name)
+{
+    return QDir(QDir(qEnvironmentVariable(kFolderVariable)).filePath(name));
+}
+
 // An SFTP share of `source` at `mountPoint` through sshfs (Debian packages
 // sshfs and openssh-sftp-server) for the life of the object, made by root: a
 // listener on the loopback runs the system's sftp-server as `user` with
@@ -527,15 +544,11 @@ private slots:
                 saveFailingOnMount(format, QDir(mountPoint.path()).filePath(name));
                 return;
             }
-            runInChild(role, [&](const QString &folder) {
-                return QFile::link(mountPoint.path(), QDir(folder).filePath(QStringLiteral("mount")))
-                       && QFile::link(source.path(), QDir(folder).filePath(QStringLiteral("source")));
-            });
+            runOnMountInChild(role, mountPoint.path(), source.path());
             return;
         }
-        const QDir folder(qEnvironmentVariable(kFolderVariable));
-        const QDir mounted(folder.filePath(QStringLiteral("mount")));
-        const QDir underneath(folder.filePath(QStringLiteral("source")));
+        const QDir mounted = childFolder(QStringLiteral("mount"));
+        const QDir underneath = childFolder(QStringLiteral("source"));
         const QString file = mounted.filePath(name);
         QCOMPARE(attributes(mounted.path())->owner, rootsForAll || rightsAdded ? 0 : kOtherUserId);
         if (failing) {
@@ -668,16 +681,12 @@ private slots:
                                            : QStringList());
             if (!share.why.isEmpty())
                 QSKIP(qPrintable(share.why));
-            runInChild(Role::Unprivileged, [&](const QString &folder) {
-                return QFile::link(mountPoint.path(), QDir(folder).filePath(QStringLiteral("mount")))
-                       && QFile::link(source.path(), QDir(folder).filePath(QStringLiteral("source")));
-            });
+            runOnMountInChild(Role::Unprivileged, mountPoint.path(), source.path());
             return;
         }
-        const QDir folder(qEnvironmentVariable(kFolderVariable));
-        const QDir mounted(folder.filePath(QStringLiteral("mount")));
+        const QDir mounted = childFolder(QStringLiteral("mount"));
         const QString file = mounted.filePath(name);
-        const QString underneath = QDir(folder.filePath(QStringLiteral("source"))).filePath(name);
+        const QString underneath = childFolder(QStringLiteral("source")).filePath(name);
         const std::optional<Identity> before = identity(underneath);
         const QStringList temporary = entries(QDir::tempPath());
 
