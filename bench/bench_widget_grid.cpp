@@ -29,10 +29,24 @@
 //                                    and of the Return
 //   bench_widget_grid --downs FILE   load FILE, click A1, Escape, then 50 Downs,
 //                                    each with its repaint; prints their time
+//   bench_widget_grid --typing FILE  load FILE, click A1, Escape, then 30 times "5"
+//                                    and Return down the data, each key with its
+//                                    repaint; prints the median, least and most
+//   bench_widget_grid --lastrow FILE load FILE, click A1, Escape, Ctrl+End, then 30
+//                                    characters typed there (right of and below the
+//                                    data) and 30 Backspaces, each with its repaint;
+//                                    prints the same, and the last Backspace alone
+//   bench_widget_grid --rights FILE  load FILE, click A1, Escape, then 50 Rights,
+//                                    each with its repaint; prints the same
 //   bench_widget_grid                all these files made in a temporary folder:
 //                                    --load of the first, --edges of the next two,
 //                                    --emptied of 100k and 16 rows, --cleared of 50k,
-//                                    --downs of 1,048,576 and of 1,000 rows
+//                                    --downs, --typing and --lastrow of 1,048,576
+//                                    and of 1,000 rows, --rights of 16,384 and of
+//                                    1,000 columns (DIR/cols16384.csv and
+//                                    DIR/cols1000.csv: a header line and one row)
+//                                    and of 1,048,576 and 1,000 rows, where the
+//                                    grid adds columns
 //
 // "Answers" means: a 10 ms timer is served on time (no gap over 50 ms) for
 // 0.5 s on end; the figure is when that stretch began. The emptied and
@@ -57,9 +71,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,7 +110,9 @@ bool makeFiles(const QString &dir)
         || !writeBytes(dir + QStringLiteral("/rows50k.csv"), numberCsv(49999, 4))
         || !writeBytes(dir + QStringLiteral("/rows16.csv"), numberCsv(15, 4))
         || !writeBytes(dir + QStringLiteral("/rows1048576.csv"), numberCsv(1048575, 2))
-        || !writeBytes(dir + QStringLiteral("/rows1000.csv"), numberCsv(999, 2)))
+        || !writeBytes(dir + QStringLiteral("/rows1000.csv"), numberCsv(999, 2))
+        || !writeBytes(dir + QStringLiteral("/cols16384.csv"), numberCsv(1, 16384))
+        || !writeBytes(dir + QStringLiteral("/cols1000.csv"), numberCsv(1, 1000)))
         return false;
     lxw_workbook *book = workbook_new(QFile::encodeName(dir + QStringLiteral("/a1048576.xlsx")).constData());
     if (book == nullptr)
@@ -297,6 +315,89 @@ int downsScenario(const QString &path)
     return g_boxes == 0 ? 0 : 1;
 }
 
+// The median, least and most of `times` (nanoseconds), in milliseconds.
+std::string spread(std::vector<qint64> times)
+{
+    if (times.empty())
+        return "no keys";
+    std::sort(times.begin(), times.end());
+    const auto ms = [](qint64 ns) { return fitcore::displayText(double(ns) / 1e6, 2, false); };
+    return "median " + ms(times[times.size() / 2]) + " ms (" + ms(times.front()) + " to " + ms(times.back())
+           + " ms, " + count(int(times.size())) + " keys)";
+}
+
+// Presses `key` (a Qt::Key, or a char typed as its character) at whatever
+// holds the keyboard, repaints the window and adds the time of both to `times`.
+template <typename Key>
+void timedKey(Window &window, std::vector<qint64> &times, Key key)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(QApplication::focusWidget(), key);
+    window.widget.repaint();
+    times.push_back(clock.nsecsElapsed());
+}
+
+std::string where(const CleverTableWidget &table)
+{
+    return "row " + count(table.currentRow() + 1) + ", column " + count(table.currentColumn() + 1);
+}
+
+int typingScenario(const QString &path)
+{
+    constexpr int kRows = 30;
+    Window window;
+    loadAndTakeKeys(window, path, 0, 0);
+    settle();
+    std::vector<qint64> fives;
+    std::vector<qint64> returns;
+    for (int i = 0; i < kRows; ++i) {
+        timedKey(window, fives, '5');
+        timedKey(window, returns, Qt::Key_Return);
+    }
+    say("\"5\" and Return from A1 on " + path.toStdString() + ": " + shape(*window.table()) + ", "
+        + where(*window.table()) + " reached");
+    say("  \"5\", with its repaint: " + spread(fives));
+    say("  Return, with its repaint: " + spread(returns));
+    return g_boxes == 0 ? 0 : 1;
+}
+
+int lastRowScenario(const QString &path)
+{
+    constexpr int kCharacters = 30;
+    Window window;
+    loadAndTakeKeys(window, path, 0, 0);
+    window.press(Qt::Key_End, Qt::ControlModifier);
+    settle();
+    const std::string cell = where(*window.table());
+    std::vector<qint64> times;
+    for (int i = 0; i < kCharacters; ++i)
+        timedKey(window, times, 'x');
+    std::vector<qint64> erased;
+    for (int i = 0; i < kCharacters; ++i)
+        timedKey(window, erased, Qt::Key_Backspace);
+    say("a character typed at the last row of " + path.toStdString() + " (" + cell + "): " + shape(*window.table()));
+    say("  each with its repaint: " + spread(times));
+    say("  Backspace, each with its repaint: " + spread(erased) + "; the last, emptying the cell: "
+        + fitcore::displayText(double(erased.back()) / 1e6, 2, false) + " ms");
+    return g_boxes == 0 ? 0 : 1;
+}
+
+int rightsScenario(const QString &path)
+{
+    constexpr int kRights = 50;
+    Window window;
+    loadAndTakeKeys(window, path, 0, 0);
+    settle();
+    std::vector<qint64> times;
+    for (int i = 0; i < kRights; ++i)
+        timedKey(window, times, Qt::Key_Right);
+    say("Rights from A1 on " + path.toStdString() + ": " + shape(*window.table()) + ", " + where(*window.table())
+        + " reached");
+    say("  each with its repaint: " + spread(times));
+    return g_boxes == 0 ? 0 : 1;
+}
+
 int loadScenario(const QString &path)
 {
     Window window;
@@ -374,9 +475,15 @@ int main(int argc, char **argv)
         return clearedScenario(args[2]);
     if (args.size() == 3 && args[1] == QStringLiteral("--downs"))
         return downsScenario(args[2]);
+    if (args.size() == 3 && args[1] == QStringLiteral("--typing"))
+        return typingScenario(args[2]);
+    if (args.size() == 3 && args[1] == QStringLiteral("--lastrow"))
+        return lastRowScenario(args[2]);
+    if (args.size() == 3 && args[1] == QStringLiteral("--rights"))
+        return rightsScenario(args[2]);
     if (args.size() > 1) {
         std::fprintf(stderr, "usage: %s [--make DIR | --load FILE | --edges FILE | --emptied LONG SHORT | --cleared LONG"
-                     " | --downs FILE]\n",
+                     " | --downs FILE | --typing FILE | --lastrow FILE | --rights FILE]\n",
                      argv[0]);
         return 2;
     }
@@ -391,5 +498,13 @@ int main(int argc, char **argv)
            | emptiedScenario(dir.filePath(QStringLiteral("rows100k.csv")), dir.filePath(QStringLiteral("rows16.csv")))
            | clearedScenario(dir.filePath(QStringLiteral("rows50k.csv")))
            | downsScenario(dir.filePath(QStringLiteral("rows1048576.csv")))
-           | downsScenario(dir.filePath(QStringLiteral("rows1000.csv")));
+           | downsScenario(dir.filePath(QStringLiteral("rows1000.csv")))
+           | typingScenario(dir.filePath(QStringLiteral("rows1048576.csv")))
+           | typingScenario(dir.filePath(QStringLiteral("rows1000.csv")))
+           | lastRowScenario(dir.filePath(QStringLiteral("rows1048576.csv")))
+           | lastRowScenario(dir.filePath(QStringLiteral("rows1000.csv")))
+           | rightsScenario(dir.filePath(QStringLiteral("cols16384.csv")))
+           | rightsScenario(dir.filePath(QStringLiteral("cols1000.csv")))
+           | rightsScenario(dir.filePath(QStringLiteral("rows1048576.csv")))
+           | rightsScenario(dir.filePath(QStringLiteral("rows1000.csv")));
 }
