@@ -156,9 +156,12 @@ public:
     // A cell is blank when it has no item or its text is "" or " ".
     bool row_is_empty(int row) const;
     bool col_is_empty(int col) const;
-    // Stores the extent and emits ContentsChangeSignal. The extent is found
-    // anew only where a cell, the rows, the columns or the layout changed
-    // since it was last found; else the one stored stands.
+    // Stores the extent and emits ContentsChangeSignal. A change of a cell
+    // outside a bulk change moves the extent along (content extends it; only
+    // a cell emptied on its last row or column reads the band next to that
+    // edge), and so do blank rows and columns that come or go beyond it; it
+    // is found anew only after a bulk change or another change of the rows,
+    // the columns, the layout or the whole model.
     void _max_content_pos();
     MaxContentPos get_max_content_pos();
 
@@ -436,6 +439,18 @@ private:
     void watch_model();
     // Finds the extent anew and stores it.
     void find_extent();
+    // The rightmost column from `from` down to beyond `after` that holds
+    // content in `row`; `after` where none does.
+    int last_content_col(int row, int from, int after) const;
+    // Whether the column `col` is blank in the rows 0 to `lastRow`.
+    bool col_is_blank_up_to(int col, int lastRow) const;
+    // Keeps a known extent right after a change of the cell (row, col)
+    // alone, reading no more than the band inside its edge; inside a bulk
+    // change or a change of rows, columns or layout it marks it unknown.
+    void follow_cell(int row, int col);
+    // The model watch's share: the cells of a small range followed, a large
+    // one leaving the extent to be found anew.
+    void follow_changed_cells(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     // Whether the view's own key handling moves the current cell by `key`.
     static bool moves_current_cell(int key);
     // The selection bookkeeping of _item_selection_changed: whole_cols,
@@ -467,14 +482,21 @@ private:
     bool m_bulk_selection_changed = false;
     // The self-growing grid's watch on both scroll bars' values and ranges.
     std::array<QMetaObject::Connection, 4> m_grid_connections;
-    // The extent stored is the table's: no cell, row, column or layout has
-    // changed since it was found. A selection change on a long table reuses
-    // it instead of reading every row again.
+    // The extent stored is the table's: found, or followed through the cell
+    // changes since, with no change of rows, columns or layout meanwhile. A
+    // selection change or a typed character on a long table reuses it
+    // instead of reading every row again.
     bool m_extent_known = false;
+    // The cell the cell-change handler followed last, until the model watch
+    // hears of the same change.
+    std::optional<std::pair<int, int>> m_cell_followed;
     // Changes of rows, columns, layout or the whole model announced and not yet
     // ended: meanwhile the extent is found anew wherever it is asked for, since
     // handlers connected before the watch may ask once the model has changed.
     int m_model_changes_open = 0;
+    // The rows or columns being inserted or removed lie beyond the extent
+    // known as the change began, so they leave it as it is.
+    bool m_sections_beyond_extent = false;
     // The first row (column) that rows (columns) inserted, removed or moved
     // since the last labelling may have left with a wrong label or none.
     int m_row_labels_from = 0;

@@ -202,29 +202,44 @@ void CleverTableWidget::watch_model()
     };
     // Rows (columns) that came, went or moved leave the labels from the
     // first of them on wrong. A reset (the cells emptied) keeps every label.
-    const auto watchSections = [&](int &labelsFrom, auto aboutToInsert, auto inserted, auto aboutToRemove,
-                                   auto removed, auto aboutToMove, auto moved) {
-        const auto changedFrom = [ends, &labelsFrom](int first) {
-            ends();
+    // Blank rows (columns) that come or go beyond the extent leave it as it
+    // is: the grid adds and gives back only such rows and columns, and a
+    // search of a long table at each of its steps took long.
+    const auto watchSections = [&](int &labelsFrom, const int &edge, auto aboutToInsert, auto inserted,
+                                   auto aboutToRemove, auto removed, auto aboutToMove, auto moved) {
+        const auto countOpens = [this, &edge](const QModelIndex &, int first) {
+            ++m_model_changes_open;
+            m_sections_beyond_extent = m_extent_known && edge >= 0 && first > edge;
+            if (!m_sections_beyond_extent)
+                m_extent_known = false;
+        };
+        const auto countChanged = [this, &labelsFrom](const QModelIndex &, int first) {
+            m_model_changes_open = std::max(m_model_changes_open - 1, 0);
+            if (!m_sections_beyond_extent)
+                m_extent_known = false;
+            m_sections_beyond_extent = false;
             labelsFrom = std::min(labelsFrom, first);
         };
-        const auto countChanged = [changedFrom](const QModelIndex &, int first) { changedFrom(first); };
-        m_model_watch.push_back(connect(source, aboutToInsert, this, opens));
+        m_model_watch.push_back(connect(source, aboutToInsert, this, countOpens));
         m_model_watch.push_back(connect(source, inserted, this, countChanged));
-        m_model_watch.push_back(connect(source, aboutToRemove, this, opens));
+        m_model_watch.push_back(connect(source, aboutToRemove, this, countOpens));
         m_model_watch.push_back(connect(source, removed, this, countChanged));
         m_model_watch.push_back(connect(source, aboutToMove, this, opens));
         m_model_watch.push_back(connect(
-            source, moved, this, [changedFrom](const QModelIndex &, int start, int, const QModelIndex &, int to) {
-                changedFrom(std::min(start, to));
+            source, moved, this, [ends, &labelsFrom](const QModelIndex &, int start, int, const QModelIndex &, int to) {
+                ends();
+                labelsFrom = std::min(labelsFrom, std::min(start, to));
             }));
     };
-    watchSections(m_row_labels_from, &Model::rowsAboutToBeInserted, &Model::rowsInserted, &Model::rowsAboutToBeRemoved,
-                  &Model::rowsRemoved, &Model::rowsAboutToBeMoved, &Model::rowsMoved);
-    watchSections(m_col_labels_from, &Model::columnsAboutToBeInserted, &Model::columnsInserted,
+    watchSections(m_row_labels_from, max_content_row, &Model::rowsAboutToBeInserted, &Model::rowsInserted,
+                  &Model::rowsAboutToBeRemoved, &Model::rowsRemoved, &Model::rowsAboutToBeMoved, &Model::rowsMoved);
+    watchSections(m_col_labels_from, max_content_col, &Model::columnsAboutToBeInserted, &Model::columnsInserted,
                   &Model::columnsAboutToBeRemoved, &Model::columnsRemoved, &Model::columnsAboutToBeMoved,
                   &Model::columnsMoved);
-    m_model_watch.push_back(connect(source, &Model::dataChanged, this, [this] { m_extent_known = false; }));
+    m_model_watch.push_back(connect(source, &Model::dataChanged, this,
+                                    [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                                        follow_changed_cells(topLeft, bottomRight);
+                                    }));
     m_model_watch.push_back(connect(source, &Model::modelAboutToBeReset, this, opens));
     m_model_watch.push_back(connect(source, &Model::modelReset, this, ends));
     m_model_watch.push_back(connect(source, &Model::layoutAboutToBeChanged, this, opens));
@@ -237,23 +252,100 @@ void CleverTableWidget::find_extent()
     const int cols = columnCount();
     // Row 0 and column 0 are never tested: with nothing beyond them the extent is 0.
     int r = rows - 1;
-    while (r >= 1 && row_is_empty(r))
-        --r;
-    // The rows below r are blank. One pass over the others, each read from the
-    // right only as far as the columns already known to hold something: a
-    // pass over every row for each blank column took long on a long table.
     int c = std::min(cols - 1, 0);
-    for (int row = 0; row <= r && c < cols - 1; ++row) {
-        for (int col = cols - 1; col > c; --col) {
-            if (!isBlankItem(item(row, col))) {
-                c = col;
-                break;
-            }
+    // Rows are read from the right, so the last one with content also gives
+    // its rightmost content.
+    for (; r >= 1; --r) {
+        const int last = last_content_col(r, cols - 1, -1);
+        if (last >= 0) {
+            c = std::max(c, last);
+            break;
         }
     }
+    // The rows below r are blank. The others are read from the bottom up,
+    // where a user last typed, and only right of the columns known to hold
+    // something: a pass over every row for each blank column took long on a
+    // long table.
+    for (int row = r >= 1 ? r - 1 : r; row >= 0 && c < cols - 1; --row)
+        c = last_content_col(row, cols - 1, c);
     max_content_row = r;
     max_content_col = c;
     m_extent_known = m_model_changes_open == 0;
+}
+
+int CleverTableWidget::last_content_col(int row, int from, int after) const
+{
+    for (int col = from; col > after; --col) {
+        if (!isBlankItem(item(row, col)))
+            return col;
+    }
+    return after;
+}
+
+void CleverTableWidget::follow_cell(int row, int col)
+{
+    if (!m_extent_known)
+        return;
+    // A change of many cells finds the extent once when it ends: following
+    // each cell of a clear down the last column would read that column once
+    // a cell.
+    if (m_bulk_depth > 0 || m_model_changes_open > 0) {
+        m_extent_known = false;
+        return;
+    }
+    if (!isBlankItem(item(row, col))) {
+        max_content_row = std::max(max_content_row, row);
+        max_content_col = std::max(max_content_col, col);
+        return;
+    }
+    // A blank cell beyond the extent was blank before; one inside it leaves
+    // the last row and the last column their content.
+    if (row > max_content_row || col > max_content_col || (row < max_content_row && col < max_content_col))
+        return;
+    // Only the band inside the old edge is read, up to the first row and the
+    // first column that hold something.
+    int r = max_content_row;
+    int c = max_content_col;
+    while (r >= 1 && last_content_col(r, c, -1) < 0)
+        --r;
+    while (c >= 1 && col_is_blank_up_to(c, r))
+        --c;
+    max_content_row = r;
+    max_content_col = c;
+}
+
+bool CleverTableWidget::col_is_blank_up_to(int col, int lastRow) const
+{
+    for (int row = lastRow; row >= 0; --row) {
+        if (!isBlankItem(item(row, col)))
+            return false;
+    }
+    return true;
+}
+
+void CleverTableWidget::follow_changed_cells(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    // The cell-change handler, which the model tells first, has followed this one.
+    const bool followed = m_cell_followed == std::make_pair(topLeft.row(), topLeft.column());
+    m_cell_followed.reset();
+    if (!topLeft.isValid() || !bottomRight.isValid()) {
+        m_extent_known = false;
+        return;
+    }
+    const std::int64_t cells = (std::int64_t{bottomRight.row()} - topLeft.row() + 1)
+                               * (std::int64_t{bottomRight.column()} - topLeft.column() + 1);
+    if (followed && cells == 1)
+        return;
+    // A few cells are followed one by one; for a block, one search costs less.
+    constexpr std::int64_t kFollowedCells = 64;
+    if (cells > kFollowedCells) {
+        m_extent_known = false;
+        return;
+    }
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        for (int col = topLeft.column(); col <= bottomRight.column(); ++col)
+            follow_cell(row, col);
+    }
 }
 
 void CleverTableWidget::_max_content_pos()
@@ -276,9 +368,10 @@ MaxContentPos CleverTableWidget::get_max_content_pos()
 void CleverTableWidget::_cell_change_(int row, int col)
 {
     try {
+        m_cell_followed.reset();
         QTableWidgetItem *changed = item(row, col);
         if (changed == nullptr)
-            return;
+            return; // an item taken out: the watch follows the emptied cell
         if (dynamic_cast<CleverTableWidgetItem *>(changed) == nullptr) {
             // Take the text first: setItem deletes the plain item.
             const QString text = CleverTableWidgetItem::itemText(changed);
@@ -287,8 +380,10 @@ void CleverTableWidget::_cell_change_(int row, int col)
                 replacement->setText(text);
             debugLine(QStringLiteral("Replace item ") + pairText(row, col) + QStringLiteral(" with CTWItem"));
         }
-        // The model announces the change to the table before the watch hears of it.
-        m_extent_known = false;
+        // The model announces the change to the table before the watch hears
+        // of it; the watch then leaves the extent as followed here.
+        follow_cell(row, col);
+        m_cell_followed = std::make_pair(row, col);
         if (m_bulk_depth > 0) {
             m_bulk_dirty = true; // the extent is recomputed once at the end of the bulk change
             return;

@@ -190,8 +190,9 @@ public:
     // goes into the edited cell (and into the input line while that cell is
     // still linked).
     void onCellTextFinished(CleverTableWidgetItem *item, const QString &text);
-    // Rebuilds the X and Y column choosers from the table's extent; without
-    // arguments the extent is asked of the table.
+    // Rebuilds the X and Y column choosers from the table's extent where the
+    // number of columns or a column's header text changed since they were
+    // last built; without arguments the extent is asked of the table.
     void inputTableChanged(std::optional<int> max_row = std::nullopt, std::optional<int> max_col = std::nullopt);
 
     // Key presses of the input line: Return/Enter and Tab go on to the cell
@@ -240,6 +241,9 @@ private:
     // After a change of the table, the input line shows what now stands in the
     // linked position, or unlinks when that position left the table.
     void followLinkedCell();
+    // The column headers the X and Y choosers were last built from; none
+    // before the first build and while one runs.
+    std::optional<QStringList> m_chooserHeaders;
     // Set while the input line writes into its cell.
     bool m_writingCell = false;
     // The line shows its linked cell as linked: the whole text selected and

@@ -251,6 +251,18 @@ void Widget::inputTableChanged(std::optional<int> max_row, std::optional<int> ma
                               + intText(*max_col);
 
     const int column_num = *max_col + 1;
+    const auto headerText = [this](int c) {
+        return CleverTableWidgetItem::itemText(ui->inputTable->horizontalHeaderItem(c));
+    };
+    // What the choosers list is unchanged: they keep their items and choices.
+    // Rebuilding thousands of entries at every change of the selection took
+    // most of a key's time on a wide table.
+    bool unchanged = m_chooserHeaders && m_chooserHeaders->size() == column_num;
+    for (int c = 0; unchanged && c < column_num; ++c)
+        unchanged = headerText(c) == m_chooserHeaders->at(c);
+    if (unchanged)
+        return;
+
     QComboBox *xBox = ui->xDataBox;
     QComboBox *yBox = ui->yDataBox;
     const int previousX = xBox->currentIndex();
@@ -258,13 +270,17 @@ void Widget::inputTableChanged(std::optional<int> max_row, std::optional<int> ma
 
     xBox->clear();
     yBox->clear();
+    m_chooserHeaders.reset();
+    QStringList headers;
+    headers.reserve(column_num);
     const QString format = tr("第{}列 : {}");
     for (int c = 0; c < column_num; ++c) {
-        const QString header = CleverTableWidgetItem::itemText(ui->inputTable->horizontalHeaderItem(c));
-        const QString label = widgetlogic::fillPlaceholders(format, {intText(std::int64_t(c) + 1), header});
+        headers.append(headerText(c));
+        const QString label = widgetlogic::fillPlaceholders(format, {intText(std::int64_t(c) + 1), headers.back()});
         xBox->addItem(label);
         yBox->addItem(label);
     }
+    m_chooserHeaders = std::move(headers);
 
     xBox->setCurrentIndex(previousX < column_num ? previousX : 0);
     yBox->setCurrentIndex(previousY < column_num ? previousY : column_num - 1);

@@ -15,7 +15,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QValueAxis>
@@ -46,6 +48,15 @@ void selectCell(CleverTableWidget *table, int row, int col)
 {
     table->clearSelection();
     table->setCurrentCell(row, col);
+}
+
+// Clicks the cell as a user does; true once the input line has the keyboard.
+bool clickCell(Widget &w, int row, int col)
+{
+    CleverTableWidget *table = w.ui->inputTable;
+    const QRect rect = table->visualRect(table->model()->index(row, col));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+    return QTest::qWaitFor([&w] { return QApplication::focusWidget() == w.ui->inputEdit; });
 }
 
 QStringList comboItems(const QComboBox *box)
@@ -103,6 +114,7 @@ private slots:
     void refreshRebuildsTheChoosers_data();
     void refreshRebuildsTheChoosers();
     void listsArePairedByRow();
+    void choosersKeepTheirItemsUntilTheColumnsChange();
 
     void modelChooser_data();
     void modelChooser();
@@ -420,20 +432,15 @@ void TestWidgetWindow::writeOutsideTheTableIsDropped()
 void TestWidgetWindow::typingReplacesTheClickedCell()
 {
     QVERIFY(testdisplay::showActive(w.get()));
-    const auto clickCell = [this](int row, int col) {
-        const QRect rect = table()->visualRect(table()->model()->index(row, col));
-        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, rect.center());
-        QTRY_COMPARE(QApplication::focusWidget(), w->ui->inputEdit);
-    };
 
-    clickCell(1, 1);
+    QVERIFY(clickCell(*w, 1, 1));
     QCOMPARE(w->ui->inputLabel->text(), QStringLiteral("B2 : "));
     QCOMPARE(w->ui->inputEdit->textCursor().selectedText(), QStringLiteral("0.3"));
     QTest::keyClicks(QApplication::focusWidget(), "9");
     QCOMPARE(rawText(table(), 1, 1), QStringLiteral("9"));
 
-    clickCell(0, 0);
-    clickCell(1, 1);
+    QVERIFY(clickCell(*w, 0, 0));
+    QVERIFY(clickCell(*w, 1, 1));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QTest::keyClicks(QApplication::focusWidget(), "5");
     QCOMPARE(rawText(table(), 1, 1), QStringLiteral("95"));
@@ -739,6 +746,62 @@ void TestWidgetWindow::listsArePairedByRow()
     QTest::mouseClick(w->ui->refreshBtn, Qt::LeftButton);
     QCOMPARE(w->xList, (Doubles{2.0, 8.0}));
     QCOMPARE(w->yList, (Doubles{0.1, 1.1}));
+}
+
+void TestWidgetWindow::choosersKeepTheirItemsUntilTheColumnsChange()
+{
+    QVERIFY(testdisplay::showActive(w.get()));
+    w->ui->tabWidget->setCurrentIndex(0);
+    QComboBox *xBox = w->ui->xDataBox;
+    QComboBox *yBox = w->ui->yDataBox;
+    xBox->setCurrentIndex(1);
+    emit xBox->activated(1);
+    QCOMPARE(w->xList, kSampleY);
+    // A rebuild empties a chooser's list and fills it again.
+    QSignalSpy xRebuilt(xBox->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy yRebuilt(yBox->model(), &QAbstractItemModel::rowsRemoved);
+    const QStringList sampleColumns{"第1列 : A", "第2列 : B"};
+    QCOMPARE(comboItems(xBox), sampleColumns);
+
+    // Typing inside the data, then going on with Return: the same columns.
+    QVERIFY(clickCell(*w, 1, 0));
+    QTest::keyClicks(QApplication::focusWidget(), "9");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(rawText(table(), 1, 0), QStringLiteral("9"));
+    QCOMPARE(table()->currentRow(), 2);
+    QCOMPARE(xRebuilt.count(), 0);
+    QCOMPARE(yRebuilt.count(), 0);
+    QCOMPARE(comboItems(xBox), sampleColumns);
+    QCOMPARE(xBox->currentIndex(), 1);
+    QCOMPARE(yBox->currentIndex(), 1);
+    QCOMPARE(w->xList, kSampleY); // editing reads no list
+
+    // Typed right of the data: the choosers list the new columns, keeping the choices.
+    QVERIFY(clickCell(*w, 2, 3));
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QCOMPARE(comboItems(xBox), (QStringList{"第1列 : A", "第2列 : B", "第3列 : C", "第4列 : D"}));
+    QCOMPARE(comboItems(yBox), comboItems(xBox));
+    QCOMPARE(xBox->currentIndex(), 1);
+    QCOMPARE(yBox->currentIndex(), 1);
+
+    // A loaded file of three columns: they list those, and the lists follow a fallback.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString csv = dir.filePath(QStringLiteral("three.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("1,2,3\r\n4,5,6\r\n");
+    file.close();
+    xBox->setCurrentIndex(3);
+    emit xBox->activated(3);
+    seam->fileAnswers = {csv};
+    QTest::mouseClick(w->ui->loadBtn, Qt::LeftButton);
+    QCOMPARE(comboItems(xBox), (QStringList{"第1列 : A", "第2列 : B", "第3列 : C"}));
+    QCOMPARE(comboItems(yBox), comboItems(xBox));
+    QCOMPARE(xBox->currentIndex(), 0);
+    QCOMPARE(yBox->currentIndex(), 1);
+    QCOMPARE(w->xList, (Doubles{1.0, 4.0}));
+    QCOMPARE(w->yList, (Doubles{2.0, 5.0}));
 }
 
 // ---- Model chooser --------------------------------------------------------------------
