@@ -74,6 +74,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -295,26 +296,6 @@ int clearedScenario(const QString &longFile)
     return g_boxes == 0 ? 0 : 1;
 }
 
-int downsScenario(const QString &path)
-{
-    constexpr int kDowns = 50;
-    Window window;
-    loadAndTakeKeys(window, path, 0, 0);
-    settle();
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < kDowns; ++i) {
-        window.press(Qt::Key_Down);
-        window.widget.repaint();
-    }
-    const qint64 done = clock.nsecsElapsed();
-    say(count(kDowns) + " Downs from A1 on " + path.toStdString() + ": " + shape(*window.table()) + ", row "
-        + count(window.table()->currentRow() + 1) + " reached");
-    say("  each with its repaint: " + seconds(done) + " in all, "
-        + fitcore::displayText(double(done) / kDowns / 1e6, 2, false) + " ms a Down");
-    return g_boxes == 0 ? 0 : 1;
-}
-
 // The median, least and most of `times` (nanoseconds), in milliseconds.
 std::string spread(std::vector<qint64> times)
 {
@@ -383,15 +364,36 @@ int lastRowScenario(const QString &path)
     return g_boxes == 0 ? 0 : 1;
 }
 
+// Loads `path` into `window`, gives the table the keyboard at A1 and presses
+// `key` `n` times, each timed with its repaint.
+std::vector<qint64> keysFromA1(Window &window, const QString &path, Qt::Key key, int n)
+{
+    loadAndTakeKeys(window, path, 0, 0);
+    settle();
+    std::vector<qint64> times;
+    for (int i = 0; i < n; ++i)
+        timedKey(window, times, key);
+    return times;
+}
+
+int downsScenario(const QString &path)
+{
+    constexpr int kDowns = 50;
+    Window window;
+    const std::vector<qint64> times = keysFromA1(window, path, Qt::Key_Down, kDowns);
+    const qint64 done = std::accumulate(times.begin(), times.end(), qint64{0});
+    say(count(kDowns) + " Downs from A1 on " + path.toStdString() + ": " + shape(*window.table()) + ", row "
+        + count(window.table()->currentRow() + 1) + " reached");
+    say("  each with its repaint: " + seconds(done) + " in all, "
+        + fitcore::displayText(double(done) / kDowns / 1e6, 2, false) + " ms a Down");
+    return g_boxes == 0 ? 0 : 1;
+}
+
 int rightsScenario(const QString &path)
 {
     constexpr int kRights = 50;
     Window window;
-    loadAndTakeKeys(window, path, 0, 0);
-    settle();
-    std::vector<qint64> times;
-    for (int i = 0; i < kRights; ++i)
-        timedKey(window, times, Qt::Key_Right);
+    const std::vector<qint64> times = keysFromA1(window, path, Qt::Key_Right, kRights);
     say("Rights from A1 on " + path.toStdString() + ": " + shape(*window.table()) + ", " + where(*window.table())
         + " reached");
     say("  each with its repaint: " + spread(times));
