@@ -278,6 +278,36 @@ bool madeByThisOpen(const struct stat &info)
            && (info.st_mode & 07777) == 0;
 }
 
+// How a drive takes the mode of a file made on it.
+enum class ModeKeeping {
+    Kept,           // shows and keeps a mode set, as a local disk does
+    Refused,        // shows modes as they are, but refuses to change them (an SFTP server refusing setstat)
+    ShownOtherwise, // shows rights a file was not given (bindfs --perms, a GVfs FTP share)
+};
+
+// How the drive of the staging file open at `descriptor`, made with
+// kPrivateMode, takes modes. It is given that mode again: a drive that refuses
+// even that refuses every change; one that still shows other rights shows
+// other modes than it keeps; one that shows it then keeps a mode set, even
+// where it gives new files modes of its own. Throws FileError naming
+// `shownPath` where the call fails otherwise.
+ModeKeeping modeKeeping(int descriptor, const QString &shownPath)
+{
+    bool refused = false;
+    if (!mayMakeAttributeCall(testing::AttributeCall::ChangeMode) || ::fchmod(descriptor, kPrivateMode) != 0) {
+        const int error = errno;
+        if (!isRefusal(error))
+            failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+        refused = true;
+    }
+    struct stat shown {};
+    if (::fstat(descriptor, &shown) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    if ((shown.st_mode & 0777 & ~kPrivateMode) != 0)
+        return ModeKeeping::ShownOtherwise;
+    return refused ? ModeKeeping::Refused : ModeKeeping::Kept;
+}
+
 std::function<void(testing::SaveMoment)> &momentHook()
 {
     static std::function<void(testing::SaveMoment)> hook;
@@ -420,14 +450,14 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         refuseWhereTheSystemGuards(folderInfo, *judged, shownPath);
     bool plainCreate = false;
     if (!inPlace)
-        if (std::optional<SaveFile> file = staged(target, bool(judged), &plainCreate, shownPath))
+        if (std::optional<SaveFile> file = staged(target, judged, &plainCreate, shownPath))
             return std::move(*file);
     reach(testing::SaveMoment::InPlaceJudged);
     return SaveFile::inPlace(std::move(target), judged, plainCreate, shownPath);
 }
 
-std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool replacing, bool *plainCreate,
-                                         const QString &shownPath)
+std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional<struct stat> &judged,
+                                         bool *plainCreate, const QString &shownPath)
 {
     const int folder = target.folder.get();
     QByteArray stagingName;
@@ -525,35 +555,57 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool replacing, boo
             // that shows every file alike), nothing is to change once it is
             // complete. Where modes are kept, a private file never shows a
             // target's wider rights, so it stays private until then.
-            if (file.showsWhatTheSavedFileMust(replacing, shownPath)) {
+            if (file.showsWhatTheSavedFileMust(bool(judged), shownPath)) {
                 reach(testing::SaveMoment::StagingFileMade);
                 return file;
             }
-            struct stat made {};
-            if (::fstat(file.m_file.get(), &made) != 0)
-                failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-            // A mount that shows rights this file was not made with shows
-            // other modes than it keeps (bindfs --perms): a mode set there
-            // would reach the file underneath as shown, wider than the one
-            // replaced. Nothing is set, as a plain write sets nothing.
-            if ((made.st_mode & 0777 & ~kPrivateMode) != 0)
+            const ModeKeeping keeping = modeKeeping(file.m_file.get(), shownPath);
+            if (keeping != ModeKeeping::Kept && !file.ownedAsTheSavedFileMust(judged))
                 return writeInPlace();
-            // Otherwise a filesystem that refuses changes (one that shows this
-            // user's files as another's, say) would leave it private once
-            // complete: the target is then written in place, as a plain write
-            // does. That is known while the staging file is still empty: it
-            // refuses even a change to the mode the file has.
-            if (mayMakeAttributeCall(testing::AttributeCall::ChangeMode)
-                && ::fchmod(file.m_file.get(), made.st_mode & 07777) == 0) {
-                reach(testing::SaveMoment::StagingFileMade);
-                return file;
-            }
+            // A drive that refuses every change gets the mode at the file's
+            // making, as a plain create gives it; the private folder keeps
+            // the file private meanwhile. One that shows other modes than it
+            // keeps would write a mode set there through to the file
+            // underneath as shown, wider than the one replaced: the file
+            // keeps its private mode.
+            if (keeping == ModeKeeping::Refused)
+                file.makeStagingFileAgain(judged ? mode_t(judged->st_mode & 0777) : kNewFileMode, shownPath);
+            file.m_setNothing = keeping == ModeKeeping::ShownOtherwise;
+            reach(testing::SaveMoment::StagingFileMade);
+            return file;
         }
     }
     const int error = errno; // of the call that failed: nothing came between
     if (!isRefusal(error))
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
     return writeInPlace();
+}
+
+bool SaveFile::ownedAsTheSavedFileMust(const std::optional<struct stat> &judged) const
+{
+    // A new file there is made by this process, as the staging file is.
+    if (!judged)
+        return true;
+    const auto alike = [&] {
+        struct stat made {};
+        return ::fstat(m_file.get(), &made) == 0 && made.st_uid == judged->st_uid && made.st_gid == judged->st_gid;
+    };
+    return alike()
+           || (mayMakeAttributeCall(testing::AttributeCall::ChangeOwner)
+               && ::fchown(m_file.get(), judged->st_uid, judged->st_gid) == 0 && alike());
+}
+
+void SaveFile::makeStagingFileAgain(mode_t mode, const QString &shownPath)
+{
+    // Closed before it goes: FUSE keeps a file removed while open as a hidden file.
+    m_file.reset();
+    if (::unlinkat(m_stagingFolder.get(), kStagingName, 0) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    m_stagingFileMade = false;
+    m_file = Descriptor(::openat(m_stagingFolder.get(), kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!m_file.isOpen())
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    m_stagingFileMade = true;
 }
 
 SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool plainCreate,
@@ -708,7 +760,7 @@ void SaveFile::complete(const QString &shownPath)
         closeFile(shownPath);
         return;
     }
-    if (!keepAttributesOf(m_file.get(), m_folder.get(), m_targetName, shownPath))
+    if (!m_setNothing && !keepAttributesOf(m_file.get(), m_folder.get(), m_targetName, shownPath))
         giveNewFileAttributes(shownPath);
     // On the disk before it replaces the old file, which a crash would otherwise leave empty.
     if (::fsync(m_file.get()) != 0 && errno != EINVAL && errno != EROFS)
