@@ -685,20 +685,58 @@ void SaveFile::emptyOnce(const QString &shownPath)
     if (!m_emptyFirst)
         return;
     m_emptyFirst = false;
-    if (::ftruncate(m_file.get(), 0) == 0)
-        return;
-    int error = errno;
-    // An SFTP server that refuses attribute changes refuses a truncation as
-    // one (sshfs), where a plain write's open empties the file: the same
-    // file, opened again through its descriptor, is emptied so.
-    if (isRefusal(error)) {
-        const Descriptor emptied(::open(QFile::encodeName(descriptorPath(m_file.get())).constData(),
-                                        O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
-        if (emptied.isOpen())
-            return;
-        error = errno == ENOENT ? error : errno; // no /proc: the refusal says more
+    if (::ftruncate(m_file.get(), 0) != 0) {
+        const int error = errno;
+        if (!isRefusal(error))
+            failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+        openEmptied(shownPath);
     }
-    failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+    m_emptied = true;
+    struct stat info {};
+    if (::fstat(m_file.get(), &info) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    if (info.st_size != 0)
+        failAt(QStringLiteral("cannot write"), shownPath,
+               QStringLiteral("the drive did not empty the file, so nothing was written into it"));
+}
+
+void SaveFile::openEmptied(const QString &shownPath)
+{
+    // A drive that refuses to truncate an open file (an SFTP server that
+    // refuses attribute changes refuses it as one, behind sshfs) empties it on
+    // an open, as a plain write's open empties it: the file is opened so, by
+    // its name, once every byte to write is ready. Whatever stands under the
+    // name then is emptied, as a plain write would empty it; it is written
+    // only where it is the file held.
+    struct stat held {};
+    if (::fstat(m_file.get(), &held) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    Descriptor emptied(::openat(m_folder.get(), m_targetName.constData(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+    struct stat info {};
+    if (!emptied.isOpen() || ::fstat(emptied.get(), &info) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    if (!sameFile(info, held))
+        replacedInPlace(shownPath);
+    m_file = std::move(emptied);
+}
+
+void SaveFile::cutToWhatWasWritten(const QString &shownPath)
+{
+    if (!m_emptied)
+        return;
+    // A drive that answers the truncation without making it may show the
+    // file empty until it is written through the descriptor opened before
+    // (fusefat): the old file's end then follows what was written.
+    struct stat info {};
+    if (::fstat(m_file.get(), &info) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    if (info.st_size <= m_written)
+        return;
+    if (::ftruncate(m_file.get(), m_written) != 0 || ::fstat(m_file.get(), &info) != 0 || info.st_size != m_written)
+        failAt(QStringLiteral("cannot write"), shownPath,
+               QStringLiteral("the drive did not empty the file, and the end of the old file follows what was "
+                              "written"));
 }
 
 void SaveFile::write(const char *data, qint64 size, const QString &shownPath)
@@ -715,6 +753,7 @@ void SaveFile::write(const char *data, qint64 size, const QString &shownPath)
             failAt(QStringLiteral("cannot write"), shownPath, systemReason(written < 0 ? errno : EIO));
         data += written;
         size -= written;
+        m_written += written;
     }
 }
 
@@ -753,6 +792,7 @@ void SaveFile::complete(const QString &shownPath)
 {
     if (!m_stagingFolder.isOpen()) {
         emptyOnce(shownPath); // nothing was written
+        cutToWhatWasWritten(shownPath);
         if (m_created)
             giveNewFileAttributes(shownPath);
         else if (!m_asPlainWrite)

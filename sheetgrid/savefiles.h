@@ -6,7 +6,8 @@
 // table while it is being written, and is removed when the save fails, closed
 // first, known by the descriptor the save holds, never by its name alone.
 // Everything is written through the descriptor the save opened, never into a
-// file found again by name.
+// file found again by name, but where a drive refuses to truncate an open
+// file written in place: that file is opened again as a plain write opens it.
 // A staging file lies in a folder that the save makes in the target's folder
 // and that only this user may enter or change, so nobody else can put
 // anything under its name or take it away: it is moved onto the target
@@ -15,7 +16,7 @@
 // (see fileattributes.h). Once it has taken the target's place, the save
 // never touches that file again, whatever becomes of it.
 // A file written in place keeps its mode, owner and group as it is, less the
-// set-id bits.
+// set-id bits, and holds exactly what was written.
 
 #include <QByteArray>
 #include <QString>
@@ -139,9 +140,13 @@ public:
     //   meanwhile; a file the open made where it was removed goes again). A
     //   named pipe that no program reads from fails at once.
     //   An existing file is emptied only as the first byte is written (or on
-    //   complete() where none is), so a failure before leaves it as it was;
-    //   where the filesystem refuses to truncate it, by an open that empties
-    //   it, as a plain write's open does.
+    //   complete() where none is), so a failure before leaves it as it was.
+    //   Where the filesystem refuses to truncate an open file, it is opened
+    //   again as a plain write opens it, with O_TRUNC. A file that is not
+    //   empty then gets nothing written, and the save fails; one that turns
+    //   out longer than what was written (a drive that answered the
+    //   truncation without making it) is cut to it on complete(), or the save
+    //   fails.
     // Where that guard would refuse a plain write's open of the file there,
     // the save is refused whichever way it goes (see savetarget.h).
     // Throws FileError naming `shownPath`.
@@ -156,7 +161,9 @@ public:
     // Whether the file replaces the target on complete(), rather than being the target itself.
     bool isStaged() const { return m_stagingFolder.isOpen(); }
 
-    // Writes all of `size` bytes. Throws FileError naming `shownPath`.
+    // Writes all of `size` bytes. A save hands its whole content in one call,
+    // so a file written in place is emptied with every byte ready. Throws
+    // FileError naming `shownPath`.
     void write(const char *data, qint64 size, const QString &shownPath);
 
     // A staging file takes the target's attributes (those of a new file where
@@ -178,6 +185,8 @@ private:
                             const QString &shownPath);
     void giveNewFileAttributes(const QString &shownPath);
     void emptyOnce(const QString &shownPath);
+    void openEmptied(const QString &shownPath);
+    void cutToWhatWasWritten(const QString &shownPath);
     void closeFile(const QString &shownPath);
     void removeStagingFolder();
     void discardStaging();
@@ -194,6 +203,8 @@ private:
     bool m_asPlainWrite = false; // written in place as a plain write: no mode set
     bool m_setNothing = false; // staged on a drive that shows other modes than it keeps: no attribute set
     bool m_emptyFirst = false; // a regular file written in place, not yet emptied
+    bool m_emptied = false;    // a regular file written in place, emptied
+    qint64 m_written = 0;
     bool m_placed = false;     // the staging file took the target's place
 };
 

@@ -802,6 +802,11 @@ private slots:
                     QTest::addRow("%s, %s, %s", format, qPrintable(row[0]), qPrintable(row[1]))
                         << QString::fromLatin1(format) << row[0] << row[1];
         }
+        // fusefat's truncation there keeps the old file's first cluster (2
+        // KiB) for the descriptor open before, and frees none: only a file
+        // that fits in it can be written, as with a plain write.
+        QTest::newRow("csv, full FAT, saves") << QStringLiteral("csv") << QStringLiteral("full FAT")
+                                              << QStringLiteral("saves");
     }
     void replacingOnDrives()
     {
