@@ -269,13 +269,12 @@ void removeOwnFolder(int folder, const QByteArray &name, int own)
            QStringLiteral("the file there was replaced by another as the save began"));
 }
 
-// Whether the file open as `info` is one that an open with O_CREAT and mode
-// 0 made just now: this process's, empty, with one name and no rights. Nobody
-// else can make a file this process's own.
-bool madeByThisOpen(const struct stat &info)
+// Whether the file open as `info` may be one that an open with O_CREAT made
+// just now: this process's, empty, with one name. Nobody else can make a file
+// this process's own.
+bool mayBeMadeByThisOpen(const struct stat &info)
 {
-    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1 && info.st_size == 0
-           && (info.st_mode & 07777) == 0;
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1 && info.st_size == 0;
 }
 
 // How a drive takes the mode of a file made on it.
@@ -619,16 +618,16 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
     const char *name = target.name.constData();
     Descriptor file;
     if (judged) {
-        // Opened as a plain write opens it, one that may create: the system's
-        // guard against files planted in shared folders (fs.protected_regular,
-        // fs.protected_fifos) applies only to such opens. Mode 0: a file made
-        // here because the one judged has gone meanwhile tells itself apart.
+        // Opened as a plain write opens it, one that may create, with the
+        // mode of a plain create: the system's guard against files planted in
+        // shared folders (fs.protected_regular, fs.protected_fifos) applies
+        // only to such opens.
         constexpr int kFlags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-        file = Descriptor(::openat(folder, name, kFlags | O_NONBLOCK, mode_t(0)));
+        file = Descriptor(::openat(folder, name, kFlags | O_NONBLOCK, kNewFileMode));
         // A file under another program's lease refuses an open that may not
         // wait; it is opened as any program opens it, once the lease is broken.
         if (!file.isOpen() && errno == EWOULDBLOCK)
-            file = Descriptor(::openat(folder, name, kFlags, mode_t(0)));
+            file = Descriptor(::openat(folder, name, kFlags, kNewFileMode));
     } else {
         // Where a staging file could not be given its mode, neither could
         // this one: it is made as a plain create makes it.
@@ -660,15 +659,12 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     // Whoever may change names in the folder (in a shared one, the file's
     // owner) may have put another file under the name since it was judged,
-    // even a hard link to a file of this user's; or removed it, and the open
-    // made a new one, which goes again.
-    if (judged && !sameFile(info, *judged)) {
-        struct stat named {};
-        if (madeByThisOpen(info) && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
-            && sameFile(named, info))
-            ::unlinkat(folder, name, 0);
+    // even a hard link to a file of this user's. Where they removed it, the
+    // open made a new one, which is written as a plain write writes it: a
+    // mount that shows a file made in a removed one's place under its number
+    // (sshfs, bindfs) cannot tell the two apart either.
+    if (judged && !sameFile(info, *judged) && !mayBeMadeByThisOpen(info))
         replacedInPlace(shownPath);
-    }
     // From here on writes wait for a slow reader, as they would have anyway.
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
@@ -707,7 +703,7 @@ void SaveFile::openEmptied(const QString &shownPath)
     // an open, as a plain write's open empties it: the file is opened so, by
     // its name, once every byte to write is ready. Whatever stands under the
     // name then is emptied, as a plain write would empty it; it is written
-    // only where it is the file held.
+    // only where it is the file held, or one this open made.
     struct stat held {};
     if (::fstat(m_file.get(), &held) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
@@ -716,7 +712,7 @@ void SaveFile::openEmptied(const QString &shownPath)
     struct stat info {};
     if (!emptied.isOpen() || ::fstat(emptied.get(), &info) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    if (!sameFile(info, held))
+    if (!sameFile(info, held) && !mayBeMadeByThisOpen(info))
         replacedInPlace(shownPath);
     m_file = std::move(emptied);
 }

@@ -134,11 +134,12 @@ public:
     //   bit forbids this user to replace it (another user's file in a shared
     //   folder such as /tmp); where the folder refuses new entries (one the
     //   user may not write, or an immutable one); and as above. A file that is
-    //   there is opened as a plain write opens it (one that may create), so
-    //   the system's guard against files planted in shared folders applies,
-    //   and only if it still is the file so judged (no link put in its place
-    //   meanwhile; a file the open made where it was removed goes again). A
-    //   named pipe that no program reads from fails at once.
+    //   there is opened as a plain write opens it (one that may create, with
+    //   the mode of a plain create), so the system's guard against files
+    //   planted in shared folders applies, and only if it still is the file
+    //   so judged (no link or other file put in its place meanwhile); where it
+    //   has gone, the file the open made is written, as a plain write writes
+    //   it. A named pipe that no program reads from fails at once.
     //   An existing file is emptied only as the first byte is written (or on
     //   complete() where none is), so a failure before leaves it as it was.
     //   Where the filesystem refuses to truncate an open file, it is opened

@@ -796,6 +796,8 @@ private slots:
             // meets the file size limit there.
             const QStringList cases[] = {{"refusing SFTP server", "fails midway"},
                                          {"rights added", "fails midway"},
+                                         {"refusing SFTP server", "file removed"},
+                                         {"rights added", "file removed"},
                                          {"new files 0644", "saves"}};
             for (const QStringList &row : cases)
                 if (row[1] != QStringLiteral("fails midway") || qstrcmp(format, "xlsx") != 0)
