@@ -269,13 +269,42 @@ void removeOwnFolder(int folder, const QByteArray &name, int own)
            QStringLiteral("the file there was replaced by another as the save began"));
 }
 
-// Whether the file open as `info` is one that an open with O_CREAT and mode
-// 0 made just now: this process's, empty, with one name and no rights. Nobody
-// else can make a file this process's own.
-bool madeByThisOpen(const struct stat &info)
+// Whether the file open as `info` may be one that an open with O_CREAT made
+// just now: this process's, empty, with one name. Nobody else can make a file
+// this process's own.
+bool mayBeMadeByThisOpen(const struct stat &info)
 {
-    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1 && info.st_size == 0
-           && (info.st_mode & 07777) == 0;
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1 && info.st_size == 0;
+}
+
+// How a drive takes the mode of a file made on it.
+enum class ModeKeeping {
+    Kept,           // shows and keeps a mode set, as a local disk does
+    Refused,        // shows modes as they are, but refuses to change them (an SFTP server refusing setstat)
+    ShownOtherwise, // shows rights a file was not given (bindfs --perms, a GVfs FTP share)
+};
+
+// How the drive of the staging file open at `descriptor`, made with
+// kPrivateMode, takes modes. It is given that mode again: a drive that refuses
+// even that refuses every change; one that still shows other rights shows
+// other modes than it keeps; one that shows it then keeps a mode set, even
+// where it gives new files modes of its own. Throws FileError naming
+// `shownPath` where the call fails otherwise.
+ModeKeeping modeKeeping(int descriptor, const QString &shownPath)
+{
+    bool refused = false;
+    if (!mayMakeAttributeCall(testing::AttributeCall::ChangeMode) || ::fchmod(descriptor, kPrivateMode) != 0) {
+        const int error = errno;
+        if (!isRefusal(error))
+            failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+        refused = true;
+    }
+    struct stat shown {};
+    if (::fstat(descriptor, &shown) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    if ((shown.st_mode & 0777 & ~kPrivateMode) != 0)
+        return ModeKeeping::ShownOtherwise;
+    return refused ? ModeKeeping::Refused : ModeKeeping::Kept;
 }
 
 std::function<void(testing::SaveMoment)> &momentHook()
@@ -420,14 +449,14 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         refuseWhereTheSystemGuards(folderInfo, *judged, shownPath);
     bool plainCreate = false;
     if (!inPlace)
-        if (std::optional<SaveFile> file = staged(target, bool(judged), &plainCreate, shownPath))
+        if (std::optional<SaveFile> file = staged(target, judged, &plainCreate, shownPath))
             return std::move(*file);
     reach(testing::SaveMoment::InPlaceJudged);
     return SaveFile::inPlace(std::move(target), judged, plainCreate, shownPath);
 }
 
-std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool replacing, bool *plainCreate,
-                                         const QString &shownPath)
+std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional<struct stat> &judged,
+                                         bool *plainCreate, const QString &shownPath)
 {
     const int folder = target.folder.get();
     QByteArray stagingName;
@@ -525,35 +554,57 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, bool replacing, boo
             // that shows every file alike), nothing is to change once it is
             // complete. Where modes are kept, a private file never shows a
             // target's wider rights, so it stays private until then.
-            if (file.showsWhatTheSavedFileMust(replacing, shownPath)) {
+            if (file.showsWhatTheSavedFileMust(bool(judged), shownPath)) {
                 reach(testing::SaveMoment::StagingFileMade);
                 return file;
             }
-            struct stat made {};
-            if (::fstat(file.m_file.get(), &made) != 0)
-                failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-            // A mount that shows rights this file was not made with shows
-            // other modes than it keeps (bindfs --perms): a mode set there
-            // would reach the file underneath as shown, wider than the one
-            // replaced. Nothing is set, as a plain write sets nothing.
-            if ((made.st_mode & 0777 & ~kPrivateMode) != 0)
+            const ModeKeeping keeping = modeKeeping(file.m_file.get(), shownPath);
+            if (keeping != ModeKeeping::Kept && !file.ownedAsTheSavedFileMust(judged))
                 return writeInPlace();
-            // Otherwise a filesystem that refuses changes (one that shows this
-            // user's files as another's, say) would leave it private once
-            // complete: the target is then written in place, as a plain write
-            // does. That is known while the staging file is still empty: it
-            // refuses even a change to the mode the file has.
-            if (mayMakeAttributeCall(testing::AttributeCall::ChangeMode)
-                && ::fchmod(file.m_file.get(), made.st_mode & 07777) == 0) {
-                reach(testing::SaveMoment::StagingFileMade);
-                return file;
-            }
+            // A drive that refuses every change gets the mode at the file's
+            // making, as a plain create gives it; the private folder keeps
+            // the file private meanwhile. One that shows other modes than it
+            // keeps would write a mode set there through to the file
+            // underneath as shown, wider than the one replaced: the file
+            // keeps its private mode.
+            if (keeping == ModeKeeping::Refused)
+                file.makeStagingFileAgain(judged ? mode_t(judged->st_mode & 0777) : kNewFileMode, shownPath);
+            file.m_setNothing = keeping == ModeKeeping::ShownOtherwise;
+            reach(testing::SaveMoment::StagingFileMade);
+            return file;
         }
     }
     const int error = errno; // of the call that failed: nothing came between
     if (!isRefusal(error))
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
     return writeInPlace();
+}
+
+bool SaveFile::ownedAsTheSavedFileMust(const std::optional<struct stat> &judged) const
+{
+    // A new file there is made by this process, as the staging file is.
+    if (!judged)
+        return true;
+    const auto alike = [&] {
+        struct stat made {};
+        return ::fstat(m_file.get(), &made) == 0 && made.st_uid == judged->st_uid && made.st_gid == judged->st_gid;
+    };
+    return alike()
+           || (mayMakeAttributeCall(testing::AttributeCall::ChangeOwner)
+               && ::fchown(m_file.get(), judged->st_uid, judged->st_gid) == 0 && alike());
+}
+
+void SaveFile::makeStagingFileAgain(mode_t mode, const QString &shownPath)
+{
+    // Closed before it goes: FUSE keeps a file removed while open as a hidden file.
+    m_file.reset();
+    if (::unlinkat(m_stagingFolder.get(), kStagingName, 0) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    m_stagingFileMade = false;
+    m_file = Descriptor(::openat(m_stagingFolder.get(), kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!m_file.isOpen())
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    m_stagingFileMade = true;
 }
 
 SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool plainCreate,
@@ -567,16 +618,16 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
     const char *name = target.name.constData();
     Descriptor file;
     if (judged) {
-        // Opened as a plain write opens it, one that may create: the system's
-        // guard against files planted in shared folders (fs.protected_regular,
-        // fs.protected_fifos) applies only to such opens. Mode 0: a file made
-        // here because the one judged has gone meanwhile tells itself apart.
+        // Opened as a plain write opens it, one that may create, with the
+        // mode of a plain create: the system's guard against files planted in
+        // shared folders (fs.protected_regular, fs.protected_fifos) applies
+        // only to such opens.
         constexpr int kFlags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-        file = Descriptor(::openat(folder, name, kFlags | O_NONBLOCK, mode_t(0)));
+        file = Descriptor(::openat(folder, name, kFlags | O_NONBLOCK, kNewFileMode));
         // A file under another program's lease refuses an open that may not
         // wait; it is opened as any program opens it, once the lease is broken.
         if (!file.isOpen() && errno == EWOULDBLOCK)
-            file = Descriptor(::openat(folder, name, kFlags, mode_t(0)));
+            file = Descriptor(::openat(folder, name, kFlags, kNewFileMode));
     } else {
         // Where a staging file could not be given its mode, neither could
         // this one: it is made as a plain create makes it.
@@ -608,15 +659,12 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     // Whoever may change names in the folder (in a shared one, the file's
     // owner) may have put another file under the name since it was judged,
-    // even a hard link to a file of this user's; or removed it, and the open
-    // made a new one, which goes again.
-    if (judged && !sameFile(info, *judged)) {
-        struct stat named {};
-        if (madeByThisOpen(info) && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
-            && sameFile(named, info))
-            ::unlinkat(folder, name, 0);
+    // even a hard link to a file of this user's. Where they removed it, the
+    // open made a new one, which is written as a plain write writes it: a
+    // mount that shows a file made in a removed one's place under its number
+    // (sshfs, bindfs) cannot tell the two apart either.
+    if (judged && !sameFile(info, *judged) && !mayBeMadeByThisOpen(info))
         replacedInPlace(shownPath);
-    }
     // From here on writes wait for a slow reader, as they would have anyway.
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
@@ -633,20 +681,58 @@ void SaveFile::emptyOnce(const QString &shownPath)
     if (!m_emptyFirst)
         return;
     m_emptyFirst = false;
-    if (::ftruncate(m_file.get(), 0) == 0)
-        return;
-    int error = errno;
-    // An SFTP server that refuses attribute changes refuses a truncation as
-    // one (sshfs), where a plain write's open empties the file: the same
-    // file, opened again through its descriptor, is emptied so.
-    if (isRefusal(error)) {
-        const Descriptor emptied(::open(QFile::encodeName(descriptorPath(m_file.get())).constData(),
-                                        O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
-        if (emptied.isOpen())
-            return;
-        error = errno == ENOENT ? error : errno; // no /proc: the refusal says more
+    if (::ftruncate(m_file.get(), 0) != 0) {
+        const int error = errno;
+        if (!isRefusal(error))
+            failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+        openEmptied(shownPath);
     }
-    failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+    m_emptied = true;
+    struct stat info {};
+    if (::fstat(m_file.get(), &info) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    if (info.st_size != 0)
+        failAt(QStringLiteral("cannot write"), shownPath,
+               QStringLiteral("the drive did not empty the file, so nothing was written into it"));
+}
+
+void SaveFile::openEmptied(const QString &shownPath)
+{
+    // A drive that refuses to truncate an open file (an SFTP server that
+    // refuses attribute changes refuses it as one, behind sshfs) empties it on
+    // an open, as a plain write's open empties it: the file is opened so, by
+    // its name, once every byte to write is ready. Whatever stands under the
+    // name then is emptied, as a plain write would empty it; it is written
+    // only where it is the file held, or one this open made.
+    struct stat held {};
+    if (::fstat(m_file.get(), &held) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    Descriptor emptied(::openat(m_folder.get(), m_targetName.constData(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+    struct stat info {};
+    if (!emptied.isOpen() || ::fstat(emptied.get(), &info) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    if (!sameFile(info, held) && !mayBeMadeByThisOpen(info))
+        replacedInPlace(shownPath);
+    m_file = std::move(emptied);
+}
+
+void SaveFile::cutToWhatWasWritten(const QString &shownPath)
+{
+    if (!m_emptied)
+        return;
+    // A drive that answers the truncation without making it may show the
+    // file empty until it is written through the descriptor opened before
+    // (fusefat): the old file's end then follows what was written.
+    struct stat info {};
+    if (::fstat(m_file.get(), &info) != 0)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    if (info.st_size <= m_written)
+        return;
+    if (::ftruncate(m_file.get(), m_written) != 0 || ::fstat(m_file.get(), &info) != 0 || info.st_size != m_written)
+        failAt(QStringLiteral("cannot write"), shownPath,
+               QStringLiteral("the drive did not empty the file, and the end of the old file follows what was "
+                              "written"));
 }
 
 void SaveFile::write(const char *data, qint64 size, const QString &shownPath)
@@ -663,6 +749,7 @@ void SaveFile::write(const char *data, qint64 size, const QString &shownPath)
             failAt(QStringLiteral("cannot write"), shownPath, systemReason(written < 0 ? errno : EIO));
         data += written;
         size -= written;
+        m_written += written;
     }
 }
 
@@ -701,6 +788,7 @@ void SaveFile::complete(const QString &shownPath)
 {
     if (!m_stagingFolder.isOpen()) {
         emptyOnce(shownPath); // nothing was written
+        cutToWhatWasWritten(shownPath);
         if (m_created)
             giveNewFileAttributes(shownPath);
         else if (!m_asPlainWrite)
@@ -708,7 +796,7 @@ void SaveFile::complete(const QString &shownPath)
         closeFile(shownPath);
         return;
     }
-    if (!keepAttributesOf(m_file.get(), m_folder.get(), m_targetName, shownPath))
+    if (!m_setNothing && !keepAttributesOf(m_file.get(), m_folder.get(), m_targetName, shownPath))
         giveNewFileAttributes(shownPath);
     // On the disk before it replaces the old file, which a crash would otherwise leave empty.
     if (::fsync(m_file.get()) != 0 && errno != EINVAL && errno != EROFS)

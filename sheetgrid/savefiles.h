@@ -1,11 +1,13 @@
 #pragma once
-// The files a save writes. Every file it makes is private from its creation
-// (files 0600, folders 0700: the owner's rights that a umask took are added,
-// nothing else changed), so nobody else reads a table while it is being
-// written, and is removed when the save fails, closed first, known by the
-// descriptor the save holds, never by its name alone. Everything is written
-// through the descriptor the save opened, never into a file found again by
-// name.
+// The files a save writes. Every file and folder it stages in is private from
+// its creation (files 0600, folders 0700: the owner's rights that a umask took
+// are added, nothing else changed; a file made with its target's mode on a
+// drive that refuses changes lies in such a folder), so nobody else reads a
+// table while it is being written, and is removed when the save fails, closed
+// first, known by the descriptor the save holds, never by its name alone.
+// Everything is written through the descriptor the save opened, never into a
+// file found again by name, but where a drive refuses to truncate an open
+// file written in place: that file is opened again as a plain write opens it.
 // A staging file lies in a folder that the save makes in the target's folder
 // and that only this user may enter or change, so nobody else can put
 // anything under its name or take it away: it is moved onto the target
@@ -14,7 +16,7 @@
 // (see fileattributes.h). Once it has taken the target's place, the save
 // never touches that file again, whatever becomes of it.
 // A file written in place keeps its mode, owner and group as it is, less the
-// set-id bits.
+// set-id bits, and holds exactly what was written.
 
 #include <QByteArray>
 #include <QString>
@@ -109,29 +111,43 @@ public:
     //   Where the staging file already shows what the saved file must (its
     //   owner, group, mode and ACL, as on a drive that shows every file
     //   alike), nothing of it is changed, and the save is staged even where
-    //   the filesystem refuses every change. Where something is to change and
-    //   the filesystem refuses to change the staging file's mode, or shows
-    //   it with rights it was not made with (a mount that shows other modes
-    //   than it keeps), or this user may not list the folder made (a umask's
-    //   lack of the owner's rights is made good first), the target is
-    //   written in place instead, as a plain write: no mode is set.
+    //   the filesystem refuses every change. Otherwise the staging file is
+    //   given its own mode again, which tells how the drive takes modes:
+    //   - one that shows that mode keeps a mode set (also one that gives new
+    //     files modes of its own): the file gets its attributes on complete();
+    //   - one that refuses even that change, but shows modes as they are (an
+    //     SFTP server that refuses attribute changes): the staging file is
+    //     made again, with the replaced file's mode (0666 for a new file)
+    //     given to its open, less the umask, as a plain create gives it;
+    //   - one that still shows rights it was not given (bindfs --perms, a
+    //     GVfs FTP share) shows other modes than it keeps: nothing is set, and
+    //     the file keeps its private mode, no wider underneath than the one
+    //     replaced.
+    //   On the last two the target is written in place instead where the
+    //   staging file cannot be given the replaced file's owner and group; so
+    //   is it where this user may not list the folder made (a umask's lack of
+    //   the owner's rights is made good first). A new file written in place
+    //   for these reasons is made as a plain create makes it.
     // - In place, the target itself (created when it is not there yet),
     //   where it is there but no regular file (a device, a pipe), which a
     //   replacement would turn into a plain file; where the folder's sticky
     //   bit forbids this user to replace it (another user's file in a shared
     //   folder such as /tmp); where the folder refuses new entries (one the
     //   user may not write, or an immutable one); and as above. A file that is
-    //   there is opened as a plain write opens it (one that may create), so
-    //   the system's guard against files planted in shared folders applies,
-    //   and only if it still is the file so judged (no link put in its place
-    //   meanwhile; a file the open made where it was removed goes again). A
-    //   named pipe that no program reads from fails at once. A new file that
-    //   could not be staged for the reasons above is made as a plain create
-    //   makes it.
+    //   there is opened as a plain write opens it (one that may create, with
+    //   the mode of a plain create), so the system's guard against files
+    //   planted in shared folders applies, and only if it still is the file
+    //   so judged (no link or other file put in its place meanwhile); where it
+    //   has gone, the file the open made is written, as a plain write writes
+    //   it. A named pipe that no program reads from fails at once.
     //   An existing file is emptied only as the first byte is written (or on
-    //   complete() where none is), so a failure before leaves it as it was;
-    //   where the filesystem refuses to truncate it, by an open that empties
-    //   it, as a plain write's open does.
+    //   complete() where none is), so a failure before leaves it as it was.
+    //   Where the filesystem refuses to truncate an open file, it is opened
+    //   again as a plain write opens it, with O_TRUNC. A file that is not
+    //   empty then gets nothing written, and the save fails; one that turns
+    //   out longer than what was written (a drive that answered the
+    //   truncation without making it) is cut to it on complete(), or the save
+    //   fails.
     // Where that guard would refuse a plain write's open of the file there,
     // the save is refused whichever way it goes (see savetarget.h).
     // Throws FileError naming `shownPath`.
@@ -146,7 +162,9 @@ public:
     // Whether the file replaces the target on complete(), rather than being the target itself.
     bool isStaged() const { return m_stagingFolder.isOpen(); }
 
-    // Writes all of `size` bytes. Throws FileError naming `shownPath`.
+    // Writes all of `size` bytes. A save hands its whole content in one call,
+    // so a file written in place is emptied with every byte ready. Throws
+    // FileError naming `shownPath`.
     void write(const char *data, qint64 size, const QString &shownPath);
 
     // A staging file takes the target's attributes (those of a new file where
@@ -159,13 +177,17 @@ public:
 
 private:
     SaveFile(SaveTarget target, Descriptor file);
-    static std::optional<SaveFile> staged(SaveTarget &target, bool replacing, bool *plainCreate,
-                                          const QString &shownPath);
+    static std::optional<SaveFile> staged(SaveTarget &target, const std::optional<struct stat> &judged,
+                                          bool *plainCreate, const QString &shownPath);
     bool showsWhatTheSavedFileMust(bool replacing, const QString &shownPath) const;
+    bool ownedAsTheSavedFileMust(const std::optional<struct stat> &judged) const;
+    void makeStagingFileAgain(mode_t mode, const QString &shownPath);
     static SaveFile inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool plainCreate,
                             const QString &shownPath);
     void giveNewFileAttributes(const QString &shownPath);
     void emptyOnce(const QString &shownPath);
+    void openEmptied(const QString &shownPath);
+    void cutToWhatWasWritten(const QString &shownPath);
     void closeFile(const QString &shownPath);
     void removeStagingFolder();
     void discardStaging();
@@ -180,7 +202,10 @@ private:
     bool m_stagingFileMade = false; // the staging file was made by this save (and is removed unless placed)
     bool m_created = false;    // made by this save in place, so it gets the attributes of a new file
     bool m_asPlainWrite = false; // written in place as a plain write: no mode set
+    bool m_setNothing = false; // staged on a drive that shows other modes than it keeps: no attribute set
     bool m_emptyFirst = false; // a regular file written in place, not yet emptied
+    bool m_emptied = false;    // a regular file written in place, emptied
+    qint64 m_written = 0;
     bool m_placed = false;     // the staging file took the target's place
 };
 

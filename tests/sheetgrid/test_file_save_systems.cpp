@@ -132,6 +132,26 @@ private:
     bool m_mounted = false;
 };
 
+// The folder a FUSE mount shows and the folder it is mounted at, made by
+// root for the life of the object: the first the unprivileged user's own (as
+// the folder of an SFTP server that runs as them) or one everybody may write,
+// the second one everybody may enter.
+struct MountFolders
+{
+    explicit MountFolders(bool sourceTheirs)
+    {
+        const QByteArray sourcePath = QFile::encodeName(source.path());
+        made = source.isValid() && mountPoint.isValid()
+               && (sourceTheirs ? ::chown(sourcePath.constData(), kUnprivilegedId, kUnprivilegedId) == 0
+                                : ::chmod(sourcePath.constData(), 0777) == 0)
+               && ::chmod(QFile::encodeName(mountPoint.path()).constData(), 0755) == 0;
+    }
+
+    QTemporaryDir source;
+    QTemporaryDir mountPoint;
+    bool made = false;
+};
+
 // Runs the current row again in a child process that takes `role`, whose
 // folder reaches the mount at `mountPoint` through a link "mount" and the
 // folder underneath, `source`, through a link "source" (see childFolder).
@@ -148,6 +168,57 @@ QDir childFolder(const QString &name)
 {
     return QDir(QDir(qEnvironmentVariable(kFolderVariable)).filePath(name));
 }
+
+// A FAT drive through FUSE (fusefat, Debian package fusefat) of a new 8 MiB
+// image that mkfs.vfat made (Debian package dosfstools), mounted by root in a
+// temporary folder of its own for the life of the object.
+class FatDrive
+{
+public:
+    FatDrive()
+    {
+        if (::geteuid() != 0) {
+            why = QStringLiteral("FUSE is mounted here only as root");
+            return;
+        }
+        QString makeFat = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"));
+        if (makeFat.isEmpty())
+            makeFat = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {QStringLiteral("/usr/sbin")});
+        if (makeFat.isEmpty()) {
+            why = QStringLiteral("no mkfs.vfat here (Debian package dosfstools)");
+            return;
+        }
+        const QString image = m_folder.filePath(QStringLiteral("fat.img"));
+        QFile file(image);
+        if (!m_folder.isValid() || !QDir(m_folder.path()).mkdir(QStringLiteral("drive"))
+            || !file.open(QIODevice::WriteOnly) || !file.resize(8 << 20)) {
+            why = QStringLiteral("no image can be made here: ") + file.errorString();
+            return;
+        }
+        file.close();
+        // No label: fusefat would show it as a file.
+        if (QProcess::execute(makeFat, {image}) != 0) {
+            why = QStringLiteral("mkfs.vfat cannot make a FAT image here");
+            return;
+        }
+        m_mount = std::make_unique<FuseMount>(QStringLiteral("fusefat"), QStringLiteral("fusefat"),
+                                              QStringList{QStringLiteral("-o"), QStringLiteral("rw+"), image, path()},
+                                              path());
+        why = m_mount->why;
+    }
+    FatDrive(const FatDrive &) = delete;
+    FatDrive &operator=(const FatDrive &) = delete;
+
+    // Where it is mounted.
+    QString path() const { return m_folder.filePath(QStringLiteral("drive")); }
+
+    // Why it could not be mounted; empty where it is.
+    QString why;
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<FuseMount> m_mount; // unmounted before its folder goes
+};
 
 // An SFTP share of `source` at `mountPoint` through sshfs (Debian packages
 // sshfs and openssh-sftp-server) for the life of the object, made by root: a
@@ -251,11 +322,12 @@ private slots:
     // be set takes the named users' rights away); one that would leave it
     // giving more (a default ACL's entry that cannot be removed) fails the
     // save, and the old file stays as it was. A filesystem that refuses to
-    // change modes (with EPERM, ENOSYS or EOPNOTSUPP alike) gets the file
-    // written in place, as a plain write does, or made as touch makes it,
-    // where its mode is to change; where the new file already shows what the
-    // saved one must, nothing is changed and the save is staged all the same,
-    // so a save that fails midway keeps the old file. The replaced file's ACL
+    // change modes (with EPERM, EACCES, ENOSYS or EOPNOTSUPP alike) gets the
+    // staging file made again with the mode a plain create of it gives (the
+    // replaced file's, or 0666, less the umask), and the save is staged;
+    // where the new file already shows what the saved one must, nothing is
+    // changed. Either way a save that fails midway keeps the old file. The
+    // replaced file's ACL
     // is read through a descriptor opened for reading, or, where the file may
     // not be read, through /proc; where neither serves, the save fails.
     void refusedAttributeCalls_data()
@@ -299,16 +371,15 @@ private slots:
         };
         std::vector<FaultCase> rows(std::begin(cases), std::end(cases));
         // Filesystems refuse a change of mode in any of these ways (an SFTP
-        // server that refuses attribute changes, behind sshfs, with EACCES). Where
-        // the new file already shows what the saved one must (a private file
-        // over one, a new file under a umask that makes private files), the
-        // save is staged all the same; otherwise it is written in place.
+        // server that refuses attribute changes, behind sshfs, with EACCES).
+        // The save is staged: a file there comes out 0644, its mode less the
+        // umask, a new one as touch makes it.
         for (const auto &[error, errorName] : {std::pair{EPERM, "EPERM"}, std::pair{EACCES, "EACCES"},
                                                std::pair{ENOSYS, "ENOSYS"}, std::pair{EOPNOTSUPP, "EOPNOTSUPP"}}) {
             const std::map<AttributeCall, int> refused{{AttributeCall::ChangeMode, error}};
             const QByteArray name = QByteArray("mode change refused (") + errorName + "), ";
-            rows.push_back({name + "file there", refused, 0664, "", "", "", 0664, "", true});
-            rows.push_back({name + "new file", refused, std::nullopt, "", "", "", 0, "", true});
+            rows.push_back({name + "file there", refused, 0664, "", "", "", 0644, "", false});
+            rows.push_back({name + "new file", refused, std::nullopt, "", "", "", 0, "", false});
             rows.push_back({name + "private file there", refused, 0600, "", "", "", 0600, "", false});
             rows.push_back({name + "new file, umask 077", refused, std::nullopt, "", "", "", 0, "", false, 077});
         }
@@ -467,9 +538,12 @@ private slots:
     //   root's 0777, a new file where rights are added), the save is staged
     //   (a new file) and nothing of it is changed, and a save that fails
     //   midway (at a file size limit) keeps the old file;
-    // - elsewhere (own modes, a file there where rights are added) it writes
-    //   as a plain write does, over the file there (the same file) or as a
-    //   new file made as a plain create makes one, and sets no mode.
+    // - where rights are added over a file there, the save is staged and
+    //   sets nothing: the new file keeps its private mode, shown with the
+    //   rights added;
+    // - with own modes, where the folder the save makes cannot be listed, it
+    //   writes as a plain write does, over the file there (the same file) or
+    //   as a new file made as a plain create makes one, and sets no mode.
     // Underneath, the saved file is never wider than the one it replaced, or
     // than a plain create there. On a plain mount, which keeps a file removed
     // while open as a hidden file, a save that fails leaves nothing behind
@@ -516,11 +590,10 @@ private slots:
                 QSKIP("FUSE is mounted here only as root");
             // The mount's own folders, which the unprivileged child reaches
             // through links "mount" and "source" in its folder.
-            QTemporaryDir source;
-            QTemporaryDir mountPoint;
-            QVERIFY(source.isValid() && mountPoint.isValid());
-            QVERIFY(::chmod(QFile::encodeName(source.path()).constData(), 0777) == 0);
-            QVERIFY(::chmod(QFile::encodeName(mountPoint.path()).constData(), 0755) == 0);
+            const MountFolders folders(false);
+            QVERIFY(folders.made);
+            const QTemporaryDir &source = folders.source;
+            const QTemporaryDir &mountPoint = folders.mountPoint;
             // A file the user may write where the mount shows the files' own
             // modes; one only its owner may use where rights are added.
             if (exists)
@@ -570,8 +643,9 @@ private slots:
         const std::optional<Attributes> saved = attributes(underneath.filePath(name));
         std::optional<Attributes> model = oldUnderneath;
         if (exists) {
-            QCOMPARE(sameFile(identity(file), before), ownModes || rightsAdded);
-            QCOMPARE(describe(attributes(file)), describe(old));
+            QCOMPARE(sameFile(identity(file), before), ownModes);
+            QCOMPARE(describe(attributes(file)),
+                     describe(rightsAdded ? Attributes{0666, old->owner, old->group} : *old));
             QCOMPARE(entries(mounted.path()), QStringList{name});
         } else {
             // touch cannot set the times of a file shown as another's.
@@ -601,27 +675,10 @@ private slots:
     {
         QFETCH(QString, format);
         QFETCH(bool, exists);
-        if (::geteuid() != 0)
-            QSKIP("FUSE is mounted here only as root");
-        QString makeFat = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"));
-        if (makeFat.isEmpty())
-            makeFat = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {QStringLiteral("/usr/sbin")});
-        if (makeFat.isEmpty())
-            QSKIP("no mkfs.vfat here (Debian package dosfstools)");
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString image = dir.filePath(QStringLiteral("fat.img"));
-        const QString drive = dir.filePath(QStringLiteral("drive"));
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("drive")));
-        {
-            QFile file(image);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(8 << 20));
-        }
-        QCOMPARE(QProcess::execute(makeFat, {image}), 0); // no label: fusefat would show it as a file
-        const FuseMount fuse(QStringLiteral("fusefat"), QStringLiteral("fusefat"),
-                             {QStringLiteral("-o"), QStringLiteral("rw+"), image, drive}, drive);
-        if (!fuse.why.isEmpty())
-            QSKIP(qPrintable(fuse.why));
+        const FatDrive fat;
+        if (!fat.why.isEmpty())
+            QSKIP(qPrintable(fat.why));
+        const QString drive = fat.path();
         const QString name = QStringLiteral("data.") + format;
         const QString file = QDir(drive).filePath(name);
         if (exists)
@@ -640,9 +697,8 @@ private slots:
     // SFTP shares through sshfs, the server running as the saving user:
     // - one that refuses every change of attributes (sftp-server -P
     //   setstat,fsetstat, as hardened servers run it), answering a change of
-    //   mode, and a truncation, with EACCES: the save writes as a plain write
-    //   does, into the file there (the same file, emptied as a plain write's
-    //   open empties it) or as a new file;
+    //   mode, and a truncation, with EACCES: the save is staged, its file
+    //   made with its mode;
     // - under umask 0477, the folder the save makes opens, but the server
     //   lists it only once its owner's rights are given back: the save is
     //   staged.
@@ -668,11 +724,10 @@ private slots:
         if (!isChild(Role::Unprivileged)) {
             if (::geteuid() != 0)
                 QSKIP("FUSE is mounted here only as root");
-            QTemporaryDir source;
-            QTemporaryDir mountPoint;
-            QVERIFY(source.isValid() && mountPoint.isValid());
-            QVERIFY(::chown(QFile::encodeName(source.path()).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
-            QVERIFY(::chmod(QFile::encodeName(mountPoint.path()).constData(), 0755) == 0);
+            const MountFolders folders(true);
+            QVERIFY(folders.made);
+            const QTemporaryDir &source = folders.source;
+            const QTemporaryDir &mountPoint = folders.mountPoint;
             if (exists)
                 QVERIFY(makeFile(QDir(source.path()).filePath(name),
                                  Attributes{0644, kUnprivilegedId, kUnprivilegedId}));
@@ -699,7 +754,7 @@ private slots:
         QCOMPARE(entries(mounted.path()), QStringList{name});
         QCOMPARE(entries(QDir::tempPath()), temporary);
         if (exists)
-            QCOMPARE(sameFile(identity(underneath), before), refusing); // written in place, else replaced
+            QVERIFY(!sameFile(identity(underneath), before)); // replaced
         // A new file under umask 0477 is its owner's to write only, as touch makes it.
         if (!refusing && !exists) {
             QCOMPARE(describe(attributes(underneath)), describe(Attributes{0200, kUnprivilegedId, kUnprivilegedId}));
@@ -708,6 +763,126 @@ private slots:
         QString error;
         QCOMPARE(readBack(format, underneath, &error), savedText(format));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // Drives where a plain write keeps the file's mode and the save must not
+    // make it wider, and where a save written in place must hold the table
+    // and nothing else:
+    // - an SFTP server that refuses every change of attributes (sftp-server
+    //   -P setstat,fsetstat, through sshfs), and bindfs adding rights for all
+    //   to the modes it keeps (--perms=a+rw) over a 0700 file: a save that
+    //   fails midway (at a file size limit) keeps the old file byte for byte;
+    // - on both, another user's file, which the save writes in place (a
+    //   staged file could not keep its owner), removed as the save opens it:
+    //   the save writes the file its open made there, as a plain write does,
+    //   with the mode of a plain create, so its owner reads it underneath;
+    // - bindfs giving new files modes of their own (group and others may
+    //   read) over a 0700 file, as a GVfs FTP share shows a file it did not
+    //   list (0700) beside a file the save makes there (0644): the save
+    //   succeeds;
+    // - a full FAT drive through FUSE (fusefat), which refuses the save's
+    //   folder, so the file is written in place, and answers its truncation
+    //   without making it: the save refuses, the old file kept, or holds
+    //   exactly the table, never the table followed by the old file's end.
+    // A save that succeeds holds the table, and the file underneath is no
+    // wider than the one it replaced.
+    void replacingOnDrives_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("drive"); // "refusing SFTP server", "rights added", "new files 0644" or "full FAT"
+        QTest::addColumn<QString>("what");  // "fails midway", "file removed" or "saves"
+        for (const char *format : {"csv", "xlsx", "xls"}) {
+            // An .xlsx workbook, made whole in the temporary folder first,
+            // meets the file size limit there.
+            const QStringList cases[] = {{"refusing SFTP server", "fails midway"},
+                                         {"rights added", "fails midway"},
+                                         {"refusing SFTP server", "file removed"},
+                                         {"rights added", "file removed"},
+                                         {"new files 0644", "saves"}};
+            for (const QStringList &row : cases)
+                if (row[1] != QStringLiteral("fails midway") || qstrcmp(format, "xlsx") != 0)
+                    QTest::addRow("%s, %s, %s", format, qPrintable(row[0]), qPrintable(row[1]))
+                        << QString::fromLatin1(format) << row[0] << row[1];
+        }
+        // fusefat's truncation there keeps the old file's first cluster (2
+        // KiB) for the descriptor open before, and frees none: only a file
+        // that fits in it can be written, as with a plain write.
+        QTest::newRow("csv, full FAT, saves") << QStringLiteral("csv") << QStringLiteral("full FAT")
+                                              << QStringLiteral("saves");
+    }
+    void replacingOnDrives()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, drive);
+        QFETCH(QString, what);
+        const bool sftp = drive == QStringLiteral("refusing SFTP server");
+        const bool failing = what == QStringLiteral("fails midway");
+        const bool removed = what == QStringLiteral("file removed");
+        const Role role = failing ? Role::UnprivilegedFileSizeLimit : Role::Unprivileged;
+        const QString name = QStringLiteral("data.") + format;
+        if (drive == QStringLiteral("full FAT")) {
+            saveOnFullFatDrive(format);
+            return;
+        }
+        if (!isChild(role)) {
+            if (::geteuid() != 0)
+                QSKIP("FUSE is mounted here only as root");
+            const MountFolders folders(sftp);
+            QVERIFY(folders.made);
+            const QTemporaryDir &source = folders.source;
+            const QTemporaryDir &mountPoint = folders.mountPoint;
+            const Attributes file = removed ? Attributes{0666, kOtherUserId, kOtherUserId}
+                                            : Attributes{sftp ? 0644u : 0700u, kUnprivilegedId, kUnprivilegedId};
+            QVERIFY(makeFile(QDir(source.path()).filePath(name), file));
+            std::unique_ptr<SftpShare> share;
+            std::unique_ptr<FuseMount> fuse;
+            if (sftp)
+                share = std::make_unique<SftpShare>(source.path(), mountPoint.path(), kUnprivilegedId,
+                                                    QStringList{QStringLiteral("-P"), QStringLiteral("setstat,fsetstat")});
+            else
+                fuse = FuseMount::bindfs(source.path(), mountPoint.path(),
+                                         {drive == QStringLiteral("rights added")
+                                              ? QStringLiteral("--perms=a+rw")
+                                              : QStringLiteral("--create-with-perms=gof+r")});
+            if (const QString why = share ? share->why : fuse->why; !why.isEmpty())
+                QSKIP(qPrintable(why));
+            runOnMountInChild(role, mountPoint.path(), source.path());
+            return;
+        }
+        const QDir mounted = childFolder(QStringLiteral("mount"));
+        const QString file = mounted.filePath(name);
+        const QString underneath = childFolder(QStringLiteral("source")).filePath(name);
+        if (failing) {
+            saveFailingOnMount(format, file);
+            return;
+        }
+        const std::optional<Attributes> replaced = attributes(underneath);
+        QVERIFY(replaced);
+        if (drive == QStringLiteral("new files 0644")) {
+            QCOMPARE(replaced->mode, mode_t(0700));
+            QVERIFY(filetest::writeFile(mounted.filePath(QStringLiteral("plain")), "a plain create\n"));
+            QCOMPARE(attributes(mounted.filePath(QStringLiteral("plain")))->mode, mode_t(0644));
+            QVERIFY(QFile::remove(mounted.filePath(QStringLiteral("plain"))));
+        }
+        bool removedAsOpened = false;
+        SaveOutcome outcome;
+        {
+            const SaveMoments moments([&](SaveMoment moment) {
+                if (removed && moment == SaveMoment::InPlaceJudged)
+                    removedAsOpened = QFile::remove(file);
+            });
+            outcome = save(kNewRows, format, file);
+        }
+        QCOMPARE(removedAsOpened, removed);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QCOMPARE(entries(mounted.path()), QStringList{name});
+        QString error;
+        QCOMPARE(readBack(format, underneath, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const std::optional<Attributes> saved = attributes(underneath);
+        QVERIFY2(saved && (saved->mode & ~replaced->mode) == 0,
+                 qPrintable(QStringLiteral("underneath ") + describe(saved) + QStringLiteral(", wider than ")
+                            + describe(replaced)));
     }
 
     // ---- the system's guard against links in shared folders -------------------------------------
@@ -794,6 +969,44 @@ private:
         QCOMPARE(filetest::readFile(file), kOldBytes);
         QCOMPARE(entries(folder), QStringList{QFileInfo(file).fileName()});
         QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
+    // Saves over a file on a full FAT drive through FUSE, as root (who alone
+    // may use such a mount here). The old file is longer than the table's
+    // file, and holds a line that it never does.
+    void saveOnFullFatDrive(const QString &format)
+    {
+        const FatDrive fat;
+        if (!fat.why.isEmpty())
+            QSKIP(qPrintable(fat.why));
+        const QString drive = fat.path();
+        const QString file = QDir(drive).filePath(QStringLiteral("data.") + format);
+        const QByteArray oldLine("a line of the old file\r\n");
+        const QByteArray old = oldLine.repeated(1000);
+        QVERIFY(filetest::writeFile(file, old));
+        {
+            QFile filler(QDir(drive).filePath(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(64 * 1024, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        const QByteArray bytes = filetest::readFile(file);
+        if (!failure(outcome).isNull()) {
+            QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + file
+                                           + QStringLiteral(": the drive did not empty the file, so nothing was "
+                                                            "written into it"));
+            QVERIFY(bytes == old);
+            return;
+        }
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QVERIFY2(!bytes.contains(oldLine), qPrintable(QStringLiteral("the old file's end follows the table: ")
+                                                      + celltext::intText(bytes.size()) + QStringLiteral(" bytes")));
+        QString error;
+        QCOMPARE(readBack(format, file, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     std::optional<QTemporaryDir> m_temporaryFolder;
