@@ -544,11 +544,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
     // A umask without the owner's rights would leave a folder in which
     // nothing can be made.
     if (addOwnerRights(privateFolder, kPrivateFolderMode)) {
-        file.m_file = Descriptor(
-            ::openat(privateFolder, kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
-        if (!file.m_file.isOpen())
-            failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-        file.m_stagingFileMade = true;
+        file.makeStagingFile(kPrivateMode, shownPath);
         if (addOwnerRights(file.m_file.get(), kPrivateMode)) {
             // Where it shows already what the saved file must (a filesystem
             // that shows every file alike), nothing is to change once it is
@@ -559,8 +555,6 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
                 return file;
             }
             const ModeKeeping keeping = modeKeeping(file.m_file.get(), shownPath);
-            if (keeping != ModeKeeping::Kept && !file.ownedAsTheSavedFileMust(judged))
-                return writeInPlace();
             // A drive that refuses every change gets the mode at the file's
             // making, as a plain create gives it; the private folder keeps
             // the file private meanwhile. One that shows other modes than it
@@ -569,6 +563,8 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
             // keeps its private mode.
             if (keeping == ModeKeeping::Refused)
                 file.makeStagingFileAgain(judged ? mode_t(judged->st_mode & 0777) : kNewFileMode, shownPath);
+            if (keeping != ModeKeeping::Kept && !file.ownedAsTheSavedFileMust(judged))
+                return writeInPlace();
             file.m_setNothing = keeping == ModeKeeping::ShownOtherwise;
             reach(testing::SaveMoment::StagingFileMade);
             return file;
@@ -594,6 +590,14 @@ bool SaveFile::ownedAsTheSavedFileMust(const std::optional<struct stat> &judged)
                && ::fchown(m_file.get(), judged->st_uid, judged->st_gid) == 0 && alike());
 }
 
+void SaveFile::makeStagingFile(mode_t mode, const QString &shownPath)
+{
+    m_file = Descriptor(::openat(m_stagingFolder.get(), kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!m_file.isOpen())
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    m_stagingFileMade = true;
+}
+
 void SaveFile::makeStagingFileAgain(mode_t mode, const QString &shownPath)
 {
     // Closed before it goes: FUSE keeps a file removed while open as a hidden file.
@@ -601,10 +605,7 @@ void SaveFile::makeStagingFileAgain(mode_t mode, const QString &shownPath)
     if (::unlinkat(m_stagingFolder.get(), kStagingName, 0) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     m_stagingFileMade = false;
-    m_file = Descriptor(::openat(m_stagingFolder.get(), kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (!m_file.isOpen())
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    m_stagingFileMade = true;
+    makeStagingFile(mode, shownPath);
 }
 
 SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool plainCreate,

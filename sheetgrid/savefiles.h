@@ -181,6 +181,8 @@ private:
                                           bool *plainCreate, const QString &shownPath);
     bool showsWhatTheSavedFileMust(bool replacing, const QString &shownPath) const;
     bool ownedAsTheSavedFileMust(const std::optional<struct stat> &judged) const;
+    // The staging file, made anew in the staging folder with `mode` given to its open.
+    void makeStagingFile(mode_t mode, const QString &shownPath);
     void makeStagingFileAgain(mode_t mode, const QString &shownPath);
     static SaveFile inPlace(SaveTarget target, const std::optional<struct stat> &judged, bool plainCreate,
                             const QString &shownPath);

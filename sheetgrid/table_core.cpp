@@ -172,20 +172,12 @@ void CleverTableWidget::enable_editing()
 
 bool CleverTableWidget::row_is_empty(int row) const
 {
-    for (int col = columnCount() - 1; col >= 0; --col) {
-        if (!isBlankItem(item(row, col)))
-            return false;
-    }
-    return true;
+    return last_content_col(row, columnCount() - 1, -1) < 0;
 }
 
 bool CleverTableWidget::col_is_empty(int col) const
 {
-    for (int row = rowCount() - 1; row >= 0; --row) {
-        if (!isBlankItem(item(row, col)))
-            return false;
-    }
-    return true;
+    return col_is_blank_up_to(col, rowCount() - 1);
 }
 
 void CleverTableWidget::watch_model()
@@ -298,20 +290,20 @@ void CleverTableWidget::follow_cell(int row, int col)
         max_content_col = std::max(max_content_col, col);
         return;
     }
-    // A blank cell beyond the extent was blank before; one inside it leaves
-    // the last row and the last column their content.
-    if (row > max_content_row || col > max_content_col || (row < max_content_row && col < max_content_col))
+    // A blank cell beyond the extent was blank before. Only an edge the cell
+    // lies on can move: a last row that goes blank held nothing in the last
+    // column but that cell. Only the band inside it is read, up to the first
+    // row and the first column that hold something.
+    if (row > max_content_row || col > max_content_col)
         return;
-    // Only the band inside the old edge is read, up to the first row and the
-    // first column that hold something.
-    int r = max_content_row;
-    int c = max_content_col;
-    while (r >= 1 && last_content_col(r, c, -1) < 0)
-        --r;
-    while (c >= 1 && col_is_blank_up_to(c, r))
-        --c;
-    max_content_row = r;
-    max_content_col = c;
+    if (row == max_content_row) {
+        while (max_content_row >= 1 && last_content_col(max_content_row, max_content_col, -1) < 0)
+            --max_content_row;
+    }
+    if (col == max_content_col) {
+        while (max_content_col >= 1 && col_is_blank_up_to(max_content_col, max_content_row))
+            --max_content_col;
+    }
 }
 
 bool CleverTableWidget::col_is_blank_up_to(int col, int lastRow) const
