@@ -25,6 +25,8 @@ PACKAGES=(
   # A FUSE mount for the save tests: one that shows files as another user's, as network and
   # removable drives do (used only where the machine has /dev/fuse).
   bindfs fuse3
+  # The save tests' own FUSE drive (tests/sheetgrid/faultfs.c), which answers as drives that cannot run here do.
+  libfuse3-dev
   # Drives the save tests mount through FUSE: a FAT image (fusefat, made by mkfs.vfat) and SFTP shares
   # (sshfs, to the system's sftp-server run by a listener of the tests' own, with no ssh between).
   fusefat dosfstools sshfs openssh-sftp-server

@@ -67,28 +67,83 @@ void closeReporting(int descriptor, const QString &shownPath)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
 }
 
-// An empty file that the kernel made as a new file with `mode` in the folder
-// open at `folder`, for the owner, mode and ACL it gives one there: nameless
-// where the filesystem can make such a file, else under a free name
-// ".kurvix-XXXXXXXXXX.part" removed at once. Nobody else learns anything
-// from it: it stays empty. Throws FileError naming `shownPath`.
-Descriptor newFileProbe(int folder, mode_t mode, const QString &shownPath)
+// Removes `name` in the folder open at `folder` where it is an empty regular
+// file: one that a drive made for an open that it then refused (a FUSE drive
+// whose server makes the file and shows it as another user's, which the
+// system's guard in a shared folder with the sticky bit then refuses).
+void removeEmptyFileLeft(int folder, const QByteArray &name)
 {
+    struct stat info {};
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+        && info.st_size == 0)
+        ::unlinkat(folder, name.constData(), 0);
+}
+
+// An empty file that the kernel made as a new file with `mode` in the folder
+// open at `folder`, open for writing: nameless where the filesystem can make
+// such a file, else under a free name ".kurvix-XXXXXXXXXX.part", set in
+// `name`. A name made for an open that was refused is removed at once.
+// Not open, with errno, where no file can be made there.
+Descriptor makeProbe(int folder, mode_t mode, QByteArray *name)
+{
+    name->clear();
     Descriptor probe(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (!probe.isOpen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = kStem + randomLetters(10) + ".part";
-            probe = Descriptor(::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-            if (probe.isOpen())
-                ::unlinkat(folder, name.constData(), 0);
-            // Only a name already taken is worth another try.
-            if (probe.isOpen() || errno != EEXIST)
-                break;
+    if (probe.isOpen() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return probe;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray tried = kStem + randomLetters(10) + ".part";
+        probe = Descriptor(::openat(folder, tried.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (probe.isOpen()) {
+            *name = tried;
+            break;
+        }
+        // Only a name already taken is worth another try.
+        if (errno != EEXIST) {
+            const int error = errno;
+            removeEmptyFileLeft(folder, tried);
+            errno = error;
+            break;
         }
     }
+    return probe;
+}
+
+// An empty file that the kernel made as a new file with `mode` in the folder
+// open at `folder`, for the owner, mode and ACL it gives one there (see
+// makeProbe); a named one is removed at once, so nothing of it stays but
+// what the descriptor holds. Nobody else learns anything from it: it stays
+// empty. Throws FileError naming `shownPath`.
+Descriptor newFileProbe(int folder, mode_t mode, const QString &shownPath)
+{
+    QByteArray name;
+    Descriptor probe = makeProbe(folder, mode, &name);
     if (!probe.isOpen())
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    if (!name.isEmpty())
+        ::unlinkat(folder, name.constData(), 0);
     return probe;
+}
+
+// What a new file made with `mode` in the folder open at `folder` shows (see
+// makeProbe). A named one is closed before it is removed: a FUSE drive keeps
+// a file removed while open as a hidden file in its folder. None, with
+// errno, where no file can be made there.
+std::optional<struct stat> newFileShows(int folder, mode_t mode)
+{
+    QByteArray name;
+    Descriptor probe = makeProbe(folder, mode, &name);
+    if (!probe.isOpen())
+        return std::nullopt;
+    struct stat made {};
+    const bool shown = ::fstat(probe.get(), &made) == 0;
+    const int error = errno;
+    probe.reset();
+    if (!name.isEmpty())
+        ::unlinkat(folder, name.constData(), 0);
+    errno = error;
+    if (!shown)
+        return std::nullopt;
+    return made;
 }
 
 // Whether this process has the capability that sets the rule of folders
@@ -154,6 +209,23 @@ bool ownerRightsOnly(mode_t mode)
     return (mode & 07777 & ~(S_IRWXU | S_ISGID)) == 0;
 }
 
+// What a new file made with `mode` in the folder open at `candidate` (a
+// descriptor of any kind), the folder this save made in the folder open at
+// `folder` or one put in its place, shows: made inside it, where the
+// system's guard for shared folders with the sticky bit does not apply,
+// or, where this user may make no file in it (a mount that shows it as
+// another's), in `folder`, as a plain create there. Throws FileError naming
+// `shownPath` where neither takes a file.
+struct stat ownNewFileShows(int folder, int candidate, mode_t mode, const QString &shownPath)
+{
+    std::optional<struct stat> made = newFileShows(candidate, mode);
+    if (!made && (errno == EACCES || errno == EPERM))
+        made = newFileShows(folder, mode);
+    if (!made)
+        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+    return *made;
+}
+
 // Whether the folder open at `opened` (a descriptor of any kind), found in
 // the folder open at `folder`, is owned as this process's new files there
 // are, which nobody else can give a folder. Throws FileError naming
@@ -163,14 +235,10 @@ bool ownedAsOwnFiles(int folder, int opened, const QString &shownPath)
     struct stat info {};
     if (::fstat(opened, &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
-    if (info.st_uid == ::geteuid())
-        return true;
     // A share that gives root's files to nobody, or a filesystem that gives
     // every file one owner: a new file made there tells who owns this
     // process's files.
-    const Descriptor probe = newFileProbe(folder, kNewFileMode, shownPath);
-    struct stat made {};
-    return ::fstat(probe.get(), &made) == 0 && made.st_uid == info.st_uid;
+    return info.st_uid == ::geteuid() || ownNewFileShows(folder, opened, kPrivateMode, shownPath).st_uid == info.st_uid;
 }
 
 // Whether the folder open for reading at `descriptor` holds nothing; none,
@@ -230,18 +298,25 @@ Descriptor openForListing(int pathOnly)
 bool isFolderJustMade(int folder, int opened, const QString &shownPath)
 {
     struct stat info {};
-    if (!ownedAsOwnFiles(folder, opened, shownPath) || ::fstat(opened, &info) != 0)
+    if (::fstat(opened, &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
-    // Filesystems without modes (FAT, NTFS, some network mounts) show every
-    // folder with rights for others: a new private file there shows whether
-    // this one keeps the modes it is given.
-    if ((info.st_mode & 07777 & ~(kPrivateFolderMode | S_ISGID)) != 0) {
-        const Descriptor probe = newFileProbe(folder, kPrivateMode, shownPath);
-        struct stat made {};
-        if (::fstat(probe.get(), &made) != 0 || (made.st_mode & 0777 & ~kPrivateMode) == 0)
-            return false;
-    }
-    return listsEmpty(opened).value_or(false);
+    // Listed before anything is made in it: a FUSE drive may show a file
+    // removed there a moment ago as a hidden one.
+    if (!listsEmpty(opened).value_or(false))
+        return false;
+    const bool own = info.st_uid == ::geteuid();
+    const bool privateMode = ownerRightsOnly(info.st_mode);
+    if (own && privateMode)
+        return true;
+    // A share that gives root's files to nobody, or a filesystem that gives
+    // every file one owner, shows whose this process's files are in a new
+    // file there; filesystems without modes (FAT, NTFS, some network mounts)
+    // show every folder with rights for others, and a new private file there
+    // shows whether this one keeps the modes it is given.
+    const struct stat made = ownNewFileShows(folder, opened, kPrivateMode, shownPath);
+    if (!own && made.st_uid != info.st_uid)
+        return false;
+    return privateMode || (made.st_mode & 0777 & ~kPrivateMode) != 0;
 }
 
 // Removes the folder `name` in the folder open at `folder` where it is the
@@ -260,6 +335,38 @@ void removeOwnFolder(int folder, const QByteArray &name, int own)
     }
 }
 
+// Removes `name` in the folder open at `folder` where it is an empty folder:
+// one that a drive keeps after refusing to make it (fusefat, on a full FAT
+// volume, answers mkdir so).
+void removeEmptyFolderLeft(int folder, const QByteArray &name)
+{
+    const Descriptor left(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (left.isOpen() && listsEmpty(left.get()).value_or(false))
+        removeOwnFolder(folder, name, left.get());
+}
+
+// Removes the folder the save made as `name` in the folder open at `folder`,
+// held open at `held`, where a failure came before it was known to be that
+// folder: only where it shows as made, this user's with no rights for
+// others, and is empty and still under its name. Anything else may be
+// another's, and stays.
+void removeFolderMadeHere(int folder, const QByteArray &name, int held)
+{
+    struct stat info {};
+    if (::fstat(held, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && ownerRightsOnly(info.st_mode))
+        removeOwnFolder(folder, name, held);
+}
+
+// Whether users other than this process's may change names in the folder
+// `folder` describes: it is another's, or its group or others may write it.
+// (An ACL's named entries and its group entry reach no further than the
+// group bits show, which are its mask then.)
+bool othersMayChangeNames(const struct stat &folder)
+{
+    return folder.st_uid != ::geteuid() || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 // Whoever may change names in the target's folder (in a shared one, the
 // file's owner) put another file, or a link, under the name of the file
 // judged to be written in place.
@@ -267,6 +374,31 @@ void removeOwnFolder(int folder, const QByteArray &name, int own)
 {
     failAt(QStringLiteral("cannot write"), shownPath,
            QStringLiteral("the file there was replaced by another as the save began"));
+}
+
+// Fails the save whose open of `name` in the folder open at `folder`, to
+// write the file judged as `judged` (none: no file was there) in place, was
+// refused with `error`, naming why where it can tell.
+[[noreturn]] void failOpening(int folder, const QByteArray &name, const std::optional<struct stat> &judged,
+                              int error, const QString &shownPath)
+{
+    struct stat info {};
+    if (error == ENXIO && ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISFIFO(info.st_mode))
+        failAt(QStringLiteral("cannot write"), shownPath, QStringLiteral("no program is reading from the named pipe"));
+    // A link now stands where the file was (in a shared folder, the system's
+    // guard refuses another user's link with EACCES), or the system's guard
+    // refuses the file judged.
+    if (judged && (error == ELOOP || error == EACCES)) {
+        struct stat now {};
+        if (error == ELOOP || ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
+            || !sameFile(now, *judged))
+            replacedInPlace(shownPath);
+        struct stat folderInfo {};
+        if (::fstat(folder, &folderInfo) == 0)
+            refuseWhereTheSystemGuards(folderInfo, now, shownPath);
+    }
+    failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
 }
 
 // Whether the file open as `info` may be one that an open with O_CREAT made
@@ -440,8 +572,9 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         judged = targetInfo;
     else if (errno != ENOENT)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
-    const bool inPlace =
-        judged && (!S_ISREG(judged->st_mode) || stickyBitForbidsReplacing(folderInfo, *judged));
+    const bool inPlace = judged
+                         && (!S_ISREG(judged->st_mode) || stickyBitForbidsReplacing(folderInfo, *judged)
+                             || (judged->st_nlink > 1 && !othersMayChangeNames(folderInfo)));
     // A replacement goes no further than a plain write: where the system's
     // guard would refuse a plain write's open of the file there, so is the
     // save. An open in place meets the guard itself.
@@ -464,12 +597,21 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         stagingName = kStem + randomLetters(6);
         if (::mkdirat(folder, stagingName.constData(), kPrivateFolderMode) == 0)
             break;
-        // A folder that refuses new entries: one the user may not write, or an immutable one.
-        if (errno == EACCES || errno == EPERM)
-            return std::nullopt;
+        const int error = errno;
         // Only a name already taken is worth another try.
-        if (errno != EEXIST || attempt == 99)
-            failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        if (error == EEXIST && attempt < 99)
+            continue;
+        if (error == EEXIST)
+            failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+        // A drive may keep the entry it refused to make (fusefat, on a full
+        // FAT volume).
+        removeEmptyFolderLeft(folder, stagingName);
+        // A folder that refuses new entries (one the user may not write, an
+        // immutable one) gets its new file made private, then given what a
+        // new file there gets; any other refusal (a GVfs FTP share whose
+        // server makes no folder answers EIO) gets a plain write.
+        *plainCreate = error != EACCES && error != EPERM;
+        return std::nullopt;
     }
     reach(testing::SaveMoment::StagingFolderMade);
 
@@ -477,8 +619,13 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
     // under the new folder's name by now, even a folder of this user's. It is
     // used only where it is exactly the folder made: nobody else may change
     // names in that. Anything else stays as it is, nothing in it or about it
-    // changed, and so does the folder made, wherever it was put.
+    // changed, and so does the folder made, wherever it was put. That is the
+    // one refusal here; any other failure before the target is touched only
+    // means that the drive takes no staging: what the save made goes, and the
+    // target is written in place, as a plain write writes it.
+    bool replacedByAnother = false;
     const auto replaced = [&] {
+        replacedByAnother = true;
         failAt(QStringLiteral("cannot write"), shownPath,
                QStringLiteral("the folder ") + QFile::decodeName(stagingName)
                    + QStringLiteral(" that the save made there was replaced by another"));
@@ -487,93 +634,99 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
     if (!named.isOpen()) {
         if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR)
             replaced();
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        *plainCreate = true;
+        return std::nullopt;
     }
-    Descriptor staging = openForListing(named.get());
-    // The folder's mode as found, where the owner's rights had to be given
-    // back to it: it gets that mode again if it is not the folder made.
-    std::optional<mode_t> foundMode;
-    if (!staging.isOpen()) {
-        int error = errno;
-        if (!ownedAsOwnFiles(folder, named.get(), shownPath))
-            replaced();
-        // A umask that takes the owner's right to read makes a folder its
-        // owner may not list. That right is given back through the folder
-        // held open, whatever stands under its name by now, where it shows
-        // no rights beyond its owner's, as made (not where it shows them
-        // already: a mount that shows it as another's).
-        struct stat info {};
-        if (error == EACCES && ::fstat(named.get(), &info) == 0 && ownerRightsOnly(info.st_mode)
-            && (info.st_mode & kPrivateFolderMode) != kPrivateFolderMode
-            && addOwnerRights(named.get(), kPrivateFolderMode)) {
-            foundMode = info.st_mode & 07777;
-            staging = openForListing(named.get());
-            error = errno;
-        }
-        if (!staging.isOpen()) {
-            if (foundMode)
-                (void)setMode(named.get(), *foundMode);
-            // A folder of this user's that they may not list: a mount that
-            // shows it as another's, or one whose rights cannot be given
-            // back (no /proc, say). Nothing can be staged there.
-            if (error != EACCES && error != EPERM)
-                failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
-            removeOwnFolder(folder, stagingName, named.get());
-            *plainCreate = true;
-            return std::nullopt;
-        }
-    }
-    if (!isFolderJustMade(folder, staging.get(), shownPath)) {
-        if (foundMode)
-            (void)setMode(named.get(), *foundMode);
-        replaced();
-    }
-
-    SaveFile file(std::move(target), Descriptor());
-    file.m_stagingFolderName = stagingName;
-    file.m_stagingFolder = std::move(staging); // from here on removed as the object goes
-    const int privateFolder = file.m_stagingFolder.get();
+    std::optional<SaveFile> file;
     // The target is written as a plain write writes it: the staging folder
     // and file go, the target's folder and name return to `target`.
     const auto writeInPlace = [&] {
         *plainCreate = true;
-        file.discardStaging();
-        target = SaveTarget{std::move(file.m_folder), std::move(file.m_targetName)};
+        if (file) {
+            file->discardStaging();
+            target = SaveTarget{std::move(file->m_folder), std::move(file->m_targetName)};
+        } else {
+            removeFolderMadeHere(folder, stagingName, named.get());
+        }
         return std::nullopt;
     };
-    // A umask without the owner's rights would leave a folder in which
-    // nothing can be made.
-    if (addOwnerRights(privateFolder, kPrivateFolderMode)) {
-        file.makeStagingFile(kPrivateMode, shownPath);
-        if (addOwnerRights(file.m_file.get(), kPrivateMode)) {
-            // Where it shows already what the saved file must (a filesystem
-            // that shows every file alike), nothing is to change once it is
-            // complete. Where modes are kept, a private file never shows a
-            // target's wider rights, so it stays private until then.
-            if (file.showsWhatTheSavedFileMust(bool(judged), shownPath)) {
-                reach(testing::SaveMoment::StagingFileMade);
-                return file;
+    try {
+        Descriptor staging = openForListing(named.get());
+        // The folder's mode as found, where the owner's rights had to be given
+        // back to it: it gets that mode again if it is not the folder made.
+        std::optional<mode_t> foundMode;
+        if (!staging.isOpen()) {
+            int error = errno;
+            if (!ownedAsOwnFiles(folder, named.get(), shownPath))
+                replaced();
+            // A umask that takes the owner's right to read makes a folder its
+            // owner may not list. That right is given back through the folder
+            // held open, whatever stands under its name by now, where it shows
+            // no rights beyond its owner's, as made (not where it shows them
+            // already: a mount that shows it as another's).
+            struct stat info {};
+            if (error == EACCES && ::fstat(named.get(), &info) == 0 && ownerRightsOnly(info.st_mode)
+                && (info.st_mode & kPrivateFolderMode) != kPrivateFolderMode
+                && addOwnerRights(named.get(), kPrivateFolderMode)) {
+                foundMode = info.st_mode & 07777;
+                staging = openForListing(named.get());
+                error = errno;
             }
-            const ModeKeeping keeping = modeKeeping(file.m_file.get(), shownPath);
-            // A drive that refuses every change gets the mode at the file's
-            // making, as a plain create gives it; the private folder keeps
-            // the file private meanwhile. One that shows other modes than it
-            // keeps would write a mode set there through to the file
-            // underneath as shown, wider than the one replaced: the file
-            // keeps its private mode.
-            if (keeping == ModeKeeping::Refused)
-                file.makeStagingFileAgain(judged ? mode_t(judged->st_mode & 0777) : kNewFileMode, shownPath);
-            if (keeping != ModeKeeping::Kept && !file.ownedAsTheSavedFileMust(judged))
-                return writeInPlace();
-            file.m_setNothing = keeping == ModeKeeping::ShownOtherwise;
+            if (!staging.isOpen()) {
+                if (foundMode)
+                    (void)setMode(named.get(), *foundMode);
+                // A folder of this user's that they may not list: a mount that
+                // shows it as another's, or one whose rights cannot be given
+                // back (no /proc, say). Nothing can be staged there.
+                removeOwnFolder(folder, stagingName, named.get());
+                *plainCreate = true;
+                return std::nullopt;
+            }
+        }
+        if (!isFolderJustMade(folder, staging.get(), shownPath)) {
+            if (foundMode)
+                (void)setMode(named.get(), *foundMode);
+            replaced();
+        }
+
+        file.emplace(SaveFile(std::move(target), Descriptor()));
+        file->m_judged = judged;
+        file->m_stagingFolderName = stagingName;
+        file->m_stagingFolder = std::move(staging); // from here on removed as the object goes
+        const int privateFolder = file->m_stagingFolder.get();
+        // A umask without the owner's rights would leave a folder in which
+        // nothing can be made.
+        if (!addOwnerRights(privateFolder, kPrivateFolderMode))
+            return writeInPlace();
+        file->makeStagingFile(kPrivateMode, shownPath);
+        if (!addOwnerRights(file->m_file.get(), kPrivateMode))
+            return writeInPlace();
+        // Where it shows already what the saved file must (a filesystem that
+        // shows every file alike), nothing is to change once it is complete.
+        // Where modes are kept, a private file never shows a target's wider
+        // rights, so it stays private until then.
+        if (file->showsWhatTheSavedFileMust(bool(judged), shownPath)) {
             reach(testing::SaveMoment::StagingFileMade);
             return file;
         }
+        const ModeKeeping keeping = modeKeeping(file->m_file.get(), shownPath);
+        // A drive that refuses every change gets the mode at the file's
+        // making, as a plain create gives it; the private folder keeps the
+        // file private meanwhile. One that shows other modes than it keeps
+        // would write a mode set there through to the file underneath as
+        // shown, wider than the one replaced: the file keeps its private mode.
+        if (keeping == ModeKeeping::Refused)
+            file->makeStagingFileAgain(judged ? mode_t(judged->st_mode & 0777) : kNewFileMode, shownPath);
+        if (keeping != ModeKeeping::Kept && !file->ownedAsTheSavedFileMust(judged))
+            return writeInPlace();
+        file->m_setNothing = keeping == ModeKeeping::ShownOtherwise;
+        reach(testing::SaveMoment::StagingFileMade);
+        return file;
+    } catch (const FileError &) {
+        if (replacedByAnother)
+            throw;
+        return writeInPlace();
     }
-    const int error = errno; // of the call that failed: nothing came between
-    if (!isRefusal(error))
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
-    return writeInPlace();
 }
 
 bool SaveFile::ownedAsTheSavedFileMust(const std::optional<struct stat> &judged) const
@@ -629,32 +782,24 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
         // wait; it is opened as any program opens it, once the lease is broken.
         if (!file.isOpen() && errno == EWOULDBLOCK)
             file = Descriptor(::openat(folder, name, kFlags, kNewFileMode));
+        // A drive that opens a file for writing only to empty it (gvfsd-fuse)
+        // gets it opened as a plain write opens it, with O_TRUNC, once every
+        // byte to write is ready.
+        if (!file.isOpen() && errno == EOPNOTSUPP && S_ISREG(judged->st_mode)) {
+            SaveFile saved(std::move(target), Descriptor());
+            saved.m_judged = judged;
+            saved.m_asPlainWrite = plainCreate;
+            saved.m_emptyFirst = true;
+            return saved;
+        }
     } else {
         // Where a staging file could not be given its mode, neither could
         // this one: it is made as a plain create makes it.
         file = Descriptor(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                                    plainCreate ? kNewFileMode : kPrivateMode));
     }
-    if (!file.isOpen()) {
-        const int error = errno;
-        struct stat info {};
-        if (error == ENXIO && ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISFIFO(info.st_mode))
-            failAt(QStringLiteral("cannot write"), shownPath,
-                   QStringLiteral("no program is reading from the named pipe"));
-        // A link now stands where the file was (in a shared folder, the
-        // system's guard refuses another user's link with EACCES), or the
-        // system's guard refuses the file judged.
-        if (judged && (error == ELOOP || error == EACCES)) {
-            struct stat now {};
-            if (error == ELOOP || ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) != 0
-                || !sameFile(now, *judged))
-                replacedInPlace(shownPath);
-            struct stat folderInfo {};
-            if (::fstat(folder, &folderInfo) == 0)
-                refuseWhereTheSystemGuards(folderInfo, now, shownPath);
-        }
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
-    }
+    if (!file.isOpen())
+        failOpening(folder, target.name, judged, errno, shownPath);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
@@ -671,6 +816,7 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     SaveFile saved(std::move(target), std::move(file));
+    saved.m_judged = judged;
     saved.m_created = !judged && !plainCreate;
     saved.m_asPlainWrite = plainCreate;
     saved.m_emptyFirst = judged && S_ISREG(info.st_mode);
@@ -682,7 +828,9 @@ void SaveFile::emptyOnce(const QString &shownPath)
     if (!m_emptyFirst)
         return;
     m_emptyFirst = false;
-    if (::ftruncate(m_file.get(), 0) != 0) {
+    if (!m_file.isOpen()) {
+        openEmptied(shownPath);
+    } else if (::ftruncate(m_file.get(), 0) != 0) {
         const int error = errno;
         if (!isRefusal(error))
             failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
@@ -700,18 +848,24 @@ void SaveFile::emptyOnce(const QString &shownPath)
 void SaveFile::openEmptied(const QString &shownPath)
 {
     // A drive that refuses to truncate an open file (an SFTP server that
-    // refuses attribute changes refuses it as one, behind sshfs) empties it on
-    // an open, as a plain write's open empties it: the file is opened so, by
+    // refuses attribute changes refuses it as one, behind sshfs), or to open
+    // one for writing without emptying it (gvfsd-fuse), empties it on an
+    // open, as a plain write's open empties it: the file is opened so, by
     // its name, once every byte to write is ready. Whatever stands under the
     // name then is emptied, as a plain write would empty it; it is written
-    // only where it is the file held, or one this open made.
+    // only where it is the file held (or judged, where none is held), or one
+    // this open made.
     struct stat held {};
-    if (::fstat(m_file.get(), &held) != 0)
+    if (!m_file.isOpen())
+        held = m_judged.value();
+    else if (::fstat(m_file.get(), &held) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     Descriptor emptied(::openat(m_folder.get(), m_targetName.constData(),
                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+    if (!emptied.isOpen())
+        failOpening(m_folder.get(), m_targetName, held, errno, shownPath);
     struct stat info {};
-    if (!emptied.isOpen() || ::fstat(emptied.get(), &info) != 0)
+    if (::fstat(emptied.get(), &info) != 0)
         failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
     if (!sameFile(info, held) && !mayBeMadeByThisOpen(info))
         replacedInPlace(shownPath);
@@ -736,8 +890,16 @@ void SaveFile::cutToWhatWasWritten(const QString &shownPath)
                               "written"));
 }
 
-void SaveFile::write(const char *data, qint64 size, const QString &shownPath)
+void SaveFile::write(const QByteArray &bytes, const QString &shownPath)
 {
+    // Kept (shared, not copied) for a staged save whose file cannot take the
+    // target's place: the bytes then go into the target itself.
+    if (m_content.isEmpty())
+        m_content = bytes;
+    else
+        m_content += bytes;
+    const char *data = bytes.constData();
+    qint64 size = bytes.size();
     if (size > 0)
         emptyOnce(shownPath);
     while (size > 0) {
@@ -810,8 +972,18 @@ void SaveFile::complete(const QString &shownPath)
     // exactly when it does. What becomes of it afterwards (a program that
     // moves every new file away, another save of the same file) is no
     // business of this one.
-    if (::renameat(m_stagingFolder.get(), kStagingName, m_folder.get(), m_targetName.constData()) != 0)
-        failAt(QStringLiteral("cannot replace"), shownPath, systemReason(errno));
+    if (::renameat(m_stagingFolder.get(), kStagingName, m_folder.get(), m_targetName.constData()) != 0) {
+        // The target is as it was: the drive refuses this replacement (an
+        // SFTP server, another user's file in a folder of theirs with the
+        // sticky bit). What the save made goes, and the bytes are written
+        // into the target itself, as a plain write writes them.
+        discardStaging();
+        reach(testing::SaveMoment::InPlaceJudged);
+        SaveFile file = inPlace(SaveTarget{std::move(m_folder), std::move(m_targetName)}, m_judged, true, shownPath);
+        file.write(m_content, shownPath);
+        file.complete(shownPath);
+        return;
+    }
     m_placed = true;
     removeStagingFolder();
 }

@@ -126,14 +126,24 @@ public:
     //   On the last two the target is written in place instead where the
     //   staging file cannot be given the replaced file's owner and group; so
     //   is it where this user may not list the folder made (a umask's lack of
-    //   the owner's rights is made good first). A new file written in place
-    //   for these reasons is made as a plain create makes it.
+    //   the owner's rights is made good first). So is it, too, wherever the
+    //   drive refuses a step of staging before the target is touched: the
+    //   folder (for any reason but a name already taken; an entry a drive
+    //   keeps after refusing it goes), a file made in it, or the replacement
+    //   on complete(). What the save made goes first. A new file written in
+    //   place for these reasons is made as a plain create makes it. Files
+    //   the save makes only to learn what a new file shows are made in its
+    //   private folder where they can be, and never stay.
     // - In place, the target itself (created when it is not there yet),
     //   where it is there but no regular file (a device, a pipe), which a
-    //   replacement would turn into a plain file; where the folder's sticky
-    //   bit forbids this user to replace it (another user's file in a shared
-    //   folder such as /tmp); where the folder refuses new entries (one the
-    //   user may not write, or an immutable one); and as above. A file that is
+    //   replacement would turn into a plain file; where it has more than one
+    //   name and nobody else may change names in its folder, so that every
+    //   name shows what was saved (in a folder others may write, one of them
+    //   may have linked the name to a file of this user's); where the
+    //   folder's sticky bit forbids this user to replace it (another user's
+    //   file in a shared folder such as /tmp); where the folder refuses new
+    //   entries (one the user may not write, or an immutable one); and as
+    //   above. A file that is
     //   there is opened as a plain write opens it (one that may create, with
     //   the mode of a plain create), so the system's guard against files
     //   planted in shared folders applies, and only if it still is the file
@@ -143,7 +153,9 @@ public:
     //   An existing file is emptied only as the first byte is written (or on
     //   complete() where none is), so a failure before leaves it as it was.
     //   Where the filesystem refuses to truncate an open file, it is opened
-    //   again as a plain write opens it, with O_TRUNC. A file that is not
+    //   again as a plain write opens it, with O_TRUNC; where it refuses to
+    //   open it for writing at all without emptying it (gvfsd-fuse), it is
+    //   opened so only then. A file that is not
     //   empty then gets nothing written, and the save fails; one that turns
     //   out longer than what was written (a drive that answered the
     //   truncation without making it) is cut to it on complete(), or the save
@@ -162,17 +174,20 @@ public:
     // Whether the file replaces the target on complete(), rather than being the target itself.
     bool isStaged() const { return m_stagingFolder.isOpen(); }
 
-    // Writes all of `size` bytes. A save hands its whole content in one call,
-    // so a file written in place is emptied with every byte ready. Throws
-    // FileError naming `shownPath`.
-    void write(const char *data, qint64 size, const QString &shownPath);
+    // Writes all of `bytes`. A save hands its whole content in one call, so a
+    // file written in place is emptied with every byte ready. The bytes are
+    // kept (shared, not copied) until complete(). Throws FileError naming
+    // `shownPath`.
+    void write(const QByteArray &bytes, const QString &shownPath);
 
     // A staging file takes the target's attributes (those of a new file where
     // there is no target yet), is synced to the disk and closed, and then
-    // replaces the target; its folder goes. A file written in place is
-    // closed, a new one given the attributes of a new file. Throws FileError
-    // naming `shownPath`; once the staging file has replaced the target,
-    // nothing fails any more.
+    // replaces the target; its folder goes. Where the drive refuses that
+    // replacement, the target, left as it was, is written in place instead,
+    // as a plain write writes it. A file written in place is closed, a new
+    // one given the attributes of a new file. Throws FileError naming
+    // `shownPath`; once the staging file has replaced the target, nothing
+    // fails any more.
     void complete(const QString &shownPath);
 
 private:
@@ -194,7 +209,7 @@ private:
     void removeStagingFolder();
     void discardStaging();
 
-    Descriptor m_file;
+    Descriptor m_file; // not open for a file written in place that is opened only as it is emptied
     // The target's folder and the target's name there.
     Descriptor m_folder;
     QByteArray m_targetName;
@@ -208,6 +223,8 @@ private:
     bool m_emptyFirst = false; // a regular file written in place, not yet emptied
     bool m_emptied = false;    // a regular file written in place, emptied
     qint64 m_written = 0;
+    QByteArray m_content; // everything written
+    std::optional<struct stat> m_judged; // the target as judged when the save began; none: no file there
     bool m_placed = false;     // the staging file took the target's place
 };
 

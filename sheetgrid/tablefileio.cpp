@@ -52,7 +52,7 @@ QByteArray readWholeFile(const QString &path, std::int64_t maxBytes)
 void writeAtomically(const QString &path, const QByteArray &bytes)
 {
     SaveFile file = SaveFile::open(writableTarget(path), path);
-    file.write(bytes.constData(), bytes.size(), path);
+    file.write(bytes, path);
     file.complete(path);
 }
 
@@ -75,7 +75,7 @@ void writeThroughTemporary(const QString &path, const std::function<QByteArray(c
     const PrivateFolder scratch(path);
     const Descriptor written = scratch.newFile(path);
     const QByteArray bytes = write(descriptorPath(written.get()));
-    file.write(bytes.constData(), bytes.size(), path);
+    file.write(bytes, path);
     file.complete(path);
 }
 

@@ -302,6 +302,16 @@ QByteArray aclBytes(const QString &path)
     return size < 0 ? QByteArray() : value.left(size);
 }
 
+// Makes `folder` a folder of kOtherUserId's that everybody may write, with
+// the sticky bit, holding that user's file `name` (none where empty) with
+// the attributes `file`.
+bool makeStickyFolderWithFile(const QString &folder, const QString &name, const Attributes &file)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return ::chown(path.constData(), kOtherUserId, kOtherUserId) == 0 && ::chmod(path.constData(), 01777) == 0
+           && (name.isEmpty() || makeFile(QDir(folder).filePath(name), file));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(FaultCase)
@@ -885,6 +895,166 @@ private slots:
                             + describe(replaced)));
     }
 
+    // An SFTP share through sshfs into a folder of another server user that
+    // everybody may write and that has the sticky bit (as /tmp on the
+    // server), holding that user's file (0666), saved by root with the
+    // system's guard against files planted in shared folders on
+    // (fs.protected_regular=1, as systemd sets it). The server refuses to
+    // replace the other user's file there: the save writes it in place, as
+    // a plain write does, keeping its owner and mode, with nothing left
+    // beside it.
+    void stickyFolderOnSftpShare_data() { addFormatRows(); }
+    void stickyFolderOnSftpShare()
+    {
+        QFETCH(QString, format);
+        if (::geteuid() != 0)
+            QSKIP("FUSE is mounted here only as root");
+        const SystemSetting guard("protected_regular", "1");
+        if (!guard.why.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("the system's guard cannot be set here: ") + guard.why));
+        const MountFolders folders(false);
+        QVERIFY(folders.made);
+        const QString name = QStringLiteral("data.") + format;
+        const QString underneath = QDir(folders.source.path()).filePath(name);
+        const Attributes theirs{0666, kOtherUserId, kOtherUserId};
+        QVERIFY(makeStickyFolderWithFile(folders.source.path(), name, theirs));
+        const SftpShare share(folders.source.path(), folders.mountPoint.path(), kUnprivilegedId, {});
+        if (!share.why.isEmpty())
+            QSKIP(qPrintable(share.why));
+        const QString file = QDir(folders.mountPoint.path()).filePath(name);
+        const std::optional<Identity> before = identity(underneath);
+        const QStringList temporary = entries(QDir::tempPath());
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QCOMPARE(entries(folders.mountPoint.path()), QStringList{name});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+        QString error;
+        QCOMPARE(readBack(format, underneath, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(sameFile(identity(underneath), before)); // written in place
+        QCOMPARE(describe(attributes(underneath)), describe(theirs));
+    }
+
+    // Such a folder on a drive that makes every new file its server user's,
+    // played by the tests' own FUSE drive (faultfs): there the system's
+    // guard, on the kernels that apply it to a file the open itself made,
+    // refuses the open of a new file as another user's. What the save learns
+    // of a new file, and of its own folder, it learns in that folder, which
+    // has no sticky bit: the file saves, over another user's file or new, and
+    // nothing is left beside it.
+    void fileMadeForServerUserInStickyFolder_data() { addFormatAndExistenceRows("their file there", "new file"); }
+    void fileMadeForServerUserInStickyFolder()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, exists);
+        if (::geteuid() != 0)
+            QSKIP("FUSE is mounted here only as root");
+        const MountFolders folders(false);
+        QVERIFY(folders.made);
+        const QString name = QStringLiteral("data.") + format;
+        const QString underneath = QDir(folders.source.path()).filePath(name);
+        QVERIFY(makeStickyFolderWithFile(folders.source.path(), exists ? name : QString(),
+                                         Attributes{0666, kOtherUserId, kOtherUserId}));
+        const FuseMount drive(QStringLiteral(KURVIX_FAULTFS), QStringLiteral("the tests' own faultfs"),
+                              {QStringLiteral("--made-as=") + celltext::intText(kUnprivilegedId),
+                               QStringLiteral("--sticky-made-refused"), folders.source.path(),
+                               folders.mountPoint.path()},
+                              folders.mountPoint.path());
+        if (!drive.why.isEmpty())
+            QSKIP(qPrintable(drive.why));
+        const QString file = QDir(folders.mountPoint.path()).filePath(name);
+        // The drive's own answer to a plain create there, as the guard's.
+        QVERIFY(!filetest::writeFile(QDir(folders.mountPoint.path()).filePath(QStringLiteral("plain")), "plain\n"));
+        QVERIFY(QFile::remove(QDir(folders.source.path()).filePath(QStringLiteral("plain"))));
+        const QStringList temporary = entries(QDir::tempPath());
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QCOMPARE(entries(folders.source.path()), QStringList{name});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+        QString error;
+        QCOMPARE(readBack(format, underneath, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // Drives that take no staging folder, played by a FUSE drive of the
+    // tests' own (faultfs) over a folder of root's:
+    // - one that refuses every new folder with EIO, as a GVfs FTP share
+    //   does where its server stores files but makes no folder;
+    // - that share as gvfsd-fuse shows it, which also refuses to open a file
+    //   for writing unless the open empties it (EOPNOTSUPP);
+    // - one that refuses new folders as a folder the user may not write does
+    //   (EACCES) and opens files for writing only to empty them.
+    // Every format saves there, as a plain write does: over the file there
+    // (the same file, its mode kept) or as a new file made as a plain create
+    // makes it, with nothing left beside it.
+    void drivesTakingNoStaging_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("mkdirError");
+        QTest::addColumn<bool>("writeOnlyEmptied");
+        QTest::addColumn<bool>("exists");
+        for (const char *format : {"csv", "xlsx", "xls"}) {
+            for (bool exists : {true, false}) {
+                const char *what = exists ? "file there" : "new file";
+                QTest::addRow("%s, folders refused with EIO, %s", format, what)
+                    << QString::fromLatin1(format) << EIO << false << exists;
+                QTest::addRow("%s, GVfs FTP share, %s", format, what)
+                    << QString::fromLatin1(format) << EIO << true << exists;
+            }
+            QTest::addRow("%s, folders refused with EACCES, writes emptying, file there", format)
+                << QString::fromLatin1(format) << EACCES << true << true;
+        }
+    }
+    void drivesTakingNoStaging()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, mkdirError);
+        QFETCH(bool, writeOnlyEmptied);
+        QFETCH(bool, exists);
+        if (::geteuid() != 0)
+            QSKIP("FUSE is mounted here only as root");
+        const MountFolders folders(false);
+        QVERIFY(folders.made);
+        const QString name = QStringLiteral("data.") + format;
+        const QString underneath = QDir(folders.source.path()).filePath(name);
+        const Attributes old{0640, 0, 0};
+        if (exists)
+            QVERIFY(makeFile(underneath, old));
+        QStringList arguments{QStringLiteral("--mkdir-error=") + celltext::intText(mkdirError)};
+        if (writeOnlyEmptied)
+            arguments << QStringLiteral("--write-only-emptied");
+        const FuseMount drive(QStringLiteral(KURVIX_FAULTFS), QStringLiteral("the tests' own faultfs"),
+                              arguments + QStringList{folders.source.path(), folders.mountPoint.path()},
+                              folders.mountPoint.path());
+        if (!drive.why.isEmpty())
+            QSKIP(qPrintable(drive.why));
+        const QString file = QDir(folders.mountPoint.path()).filePath(name);
+        if (writeOnlyEmptied && exists) {
+            QFile plain(file);
+            QVERIFY(!plain.open(QIODevice::WriteOnly | QIODevice::Append));
+        }
+        const std::optional<Identity> before = identity(underneath);
+        const QStringList temporary = entries(QDir::tempPath());
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QCOMPARE(entries(folders.mountPoint.path()), QStringList{name});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+        QString error;
+        QCOMPARE(readBack(format, underneath, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        if (exists) {
+            QVERIFY(sameFile(identity(underneath), before));
+            QCOMPARE(describe(attributes(underneath)), describe(old));
+        } else {
+            const QString plainCreate = QDir(folders.mountPoint.path()).filePath(QStringLiteral("plain"));
+            QVERIFY(filetest::writeFile(plainCreate, "a plain create\n"));
+            QCOMPARE(describe(attributes(file)), describe(attributes(plainCreate)));
+        }
+    }
+
     // ---- the system's guard against links in shared folders -------------------------------------
 
     // With the system's guard on (fs.protected_symlinks=1, Debian's default),
@@ -994,6 +1164,9 @@ private:
 
         const SaveOutcome outcome = save(kNewRows, format, file);
         const QByteArray bytes = filetest::readFile(file);
+        // The drive keeps the entry of the folder it refused to make, in a
+        // root folder that holds a fixed number of entries.
+        QCOMPARE(entries(drive), (QStringList{QStringLiteral("data.") + format, QStringLiteral("filler")}));
         if (!failure(outcome).isNull()) {
             QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + file
                                            + QStringLiteral(": the drive did not empty the file, so nothing was "

@@ -968,6 +968,66 @@ private slots:
         QCOMPARE(entries(dir.filePath(QStringLiteral("data"))), QStringList{QFileInfo(end).fileName()});
     }
 
+    // A file with two names is written in place, as a plain write writes it,
+    // so that both names show the saved table, and keeps its mode. In a
+    // folder that others may write (its group, everybody, or its owner, who
+    // is another user), one of them may have linked the name to a file of
+    // the saving user's: there the file is replaced, and the other name
+    // keeps the old file.
+    void hardLinkedFile_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("othersFolder");
+        QTest::addColumn<bool>("inPlace");
+        for (const char *format : {"csv", "xlsx", "xls"})
+            QTest::addRow("%s, own folder", format) << QString::fromLatin1(format) << 0755 << false << true;
+        QTest::newRow("csv, own folder its group may write") << QStringLiteral("csv") << 0775 << false << false;
+        QTest::newRow("csv, own folder everybody may write") << QStringLiteral("csv") << 0777 << false << false;
+        QTest::newRow("csv, shared folder with the sticky bit") << QStringLiteral("csv") << 01777 << false << false;
+        QTest::newRow("csv, another user's folder") << QStringLiteral("csv") << 0755 << true << false;
+    }
+    void hardLinkedFile()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, folderMode);
+        QFETCH(bool, othersFolder);
+        QFETCH(bool, inPlace);
+        if (othersFolder && ::geteuid() != 0)
+            QSKIP("a folder of another user is made only as root");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+        const QString folder = dir.filePath(QStringLiteral("data"));
+        const QString name = QStringLiteral("data.") + format;
+        const QString file = QDir(folder).filePath(name);
+        const QString otherName = dir.filePath(QStringLiteral("other.") + format);
+        const Attributes old{0640, ::geteuid(), ::getegid()};
+        QVERIFY(makeFile(file, old));
+        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(otherName).constData()) == 0);
+        const QByteArray folderPath = QFile::encodeName(folder);
+        QVERIFY(!othersFolder || ::chown(folderPath.constData(), kOtherUserId, kOtherUserId) == 0);
+        QVERIFY(::chmod(folderPath.constData(), mode_t(folderMode)) == 0);
+        const std::optional<Identity> before = identity(file);
+        const QStringList temporary = entries(QDir::tempPath());
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QString error;
+        QCOMPARE(readBack(format, file, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(sameFile(identity(file), before), inPlace);
+        QCOMPARE(describe(attributes(file)), describe(old));
+        if (inPlace) {
+            QCOMPARE(readBack(format, otherName, &error), savedText(format));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        } else {
+            QCOMPARE(filetest::readFile(otherName), kOldBytes);
+        }
+        QCOMPARE(entries(folder), QStringList{name});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
     // A target that is no regular file, here a named pipe, is written into
     // rather than replaced by a plain file.
     void pipeIsWrittenInto_data() { addFormatRows(); }
@@ -1429,7 +1489,7 @@ private slots:
             std::optional<tablefile::SaveFile> file;
             file.emplace(tablefile::SaveFile::open(tablefile::writableTarget(target), target));
             QVERIFY(file->isStaged());
-            file->write("new", 3, target);
+            file->write(QByteArray("new"), target);
             const QStringList made = entries(folder).filter(QStringLiteral(".kurvix-"));
             QCOMPARE(made.size(), 1);
             staging = QDir(folder).filePath(made.first());
