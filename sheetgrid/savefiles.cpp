@@ -656,7 +656,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         // back to it: it gets that mode again if it is not the folder made.
         std::optional<mode_t> foundMode;
         if (!staging.isOpen()) {
-            int error = errno;
+            const int error = errno;
             if (!ownedAsOwnFiles(folder, named.get(), shownPath))
                 replaced();
             // A umask that takes the owner's right to read makes a folder its
@@ -670,7 +670,6 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
                 && addOwnerRights(named.get(), kPrivateFolderMode)) {
                 foundMode = info.st_mode & 07777;
                 staging = openForListing(named.get());
-                error = errno;
             }
             if (!staging.isOpen()) {
                 if (foundMode)

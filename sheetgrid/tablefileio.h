@@ -7,12 +7,14 @@
 // save leaves the old file as it was, and the save succeeds exactly when its
 // file took the target's place (see savefiles.h). Where nothing can be made
 // in the folder (a folder the user may not write, or an immutable one), where
-// the folder's sticky bit forbids replacing the target (another user's file in
-// a shared folder such as /tmp), where the target is no regular file (a
-// device, a pipe), or where a drive that cannot change the new file's mode
-// cannot give it the target's owner and group either, a writable target is
-// written in place instead, and a failure while writing may leave it
-// incomplete. A save through symbolic
+// the drive refuses any other step of that before the target is touched,
+// where the folder's sticky bit forbids replacing the target (another user's
+// file in a shared folder such as /tmp), where the target has other names
+// and nobody else may change names in its folder, where the target is no
+// regular file (a device, a pipe), or where a drive that cannot change the
+// new file's mode cannot give it the target's owner and group either, a
+// writable target is written in place instead, and a failure while writing
+// may leave it incomplete. A save through symbolic
 // links writes the file at the end of the chain and keeps the links, but
 // refuses another user's link in a shared folder (see savetarget.h); an
 // existing target the user may not write is refused. Failures name the
