@@ -693,15 +693,7 @@ private slots:
         const QString file = QDir(drive).filePath(name);
         if (exists)
             QVERIFY(filetest::writeFile(file, kOldBytes));
-        const QStringList temporary = entries(QDir::tempPath());
-
-        const SaveOutcome outcome = save(kNewRows, format, file);
-        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
-        QString error;
-        QCOMPARE(readBack(format, file, &error), savedText(format));
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(entries(drive), QStringList{name});
-        QCOMPARE(entries(QDir::tempPath()), temporary);
+        savesAlone(format, file, file);
     }
 
     // SFTP shares through sshfs, the server running as the saving user:
@@ -921,17 +913,10 @@ private slots:
         const SftpShare share(folders.source.path(), folders.mountPoint.path(), kUnprivilegedId, {});
         if (!share.why.isEmpty())
             QSKIP(qPrintable(share.why));
-        const QString file = QDir(folders.mountPoint.path()).filePath(name);
         const std::optional<Identity> before = identity(underneath);
-        const QStringList temporary = entries(QDir::tempPath());
-
-        const SaveOutcome outcome = save(kNewRows, format, file);
-        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
-        QCOMPARE(entries(folders.mountPoint.path()), QStringList{name});
-        QCOMPARE(entries(QDir::tempPath()), temporary);
-        QString error;
-        QCOMPARE(readBack(format, underneath, &error), savedText(format));
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        savesAlone(format, QDir(folders.mountPoint.path()).filePath(name), underneath);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(sameFile(identity(underneath), before)); // written in place
         QCOMPARE(describe(attributes(underneath)), describe(theirs));
     }
@@ -963,19 +948,10 @@ private slots:
                               folders.mountPoint.path());
         if (!drive.why.isEmpty())
             QSKIP(qPrintable(drive.why));
-        const QString file = QDir(folders.mountPoint.path()).filePath(name);
         // The drive's own answer to a plain create there, as the guard's.
         QVERIFY(!filetest::writeFile(QDir(folders.mountPoint.path()).filePath(QStringLiteral("plain")), "plain\n"));
         QVERIFY(QFile::remove(QDir(folders.source.path()).filePath(QStringLiteral("plain"))));
-        const QStringList temporary = entries(QDir::tempPath());
-
-        const SaveOutcome outcome = save(kNewRows, format, file);
-        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
-        QCOMPARE(entries(folders.source.path()), QStringList{name});
-        QCOMPARE(entries(QDir::tempPath()), temporary);
-        QString error;
-        QCOMPARE(readBack(format, underneath, &error), savedText(format));
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        savesAlone(format, QDir(folders.mountPoint.path()).filePath(name), underneath);
     }
 
     // Drives that take no staging folder, played by a FUSE drive of the
@@ -1036,15 +1012,9 @@ private slots:
             QVERIFY(!plain.open(QIODevice::WriteOnly | QIODevice::Append));
         }
         const std::optional<Identity> before = identity(underneath);
-        const QStringList temporary = entries(QDir::tempPath());
-
-        const SaveOutcome outcome = save(kNewRows, format, file);
-        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
-        QCOMPARE(entries(folders.mountPoint.path()), QStringList{name});
-        QCOMPARE(entries(QDir::tempPath()), temporary);
-        QString error;
-        QCOMPARE(readBack(format, underneath, &error), savedText(format));
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        savesAlone(format, file, underneath);
+        if (QTest::currentTestFailed())
+            return;
         if (exists) {
             QVERIFY(sameFile(identity(underneath), before));
             QCOMPARE(describe(attributes(underneath)), describe(old));
@@ -1122,6 +1092,21 @@ private slots:
     }
 
 private:
+    // Saves the small table to `file`: the save succeeds, the file's folder
+    // holds it alone, the temporary folder what it held before, and the file
+    // read at `underneath` (the same file, below its mount) holds the table.
+    void savesAlone(const QString &format, const QString &file, const QString &underneath)
+    {
+        const QStringList temporary = entries(QDir::tempPath());
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+        QCOMPARE(entries(QFileInfo(file).path()), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+        QString error;
+        QCOMPARE(readBack(format, underneath, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
     // Saves a large table over the file at `file` on a mount under a file
     // size limit, and the save fails, leaving the old file and nothing else.
     void saveFailingOnMount(const QString &format, const QString &file)
