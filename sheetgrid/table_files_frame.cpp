@@ -121,13 +121,26 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
     qsizetype colNum = 0;
     for (const QStringList &row : rows)
         colNum = std::max(colNum, row.size());
-    // Refused before anything changes: the table keeps its content.
-    requireTableSize(std::max<std::int64_t>(table.rowCount(), rowNum),
-                     std::max<std::int64_t>(table.columnCount(), colNum));
+    // Refused before anything changes: the table keeps its content. The data
+    // are judged with what the load keeps, the current cell's place and the
+    // selection; the content it replaces and the blank rows and columns the
+    // grid holds for its view give way.
+    requireTableSize(rowNum, colNum);
+    const sheetgrid::RoomNeed need = table._room_need({{.filled = rowNum}, {.filled = colNum}}, false);
+    const std::optional<sheetgrid::TableShape> held = sheetgrid::sectionsToHold(need);
+    if (!held) {
+        const sheetgrid::TableShape least = sheetgrid::leastTable(need);
+        refuseTableSize(least.rows, least.columns);
+    }
 
     // One extent computation and one ContentsChangeSignal for the whole load;
     // open editors are closed before their items go.
     const auto bulk = table.bulk_change();
+    if (held->rows < table.rowCount() || held->columns < table.columnCount()) {
+        // Emptied first: what is given back is then blank, as anywhere else.
+        table.clearContents();
+        table._give_back_to(*held);
+    }
     if (table.columnCount() < colNum) {
         table._set_column_count(int(colNum));
         table.renumber_header_col();
