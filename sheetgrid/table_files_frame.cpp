@@ -177,8 +177,10 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
             }
         }
     }
+    // Inside the bulk change: announced once when it ends, a blank file's
+    // empty table too.
+    table._max_content_pos();
     if (placed && !table.isSortingEnabled()) {
-        table._max_content_pos(); // inside the bulk change: announced once when it ends
         QAbstractItemModel *model = table.model();
         emit model->dataChanged(model->index(0, 0), model->index(int(rowNum) - 1, int(colNum) - 1));
     }

@@ -79,8 +79,8 @@ void renumber(const Headers &headers, QString (*label)(std::int64_t), int first)
     emit model->headerDataChanged(headers.orientation, first, count - 1);
 }
 
-// The steps both title dialogs share.
-void askHeaderTitle(const Headers &headers, int index, const QString &title, QString label)
+// The steps both title dialogs share; true when a title was set.
+bool askHeaderTitle(const Headers &headers, int index, const QString &title, QString label)
 {
     QTableWidget *table = headers.table;
     QTableWidgetItem *header = headers.get(index);
@@ -89,16 +89,19 @@ void askHeaderTitle(const Headers &headers, int index, const QString &title, QSt
         headers.set(index, new CleverTableWidgetItem(shown));
         header = headers.get(index);
         if (header == nullptr)
-            return;
+            return false;
     }
     const QString current = CleverTableWidgetItem::itemText(header);
     label.replace(QStringLiteral("%s"), intText(std::int64_t{index} + 1));
     const std::optional<QString> answer = dialogseam::text(table, dialogseam::TextRequest{title, label, current});
     if (!answer)
-        return;
+        return false;
     // The dialog ran its own event loop: look the item up again rather than trust the old pointer.
-    if (QTableWidgetItem *still = headers.get(index))
-        CleverTableWidgetItem::setItemText(still, *answer);
+    QTableWidgetItem *still = headers.get(index);
+    if (still == nullptr)
+        return false;
+    CleverTableWidgetItem::setItemText(still, *answer);
+    return true;
 }
 
 } // namespace
@@ -144,7 +147,10 @@ void CleverTableWidget::change_horizontal_header(int index)
     if (index < 0 || index >= columnCount())
         return;
     sheetgrid::runCommand(*this, "column title", [this, index] {
-        askHeaderTitle(Headers{this, Qt::Horizontal}, index, tr("设置列标题"), tr("请输入第%s列标题"));
+        // Announced as a change of the table: whoever lists the column titles
+        // (the main window's X and Y choosers) shows the new one at once.
+        if (askHeaderTitle(Headers{this, Qt::Horizontal}, index, tr("设置列标题"), tr("请输入第%s列标题")))
+            _max_content_pos();
     });
 }
 
