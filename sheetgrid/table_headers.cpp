@@ -40,6 +40,12 @@ struct Headers
 
     int count() const { return orientation == Qt::Horizontal ? table->columnCount() : table->rowCount(); }
 
+    QTableWidgetItem *take(int index) const
+    {
+        return orientation == Qt::Horizontal ? table->takeHorizontalHeaderItem(index)
+                                             : table->takeVerticalHeaderItem(index);
+    }
+
     void set(int index, QTableWidgetItem *item) const
     {
         if (orientation == Qt::Horizontal)
@@ -62,18 +68,24 @@ void renumber(const Headers &headers, QString (*label)(std::int64_t), int first)
     // otherwise redo its work for each of the thousands of rows a file adds.
     QSignalBlocker quiet(model);
     for (int index = first; index < count; ++index) {
-        QTableWidgetItem *header = headers.get(index);
+        const QTableWidgetItem *header = headers.get(index);
+        const QString text = label(std::int64_t{index} + 1);
         if (header == nullptr) {
             // Made with its label: Qt looks a header item up by a linear search
             // whenever its text changes, so labelling it afterwards would take
             // quadratic time over the rows a long file adds.
-            headers.set(index, new CleverTableWidgetItem(label(std::int64_t{index} + 1)));
+            headers.set(index, new CleverTableWidgetItem(text));
             continue;
         }
-        // A label already right is left alone: the same search, for nothing.
-        const QString text = label(std::int64_t{index} + 1);
-        if (CleverTableWidgetItem::itemText(header) != text)
-            CleverTableWidgetItem::setItemText(header, text);
+        // A label already right is left alone.
+        if (CleverTableWidgetItem::itemText(header) == text)
+            continue;
+        // The same search would follow a new text on every row below a
+        // whole-row insert or delete. The item is labelled while taken out,
+        // where no table looks for it, and put back in its place.
+        QTableWidgetItem *taken = headers.take(index);
+        CleverTableWidgetItem::setItemText(taken, text);
+        headers.set(index, taken);
     }
     quiet.unblock();
     emit model->headerDataChanged(headers.orientation, first, count - 1);
