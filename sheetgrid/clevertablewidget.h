@@ -270,12 +270,13 @@ public:
     // A command that may grow the table is judged by what it keeps, never by
     // the blank rows and columns the self-growing grid holds for its view
     // (tableroom.h). `wanted` says what the command fills and adds; the
-    // table's counts and what it keeps are filled in here: the content (where
-    // `contentKept`; a load replaces it), the current cell's row and column
-    // and the one beyond each, and the selection, less the columns (rows) of
-    // a range across all of them (whole rows selected to insert before). A
-    // table that does not grow by itself keeps everything.
-    sheetgrid::RoomNeed _room_need(sheetgrid::RoomNeed wanted, bool contentKept = true);
+    // table's counts and what it keeps are filled in here: the content, the
+    // current cell's row and column and the one beyond each, and the
+    // selection, less the columns (rows) of a range across all of them (whole
+    // rows selected to insert before). Without `tableKept` (a load, which
+    // empties the table and so its selection and current cell) nothing is
+    // kept. A table that does not grow by itself keeps everything.
+    sheetgrid::RoomNeed _room_need(sheetgrid::RoomNeed wanted, bool tableKept = true);
     // The rows and columns to hold before a command that keeps the content;
     // no value, after the warning of _may_grow_to, where the limits refuse.
     std::optional<sheetgrid::TableShape> _room_for(const sheetgrid::RoomNeed &wanted);

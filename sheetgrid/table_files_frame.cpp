@@ -122,9 +122,9 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
     for (const QStringList &row : rows)
         colNum = std::max(colNum, row.size());
     // Refused before anything changes: the table keeps its content. The data
-    // are judged with what the load keeps, the current cell's place and the
-    // selection; the content it replaces and the blank rows and columns the
-    // grid holds for its view give way.
+    // are judged alone: the load empties the table, and its selection and
+    // current cell with it, and the blank rows and columns the grid holds for
+    // its view give way.
     requireTableSize(rowNum, colNum);
     const sheetgrid::RoomNeed need = table._room_need({{.filled = rowNum}, {.filled = colNum}}, false);
     const std::optional<sheetgrid::TableShape> held = sheetgrid::sectionsToHold(need);

@@ -24,7 +24,7 @@ bool CleverTableWidget::_may_grow_to(std::int64_t rows, std::int64_t columns)
     return false;
 }
 
-sheetgrid::RoomNeed CleverTableWidget::_room_need(sheetgrid::RoomNeed wanted, bool contentKept)
+sheetgrid::RoomNeed CleverTableWidget::_room_need(sheetgrid::RoomNeed wanted, bool tableKept)
 {
     sheetgrid::SectionNeed &rows = wanted.rows;
     sheetgrid::SectionNeed &columns = wanted.columns;
@@ -37,12 +37,12 @@ sheetgrid::RoomNeed CleverTableWidget::_room_need(sheetgrid::RoomNeed wanted, bo
     }
     rows.kept = 0;
     columns.kept = 0;
-    if (contentKept) {
-        if (!m_extent_known)
-            find_extent();
-        rows.kept = std::int64_t{max_content_row} + 1;
-        columns.kept = std::int64_t{max_content_col} + 1;
-    }
+    if (!tableKept)
+        return wanted;
+    if (!m_extent_known)
+        find_extent();
+    rows.kept = std::int64_t{max_content_row} + 1;
+    columns.kept = std::int64_t{max_content_col} + 1;
     // The grid's own rule: one row below the current cell and one column right of it.
     const QModelIndex current = currentIndex();
     if (current.isValid()) {
