@@ -534,7 +534,8 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[1] == QStringLiteral("--rights"))
         return rightsScenario(args[2]);
     if (args.size() > 1) {
-        std::fprintf(stderr, "usage: %s [--make DIR | --load FILE [WIDTH HEIGHT] | --rowline FILE | --edges FILE | --emptied LONG SHORT | --cleared LONG"
+        std::fprintf(stderr, "usage: %s [--make DIR | --load FILE [WIDTH HEIGHT] | --rowline FILE | --edges FILE"
+                     " | --emptied LONG SHORT | --cleared LONG"
                      " | --downs FILE | --typing FILE | --lastrow FILE | --rights FILE]\n",
                      argv[0]);
         return 2;

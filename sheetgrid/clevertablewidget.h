@@ -24,7 +24,8 @@
 //   table_empty_fill.cpp    empty cell items for the item-less cells of the selection
 //   table_delete_insert.cpp deleting and inserting cells, rows and columns (chooser: deleteinsertdialog.h)
 //   table_transpose.cpp     transposition
-//   table_growth_limits.cpp the refusal of commands that would outgrow the table limits
+//   table_growth_limits.cpp the refusal of commands that would outgrow the table limits, judged
+//                           by what they keep (room arithmetic: tableroom.h)
 //   table_files_frame.cpp   the load and save procedure shared by all file formats
 //   table_files_chooser.cpp the sheet chooser of the workbook loaders
 //   table_files_csv.cpp     CSV files (codec: csvcodec.cpp)

@@ -101,7 +101,8 @@ private slots:
                 const RoomNeed need{rows, columns};
                 const std::optional<TableShape> held = sheetgrid::sectionsToHold(need, limits);
                 if (held != searched(need, limits))
-                    QFAIL(qPrintable(QStringLiteral("rows ") + text(rows) + QStringLiteral(", columns ") + text(columns)));
+                    QFAIL(qPrintable(QStringLiteral("rows ") + text(rows) + QStringLiteral(", columns ")
+                                     + text(columns)));
                 // Refused only where the least table is beyond the limits.
                 const TableShape least = sheetgrid::leastTable(need);
                 QCOMPARE(held.has_value(), limits.fit(least.rows, least.columns));
