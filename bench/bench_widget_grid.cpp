@@ -9,11 +9,14 @@
 //                                    DIR/a1048576.xlsx (one cell, A1048576),
 //                                    DIR/rows100k.csv, DIR/rows50k.csv and
 //                                    DIR/rows16.csv (so many x 4 with the header),
-//                                    DIR/rows1048576.csv and DIR/rows1000.csv (so
-//                                    many x 2 with the header)
-//   bench_widget_grid --load FILE    click a cell, load FILE through the load
-//                                    button; prints the time in the load and the
-//                                    time until the window answers again
+//                                    DIR/rows1048576.csv, DIR/rows600k.csv,
+//                                    DIR/rows300k2.csv, DIR/rows30k2.csv and
+//                                    DIR/rows1000.csv (so many x 2 with the header)
+//   bench_widget_grid --load FILE [WIDTH HEIGHT]
+//                                    click a cell, load FILE through the load
+//                                    button, the window at its start size or at
+//                                    WIDTH x HEIGHT; prints the time in the load
+//                                    and the time until the window answers again
 //   bench_widget_grid --edges FILE   load FILE, then scroll to the bottom, the
 //                                    top, the right edge and back; prints each step
 //   bench_widget_grid --emptied LONG SHORT
@@ -38,15 +41,21 @@
 //                                    prints the same, and the last Backspace alone
 //   bench_widget_grid --rights FILE  load FILE, click A1, Escape, then 50 Rights,
 //                                    each with its repaint; prints the same
+//   bench_widget_grid --rowline FILE load FILE, click the header of row 2, insert
+//                                    one whole row there, select it again and
+//                                    delete it; prints the time of each command
+//                                    with its repaint
 //   bench_widget_grid                all these files made in a temporary folder:
-//                                    --load of the first, --edges of the next two,
+//                                    --load of the first, and of 600,000 x 2 at
+//                                    800 x 600 and 1900 x 1040, --edges of the next two,
 //                                    --emptied of 100k and 16 rows, --cleared of 50k,
 //                                    --downs, --typing and --lastrow of 1,048,576
 //                                    and of 1,000 rows, --rights of 16,384 and of
 //                                    1,000 columns (DIR/cols16384.csv and
 //                                    DIR/cols1000.csv: a header line and one row)
 //                                    and of 1,048,576 and 1,000 rows, where the
-//                                    grid adds columns
+//                                    grid adds columns, --rowline of 30,000 and of
+//                                    300,000 rows
 //
 // "Answers" means: a 10 ms timer is served on time (no gap over 50 ms) for
 // 0.5 s on end; the figure is when that stretch began. The emptied and
@@ -65,6 +74,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHeaderView>
 #include <QLoggingCategory>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -111,6 +121,9 @@ bool makeFiles(const QString &dir)
         || !writeBytes(dir + QStringLiteral("/rows50k.csv"), numberCsv(49999, 4))
         || !writeBytes(dir + QStringLiteral("/rows16.csv"), numberCsv(15, 4))
         || !writeBytes(dir + QStringLiteral("/rows1048576.csv"), numberCsv(1048575, 2))
+        || !writeBytes(dir + QStringLiteral("/rows600k.csv"), numberCsv(599999, 2))
+        || !writeBytes(dir + QStringLiteral("/rows300k2.csv"), numberCsv(299999, 2))
+        || !writeBytes(dir + QStringLiteral("/rows30k2.csv"), numberCsv(29999, 2))
         || !writeBytes(dir + QStringLiteral("/rows1000.csv"), numberCsv(999, 2))
         || !writeBytes(dir + QStringLiteral("/cols16384.csv"), numberCsv(1, 16384))
         || !writeBytes(dir + QStringLiteral("/cols1000.csv"), numberCsv(1, 1000)))
@@ -184,8 +197,11 @@ struct Window
     Widget widget;
     CleverTableWidget *table() const { return widget.ui->inputTable; }
 
-    Window()
+    // The window at its start size, or at `size`.
+    explicit Window(const QSize &size = QSize())
     {
+        if (size.isValid())
+            widget.resize(size);
         widget.show();
         widget.activateWindow();
         if (!QTest::qWaitForWindowActive(&widget))
@@ -400,9 +416,9 @@ int rightsScenario(const QString &path)
     return g_boxes == 0 ? 0 : 1;
 }
 
-int loadScenario(const QString &path)
+int loadScenario(const QString &path, const QSize &size = QSize())
 {
-    Window window;
+    Window window(size);
     window.clickCell(1, 2);
     settle();
     QElapsedTimer clock;
@@ -410,9 +426,39 @@ int loadScenario(const QString &path)
     window.load(path);
     const qint64 loaded = clock.nsecsElapsed();
     const qint64 answering = answeringSince(clock, 600000);
-    say("load of " + path.toStdString() + ": " + shape(*window.table()));
+    say("load of " + path.toStdString() + " in a window of " + count(window.widget.width()) + " x "
+        + count(window.widget.height()) + ": " + shape(*window.table()));
     say("  in the load button's slot: " + seconds(loaded));
     say("  until the window answers:  " + seconds(answering));
+    return g_boxes == 0 ? 0 : 1;
+}
+
+// One whole row inserted at row 2 and deleted again, each the command alone
+// with its repaint, as the row header's menu runs it.
+int rowLineScenario(const QString &path)
+{
+    Window window;
+    window.load(path);
+    settle();
+    QHeaderView *rows = window.table()->verticalHeader();
+    const auto selectRow2 = [&] {
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(rows->width() / 2, rows->sectionViewportPosition(1) + rows->sectionSize(1) / 2));
+        settle();
+    };
+    say("a whole row at row 2 of " + path.toStdString() + ": " + shape(*window.table()));
+    const auto timed = [&](const char *what, const std::function<void()> &command) {
+        QElapsedTimer clock;
+        clock.start();
+        command();
+        window.widget.repaint();
+        const qint64 done = clock.nsecsElapsed();
+        say(std::string("  ") + what + ", with its repaint: " + seconds(done) + " (" + shape(*window.table()) + ")");
+    };
+    selectRow2();
+    timed("inserted", [&] { window.table()->insert_whole_base_on_selection(QStringLiteral("R"))(); });
+    selectRow2();
+    timed("deleted", [&] { window.table()->delete_selection(); });
     return g_boxes == 0 ? 0 : 1;
 }
 
@@ -469,6 +515,10 @@ int main(int argc, char **argv)
         return makeFiles(args[2]) ? 0 : 1;
     if (args.size() == 3 && args[1] == QStringLiteral("--load"))
         return loadScenario(args[2]);
+    if (args.size() == 5 && args[1] == QStringLiteral("--load"))
+        return loadScenario(args[2], QSize(args[3].toInt(), args[4].toInt()));
+    if (args.size() == 3 && args[1] == QStringLiteral("--rowline"))
+        return rowLineScenario(args[2]);
     if (args.size() == 3 && args[1] == QStringLiteral("--edges"))
         return edgesScenario(args[2]);
     if (args.size() == 4 && args[1] == QStringLiteral("--emptied"))
@@ -484,7 +534,8 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[1] == QStringLiteral("--rights"))
         return rightsScenario(args[2]);
     if (args.size() > 1) {
-        std::fprintf(stderr, "usage: %s [--make DIR | --load FILE | --edges FILE | --emptied LONG SHORT | --cleared LONG"
+        std::fprintf(stderr, "usage: %s [--make DIR | --load FILE [WIDTH HEIGHT] | --rowline FILE | --edges FILE"
+                     " | --emptied LONG SHORT | --cleared LONG"
                      " | --downs FILE | --typing FILE | --lastrow FILE | --rights FILE]\n",
                      argv[0]);
         return 2;
@@ -496,7 +547,9 @@ int main(int argc, char **argv)
     const QString rows300k = dir.filePath(QStringLiteral("rows300k.csv"));
     const QString rows200k = dir.filePath(QStringLiteral("rows200k.csv"));
     const QString a1048576 = dir.filePath(QStringLiteral("a1048576.xlsx"));
-    return loadScenario(rows300k) | edgesScenario(rows200k) | edgesScenario(a1048576)
+    const QString rows600k = dir.filePath(QStringLiteral("rows600k.csv"));
+    return loadScenario(rows300k) | loadScenario(rows600k, QSize(800, 600)) | loadScenario(rows600k, QSize(1900, 1040))
+           | edgesScenario(rows200k) | edgesScenario(a1048576)
            | emptiedScenario(dir.filePath(QStringLiteral("rows100k.csv")), dir.filePath(QStringLiteral("rows16.csv")))
            | clearedScenario(dir.filePath(QStringLiteral("rows50k.csv")))
            | downsScenario(dir.filePath(QStringLiteral("rows1048576.csv")))
@@ -508,5 +561,7 @@ int main(int argc, char **argv)
            | rightsScenario(dir.filePath(QStringLiteral("cols16384.csv")))
            | rightsScenario(dir.filePath(QStringLiteral("cols1000.csv")))
            | rightsScenario(dir.filePath(QStringLiteral("rows1048576.csv")))
-           | rightsScenario(dir.filePath(QStringLiteral("rows1000.csv")));
+           | rightsScenario(dir.filePath(QStringLiteral("rows1000.csv")))
+           | rowLineScenario(dir.filePath(QStringLiteral("rows30k2.csv")))
+           | rowLineScenario(dir.filePath(QStringLiteral("rows300k2.csv")));
 }

@@ -24,7 +24,8 @@
 //   table_empty_fill.cpp    empty cell items for the item-less cells of the selection
 //   table_delete_insert.cpp deleting and inserting cells, rows and columns (chooser: deleteinsertdialog.h)
 //   table_transpose.cpp     transposition
-//   table_growth_limits.cpp the refusal of commands that would outgrow the table limits
+//   table_growth_limits.cpp the refusal of commands that would outgrow the table limits, judged
+//                           by what they keep (room arithmetic: tableroom.h)
 //   table_files_frame.cpp   the load and save procedure shared by all file formats
 //   table_files_chooser.cpp the sheet chooser of the workbook loaders
 //   table_files_csv.cpp     CSV files (codec: csvcodec.cpp)
@@ -37,6 +38,7 @@
 //   table_formula_fill.cpp  formula fill through FormulaExpander (formulaexpander.h)
 //   table_alignment_style.cpp alignment, highlight and bold of the selected cells
 
+#include "sheetgrid/tableroom.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
 
 #include <QItemSelectionModel>
@@ -266,6 +268,23 @@ public:
     // True when the table may grow to `rows` x `columns`; otherwise the warning
     // about the table limits is shown and the caller changes nothing.
     bool _may_grow_to(std::int64_t rows, std::int64_t columns);
+    // A command that may grow the table is judged by what it keeps, never by
+    // the blank rows and columns the self-growing grid holds for its view
+    // (tableroom.h). `wanted` says what the command fills and adds; the
+    // table's counts and what it keeps are filled in here: the content, the
+    // current cell's row and column and the one beyond each, and the
+    // selection, less the columns (rows) of a range across all of them (whole
+    // rows selected to insert before). Without `tableKept` (a load, which
+    // empties the table and so its selection and current cell) nothing is
+    // kept. A table that does not grow by itself keeps everything.
+    sheetgrid::RoomNeed _room_need(sheetgrid::RoomNeed wanted, bool tableKept = true);
+    // The rows and columns to hold before a command that keeps the content;
+    // no value, after the warning of _may_grow_to, where the limits refuse.
+    std::optional<sheetgrid::TableShape> _room_for(const sheetgrid::RoomNeed &wanted);
+    // Gives back the trailing rows and columns beyond `held`, each
+    // dimension in one change; inside the command's bulk change, so the grid
+    // refills its view only within the limits once the command is done.
+    void _give_back_to(const sheetgrid::TableShape &held);
     // True when a cell may hold a text of `units` UTF-16 units; otherwise the
     // warning about the text limit is shown and the caller changes nothing.
     bool _may_hold_text(std::int64_t units);

@@ -8,6 +8,8 @@
 #include "sheetgrid/dialogseam.h"
 #include "sheetgrid/tablelines.h"
 
+#include <algorithm>
+
 using sheetgrid::CellLine;
 using sheetgrid::runCommand;
 
@@ -24,9 +26,9 @@ void moveBlock(CleverTableWidget &table, Direction direction)
         return;
     const QTableWidgetSelectionRange block = *selected;
     const int top = block.topRow();
-    const int bottom = block.bottomRow();
+    int bottom = block.bottomRow();
     const int left = block.leftColumn();
-    const int right = block.rightColumn();
+    int right = block.rightColumn();
 
     // The top and left edges refuse; the bottom and right edges grow the table.
     if (direction == Direction::Up && top == 0) {
@@ -40,12 +42,16 @@ void moveBlock(CleverTableWidget &table, Direction direction)
     }
     const bool growRow = direction == Direction::Down && bottom == table.rowCount() - 1;
     const bool growCol = direction == Direction::Right && right == table.columnCount() - 1;
-    if ((growRow || growCol)
-        && !table._may_grow_to(std::int64_t{table.rowCount()} + (growRow ? 1 : 0),
-                               std::int64_t{table.columnCount()} + (growCol ? 1 : 0)))
+    const std::optional<sheetgrid::TableShape> held =
+        table._room_for({{.added = growRow ? 1 : 0}, {.added = growCol ? 1 : 0}});
+    if (!held)
         return;
 
     const CleverTableWidget::BulkChange bulk = table.bulk_change();
+    table._give_back_to(*held);
+    // Blank columns (rows) of a block across all of them may have given way.
+    bottom = std::min(bottom, table.rowCount() - 1);
+    right = std::min(right, table.columnCount() - 1);
     if (growRow)
         table.insertRow(table.rowCount());
     if (growCol)

@@ -44,13 +44,17 @@ void CleverTableWidget::paste_selection()
         // Measured before the block is built: a text of millions of line breaks
         // or one huge field is refused at once.
         const sheetgrid::ClipboardShape shape = sheetgrid::clipboardShape(text);
-        const std::int64_t needRows = std::max<std::int64_t>(rowCount(), top + std::int64_t{shape.rows});
-        const std::int64_t needCols = std::max<std::int64_t>(columnCount(), left + std::int64_t{shape.columns});
-        if (!_may_grow_to(needRows, needCols) || !_may_hold_text(shape.longestField))
+        const std::int64_t lastRow = top + std::int64_t{shape.rows};
+        const std::int64_t lastCol = left + std::int64_t{shape.columns};
+        const std::optional<sheetgrid::TableShape> held = _room_for({{.filled = lastRow}, {.filled = lastCol}});
+        if (!held || !_may_hold_text(shape.longestField))
             return;
         const QList<QStringList> rows = sheetgrid::clipboardRows(text);
 
         const BulkChange bulk = bulk_change();
+        _give_back_to(*held);
+        const std::int64_t needRows = std::max<std::int64_t>(rowCount(), lastRow);
+        const std::int64_t needCols = std::max<std::int64_t>(columnCount(), lastCol);
         // The table grows at its end only, by whole rows and columns, at once.
         if (needRows > rowCount())
             setRowCount(static_cast<int>(needRows));

@@ -11,6 +11,8 @@
 #include "sheetgrid/tablelines.h"
 #include "sheetgrid/tabletext.h"
 
+#include <algorithm>
+
 using sheetgrid::CellLine;
 using sheetgrid::debugLine;
 using sheetgrid::firstRange;
@@ -113,11 +115,12 @@ CleverTableWidget::BoundSlot CleverTableWidget::insert_whole_base_on_selection(c
             const QTableWidgetSelectionRange range = *selected;
             const bool rows = insert_type == QLatin1String("R");
             const bool cols = insert_type == QLatin1String("C");
-            if (rows && !_may_grow_to(std::int64_t{rowCount()} + range.rowCount(), columnCount()))
-                return;
-            if (cols && !_may_grow_to(rowCount(), std::int64_t{columnCount()} + range.columnCount()))
+            const std::optional<sheetgrid::TableShape> held =
+                _room_for({{.added = rows ? range.rowCount() : 0}, {.added = cols ? range.columnCount() : 0}});
+            if (!held)
                 return;
             const BulkChange bulk = bulk_change();
+            _give_back_to(*held);
             if (rows)
                 model()->insertRows(range.topRow(), range.rowCount());
             else if (cols)
@@ -163,11 +166,14 @@ void CleverTableWidget::_insert_operations(const QString &message)
             const std::int64_t final_col =
                 std::int64_t{_insert_add_col_helper(range.topRow(), range.bottomRow())} + 1 + n;
             if (final_col > columnCount()) {
-                if (!_may_grow_to(rowCount(), final_col))
+                const std::optional<sheetgrid::TableShape> held = _room_for({{}, {.filled = final_col}});
+                if (!held)
                     return;
+                _give_back_to(*held);
                 _set_column_count(static_cast<int>(final_col));
             }
-            for (int row = range.topRow(); row <= range.bottomRow(); ++row)
+            // Blank rows of a range across all rows may have given way.
+            for (int row = range.topRow(); row <= std::min(range.bottomRow(), rowCount() - 1); ++row)
                 sheetgrid::shiftCells(CellLine{this, Qt::Horizontal, row}, range.leftColumn(),
                                       static_cast<int>(final_col) - 1, n);
         } else if (message == QLatin1String("Move Down")) {
@@ -175,11 +181,13 @@ void CleverTableWidget::_insert_operations(const QString &message)
             const std::int64_t final_row =
                 std::int64_t{_insert_add_row_helper(range.leftColumn(), range.rightColumn())} + 1 + n;
             if (final_row > rowCount()) {
-                if (!_may_grow_to(final_row, columnCount()))
+                const std::optional<sheetgrid::TableShape> held = _room_for({{.filled = final_row}, {}});
+                if (!held)
                     return;
+                _give_back_to(*held);
                 setRowCount(static_cast<int>(final_row));
             }
-            for (int col = range.leftColumn(); col <= range.rightColumn(); ++col)
+            for (int col = range.leftColumn(); col <= std::min(range.rightColumn(), columnCount() - 1); ++col)
                 sheetgrid::shiftCells(CellLine{this, Qt::Vertical, col}, range.topRow(),
                                       static_cast<int>(final_row) - 1, n);
         } else if (message == QLatin1String("Insert Rows Above")) {

@@ -121,13 +121,26 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
     qsizetype colNum = 0;
     for (const QStringList &row : rows)
         colNum = std::max(colNum, row.size());
-    // Refused before anything changes: the table keeps its content.
-    requireTableSize(std::max<std::int64_t>(table.rowCount(), rowNum),
-                     std::max<std::int64_t>(table.columnCount(), colNum));
+    // Refused before anything changes: the table keeps its content. The data
+    // are judged alone: the load empties the table, and its selection and
+    // current cell with it, and the blank rows and columns the grid holds for
+    // its view give way.
+    requireTableSize(rowNum, colNum);
+    const sheetgrid::RoomNeed need = table._room_need({{.filled = rowNum}, {.filled = colNum}}, false);
+    const std::optional<sheetgrid::TableShape> held = sheetgrid::sectionsToHold(need);
+    if (!held) {
+        const sheetgrid::TableShape least = sheetgrid::leastTable(need);
+        refuseTableSize(least.rows, least.columns);
+    }
 
     // One extent computation and one ContentsChangeSignal for the whole load;
     // open editors are closed before their items go.
     const auto bulk = table.bulk_change();
+    if (held->rows < table.rowCount() || held->columns < table.columnCount()) {
+        // Emptied first: what is given back is then blank, as anywhere else.
+        table.clearContents();
+        table._give_back_to(*held);
+    }
     if (table.columnCount() < colNum) {
         table._set_column_count(int(colNum));
         table.renumber_header_col();
@@ -164,8 +177,10 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
             }
         }
     }
+    // Inside the bulk change: announced once when it ends, a blank file's
+    // empty table too.
+    table._max_content_pos();
     if (placed && !table.isSortingEnabled()) {
-        table._max_content_pos(); // inside the bulk change: announced once when it ends
         QAbstractItemModel *model = table.model();
         emit model->dataChanged(model->index(0, 0), model->index(int(rowNum) - 1, int(colNum) - 1));
     }

@@ -340,6 +340,14 @@ void CleverTableWidget::_remove_columns_at_end()
     noteRemovedAtEnd(false, candidate);
 }
 
+void CleverTableWidget::_give_back_to(const sheetgrid::TableShape &held)
+{
+    // Rows first: the column change then passes over fewer of them.
+    GridEnd(*this, Qt::Vertical, 0).giveBackFrom(static_cast<int>(std::min<std::int64_t>(held.rows, rowCount())));
+    GridEnd(*this, Qt::Horizontal, 0)
+        .giveBackFrom(static_cast<int>(std::min<std::int64_t>(held.columns, columnCount())));
+}
+
 void CleverTableWidget::_fill_visible_area()
 {
     run_grid_step([this] { fill_visible_area_now(); });

@@ -40,6 +40,12 @@ struct Headers
 
     int count() const { return orientation == Qt::Horizontal ? table->columnCount() : table->rowCount(); }
 
+    QTableWidgetItem *take(int index) const
+    {
+        return orientation == Qt::Horizontal ? table->takeHorizontalHeaderItem(index)
+                                             : table->takeVerticalHeaderItem(index);
+    }
+
     void set(int index, QTableWidgetItem *item) const
     {
         if (orientation == Qt::Horizontal)
@@ -62,25 +68,31 @@ void renumber(const Headers &headers, QString (*label)(std::int64_t), int first)
     // otherwise redo its work for each of the thousands of rows a file adds.
     QSignalBlocker quiet(model);
     for (int index = first; index < count; ++index) {
-        QTableWidgetItem *header = headers.get(index);
+        const QTableWidgetItem *header = headers.get(index);
+        const QString text = label(std::int64_t{index} + 1);
         if (header == nullptr) {
             // Made with its label: Qt looks a header item up by a linear search
             // whenever its text changes, so labelling it afterwards would take
             // quadratic time over the rows a long file adds.
-            headers.set(index, new CleverTableWidgetItem(label(std::int64_t{index} + 1)));
+            headers.set(index, new CleverTableWidgetItem(text));
             continue;
         }
-        // A label already right is left alone: the same search, for nothing.
-        const QString text = label(std::int64_t{index} + 1);
-        if (CleverTableWidgetItem::itemText(header) != text)
-            CleverTableWidgetItem::setItemText(header, text);
+        // A label already right is left alone.
+        if (CleverTableWidgetItem::itemText(header) == text)
+            continue;
+        // The same search would follow a new text on every row below a
+        // whole-row insert or delete. The item is labelled while taken out,
+        // where no table looks for it, and put back in its place.
+        QTableWidgetItem *taken = headers.take(index);
+        CleverTableWidgetItem::setItemText(taken, text);
+        headers.set(index, taken);
     }
     quiet.unblock();
     emit model->headerDataChanged(headers.orientation, first, count - 1);
 }
 
-// The steps both title dialogs share.
-void askHeaderTitle(const Headers &headers, int index, const QString &title, QString label)
+// The steps both title dialogs share; true when a title was set.
+bool askHeaderTitle(const Headers &headers, int index, const QString &title, QString label)
 {
     QTableWidget *table = headers.table;
     QTableWidgetItem *header = headers.get(index);
@@ -89,16 +101,19 @@ void askHeaderTitle(const Headers &headers, int index, const QString &title, QSt
         headers.set(index, new CleverTableWidgetItem(shown));
         header = headers.get(index);
         if (header == nullptr)
-            return;
+            return false;
     }
     const QString current = CleverTableWidgetItem::itemText(header);
     label.replace(QStringLiteral("%s"), intText(std::int64_t{index} + 1));
     const std::optional<QString> answer = dialogseam::text(table, dialogseam::TextRequest{title, label, current});
     if (!answer)
-        return;
+        return false;
     // The dialog ran its own event loop: look the item up again rather than trust the old pointer.
-    if (QTableWidgetItem *still = headers.get(index))
-        CleverTableWidgetItem::setItemText(still, *answer);
+    QTableWidgetItem *still = headers.get(index);
+    if (still == nullptr)
+        return false;
+    CleverTableWidgetItem::setItemText(still, *answer);
+    return true;
 }
 
 } // namespace
@@ -144,7 +159,10 @@ void CleverTableWidget::change_horizontal_header(int index)
     if (index < 0 || index >= columnCount())
         return;
     sheetgrid::runCommand(*this, "column title", [this, index] {
-        askHeaderTitle(Headers{this, Qt::Horizontal}, index, tr("设置列标题"), tr("请输入第%s列标题"));
+        // Announced as a change of the table: whoever lists the column titles
+        // (the main window's X and Y choosers) shows the new one at once.
+        if (askHeaderTitle(Headers{this, Qt::Horizontal}, index, tr("设置列标题"), tr("请输入第%s列标题")))
+            _max_content_pos();
     });
 }
 

@@ -20,12 +20,14 @@ bool CleverTableWidget::go_to_cell(int row, int col)
         return false;
     const int rows = rowCount();
     const int cols = columnCount();
+    std::optional<sheetgrid::TableShape> held;
     if (row >= rows || col >= cols) {
         // The grid adds its next row or column only when scrolled to the end;
         // the cell to go on to is made here, one beyond the end.
         if (!infinite || row > rows || col > cols)
             return false;
-        if (!_may_grow_to(std::max(rows, row + 1), std::max(cols, col + 1)))
+        held = _room_for({{.filled = std::int64_t{row} + 1}, {.filled = std::int64_t{col} + 1}});
+        if (!held)
             return false;
     }
     const ScrollPlace before = scroll_place();
@@ -33,11 +35,13 @@ bool CleverTableWidget::go_to_cell(int row, int col)
         // The new row or column stays blank until the user types: the grid
         // must not give it back before it is selected.
         const auto bulk = bulk_change();
-        if (row >= rows) {
+        if (held)
+            _give_back_to(*held);
+        if (row >= rowCount()) {
             _add_rows_at_end();
             renumber_changed_headers(Qt::Vertical);
         }
-        if (col >= cols) {
+        if (col >= columnCount()) {
             _add_columns_at_end();
             renumber_changed_headers(Qt::Horizontal);
         }

@@ -47,7 +47,10 @@ void CleverTableWidget::paste_col()
         }
         // Counted against the limits while they are found: millions of numbers,
         // or one number of a million digits, are refused without a list of them all.
-        const std::int64_t room = std::max<std::int64_t>(rowCount(), sheetgrid::maxTableRows(columnCount()));
+        // The columns the grid holds for its view give way to a long column.
+        const sheetgrid::RoomNeed need = _room_need({});
+        const std::int64_t room = std::max<std::int64_t>(
+            rowCount(), sheetgrid::maxTableRows(need.columns.after(need.columns.fewest())));
         const sheetgrid::NumberScan scan =
             sheetgrid::scanNumbers(QApplication::clipboard()->text(), room, sheetgrid::kMaxCellTextUnits);
         if (!_may_hold_text(scan.longRun))
@@ -67,7 +70,11 @@ void CleverTableWidget::paste_col()
         for (const double number : numbers)
             texts.append(sheetgrid::numberText(number));
 
+        const std::optional<sheetgrid::TableShape> held = _room_for({{.filled = texts.size()}, {}});
+        if (!held)
+            return;
         const auto bulk = bulk_change();
+        _give_back_to(*held);
         if (texts.size() > rowCount())
             setRowCount(static_cast<int>(texts.size()));
         rewriteColumn(this, cols.first(), texts);

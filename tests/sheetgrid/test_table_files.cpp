@@ -294,7 +294,8 @@ private slots:
     }
 
     // Whoever watches the table's model (the view, a proxy) learns of every
-    // loaded cell, and the extent is announced also when A1 stays empty.
+    // loaded cell, and the extent is announced also when A1 stays empty and
+    // when the file places no cell at all.
     void loadReachesTheModelsObservers_data()
     {
         QTest::addColumn<Rows>("rows");
@@ -302,7 +303,7 @@ private slots:
         QTest::newRow("A1 filled") << Rows{{"1", "2"}, {"3"}} << QStringLiteral("contents(1,1)");
         QTest::newRow("A1 empty") << Rows{{"", " "}, {"", "", "x"}, {"", "y"}} << QStringLiteral("contents(2,2)");
         QTest::newRow("formula") << Rows{{"", "=1+1"}, {"1"}} << QStringLiteral("contents(1,1)");
-        QTest::newRow("blanks only") << Rows{{"", " "}} << QString();
+        QTest::newRow("blanks only") << Rows{{"", " "}} << QStringLiteral("contents(0,0)");
     }
 
     void loadReachesTheModelsObservers()
@@ -315,7 +316,7 @@ private slots:
         SignalLog signal(&table);
         tablefile::loadIntoTable(table, QStringLiteral("f"), QStringLiteral("empty"), giving(rows));
         QVERIFY(boxes.boxes.isEmpty());
-        QCOMPARE(signal.entries, contents.isEmpty() ? QStringList() : QStringList{contents});
+        QCOMPARE(signal.entries, QStringList{contents});
         for (int r = 0; r < rows.size(); ++r) {
             for (int c = 0; c < rows[r].size(); ++c) {
                 if (table.item(r, c) == nullptr)

@@ -4,6 +4,7 @@
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/dialogseam.h"
 #include "sheetgrid/tabletext.h"
+#include "structfixture.h"
 #include "tablefixture.h"
 
 #include <QTest>
@@ -85,6 +86,24 @@ private slots:
         QCOMPARE(table.horizontalHeaderItem(1), plain);
         QCOMPARE(plain->text(), QStringLiteral("B"));
         QCOMPARE(plain->textAlignment(), int(Qt::AlignRight));
+
+        // Whole rows inserted and deleted above it: a row's item goes with it
+        // and is relabelled in place, and every row reads its number.
+        auto *row = new QTableWidgetItem(QStringLiteral("Title"));
+        row->setTextAlignment(Qt::AlignRight);
+        table.setRowCount(4);
+        table.setVerticalHeaderItem(2, row);
+        table.renumber_header_row();
+        structtest::selectBlock(table, 0, 0, 1, 1);
+        table.insert_whole_base_on_selection(QStringLiteral("R"))();
+        QCOMPARE(structtest::headerTexts(table, Qt::Vertical), (QStringList{"1", "2", "3", "4", "5", "6"}));
+        QCOMPARE(table.verticalHeaderItem(4), row);
+        QCOMPARE(row->textAlignment(), int(Qt::AlignRight));
+        structtest::selectBlock(table, 0, 0, 2, 1);
+        table.delete_selection();
+        QCOMPARE(structtest::headerTexts(table, Qt::Vertical), (QStringList{"1", "2", "3"}));
+        QCOMPARE(table.verticalHeaderItem(1), row);
+        QCOMPARE(row->text(), QStringLiteral("2"));
     }
 
     void editingOffChangesNothing()

@@ -10,6 +10,7 @@
 #include "windowfixture.h"
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/tablelimits.h"
 #include "sheetgriditem/clevertablewidgetitem.h"
 #include "tests/sheetgrid/filefixture.h"
 #include "../showactive.h"
@@ -37,10 +38,12 @@ using windowtest::chooseFromContextMenu;
 namespace {
 
 enum class Scroll { Top, Middle, End };
+enum class Command { Load, Paste, Insert, Return, MoveDown };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Scroll)
+Q_DECLARE_METATYPE(Command)
 
 namespace {
 
@@ -136,6 +139,33 @@ void expectTable(CleverTableWidget &table, const Rows &rows)
     const MaxContentPos extent = table.get_max_content_pos();
     QCOMPARE(extent.row, lastRow);
     QCOMPARE(extent.col, lastCol);
+}
+
+// `count` lines of `columns` fields, blank but for the first line and the
+// last, which hold "first1", "first2" ... and "last1", "last2" ...: the shape
+// of a long table at the cost of a short one.
+QStringList longLines(int count, int columns, QChar separator)
+{
+    QStringList lines(count, QString(columns - 1, separator));
+    for (const QString &which : {QStringLiteral("first"), QStringLiteral("last")}) {
+        QStringList fields;
+        for (int c = 1; c <= columns; ++c)
+            fields.append(which + intText(c));
+        lines[which == QStringLiteral("first") ? 0 : count - 1] = fields.join(separator);
+    }
+    return lines;
+}
+
+// The first and the last line of longLines in place from `top` on, and the extent they make.
+void expectLongLines(CleverTableWidget &table, int top, int count, int columns)
+{
+    for (int c = 0; c < columns; ++c) {
+        QCOMPARE(cell(table, top, c), QStringLiteral("first") + intText(c + 1));
+        QCOMPARE(cell(table, top + count - 1, c), QStringLiteral("last") + intText(c + 1));
+    }
+    const MaxContentPos extent = table.get_max_content_pos();
+    QCOMPARE(extent.row, top + count - 1);
+    QCOMPARE(extent.col, columns - 1);
 }
 
 // Each scenario in a small and a large window, with the view at the top,
@@ -322,6 +352,100 @@ private slots:
         QVERIFY(chooseFromContextMenu(table(), at, QStringLiteral("粘贴")));
         QVERIFY(seam->messages.isEmpty());
         expectTable(*table(), expected);
+    }
+
+    // In a window as wide as most screens the grid holds more blank columns
+    // than a long table of two leaves room for: they give way to a load, a
+    // paste, a whole-row insert, a Return or a block moved past the last row,
+    // and only data beyond the limits is refused, with the table left as it was.
+    void limitsCountTheData_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<int>("rows"); // of the data, the rows inserted, or 1: a step past the last
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("before"); // rows of two columns loaded first
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("load of 600,000 x 2") << Command::Load << 600'000 << 2 << 0 << true;
+        QTest::newRow("paste of 600,000 x 2") << Command::Paste << 600'000 << 2 << 0 << true;
+        QTest::newRow("100,000 rows inserted into 500,000") << Command::Insert << 100'000 << 2 << 500'000 << true;
+        QTest::newRow("load of 600,000 x 17") << Command::Load << 600'000 << 17 << 0 << false;
+        QTest::newRow("paste of 600,000 x 17") << Command::Paste << 600'000 << 17 << 0 << false;
+        QTest::newRow("100,000 rows inserted into 1,000,000") << Command::Insert << 100'000 << 2 << 1'000'000 << false;
+        // 625,000 rows leave room for 16 columns and no more.
+        QTest::newRow("Return on the last of 625,000") << Command::Return << 1 << 2 << 625'000 << true;
+        QTest::newRow("the last of 625,000 moved down") << Command::MoveDown << 1 << 2 << 625'000 << true;
+    }
+    void limitsCountTheData()
+    {
+        QFETCH(Command, command);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(int, before);
+        QFETCH(bool, accepted);
+        QVERIFY(open(QSize(1900, 1040)));
+        const auto loadLines = [this](const QString &name, int count, int width) {
+            const QString path = dir.filePath(name);
+            QVERIFY(writeFile(path, longLines(count, width, u',').join(QStringLiteral("\r\n")).toUtf8()));
+            load(path);
+        };
+        if (before > 0) {
+            loadLines(QStringLiteral("before.csv"), before, 2);
+            QVERIFY(seam->messages.isEmpty());
+        }
+        // The view's blank columns alone would take the table past its limits.
+        QVERIFY(std::int64_t{table()->columnCount()} * (std::max(before, 1) + rows) > sheetgrid::kMaxTableCells);
+        const Rows kept = contentRows(*table());
+        const QSize shape(table()->columnCount(), table()->rowCount());
+
+        switch (command) {
+        case Command::Load:
+            loadLines(QStringLiteral("data.csv"), rows, columns);
+            break;
+        case Command::Paste:
+            QApplication::clipboard()->setText(longLines(rows, columns, u'\t').join(u'\n'));
+            table()->setCurrentCell(0, 0);
+            table()->paste_selection();
+            break;
+        case Command::Insert:
+            table()->setCurrentCell(0, 0);
+            table()->setRangeSelected(QTableWidgetSelectionRange(0, 0, rows - 1, table()->columnCount() - 1), true);
+            table()->insert_whole_base_on_selection(QStringLiteral("R"))();
+            break;
+        case Command::Return:
+            table()->setCurrentCell(before - 1, 0);
+            QVERIFY(table()->go_to_cell(before, 0));
+            QCOMPARE(table()->currentRow(), before);
+            break;
+        case Command::MoveDown:
+            table()->setCurrentCell(before - 1, 0);
+            table()->setRangeSelected(QTableWidgetSelectionRange(before - 1, 0, before - 1, 1), true);
+            table()->move_down();
+            break;
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(sheetgrid::fitsTableLimits(table()->rowCount(), table()->columnCount()));
+        if (!accepted) {
+            QCOMPARE(seam->messages.size(), 1);
+            QCOMPARE(QSize(table()->columnCount(), table()->rowCount()), shape);
+            QCOMPARE(contentRows(*table()), kept);
+            return;
+        }
+        QVERIFY2(seam->messages.isEmpty(), qPrintable(seam->messages.value(0).request.text));
+        switch (command) {
+        case Command::Load:
+        case Command::Paste:
+            expectLongLines(*table(), 0, rows, columns);
+            break;
+        case Command::Insert:
+            expectLongLines(*table(), rows, before, 2);
+            break;
+        case Command::Return:
+            expectLongLines(*table(), 0, before, 2);
+            break;
+        case Command::MoveDown:
+            expectLongLines(*table(), 0, before + 1, 2);
+            break;
+        }
     }
 
     // A whole row (column) inserted through the header's menu before the rest

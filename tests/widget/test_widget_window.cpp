@@ -802,6 +802,24 @@ void TestWidgetWindow::choosersKeepTheirItemsUntilTheColumnsChange()
     QCOMPARE(yBox->currentIndex(), 1);
     QCOMPARE(w->xList, (Doubles{1.0, 4.0}));
     QCOMPARE(w->yList, (Doubles{2.0, 5.0}));
+
+    // A file of blanks only: the table is empty, and so are the choosers but for A.
+    const QString blank = dir.filePath(QStringLiteral("blank.csv"));
+    QFile blankFile(blank);
+    QVERIFY(blankFile.open(QIODevice::WriteOnly));
+    blankFile.write(", ,\r\n ,,\r\n");
+    blankFile.close();
+    seam->fileAnswers = {blank};
+    QTest::mouseClick(w->ui->loadBtn, Qt::LeftButton);
+    QCOMPARE(seam->messages.size(), 0);
+    QCOMPARE(comboItems(xBox), QStringList{"第1列 : A"});
+    QCOMPARE(comboItems(yBox), comboItems(xBox));
+
+    // A column title from the title dialog is listed at once.
+    seam->textAnswers = {QStringLiteral("时间")};
+    table()->change_horizontal_header(0);
+    QCOMPARE(comboItems(xBox), QStringList{"第1列 : 时间"});
+    QCOMPARE(comboItems(yBox), comboItems(xBox));
 }
 
 // ---- Model chooser --------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QtGlobal>
 
 #include <deque>
+#include <optional>
 
 namespace windowtest {
 
@@ -95,11 +96,19 @@ public:
             }
             return answer;
         });
+        dialogseam::setTextHandler([this](QWidget *, const dialogseam::TextRequest &) -> std::optional<QString> {
+            if (textAnswers.empty())
+                return std::nullopt;
+            const QString answer = textAnswers.front();
+            textAnswers.pop_front();
+            return answer;
+        });
     }
     ~SeamRecorder()
     {
         dialogseam::setMessageHandler({});
         dialogseam::setFileHandler({});
+        dialogseam::setTextHandler({});
     }
     SeamRecorder(const SeamRecorder &) = delete;
     SeamRecorder &operator=(const SeamRecorder &) = delete;
@@ -108,6 +117,7 @@ public:
     QList<RecordedFile> files;
     std::deque<QMessageBox::StandardButton> messageAnswers;
     std::deque<QString> fileAnswers; // "" cancels
+    std::deque<QString> textAnswers; // none left cancels
 };
 
 // Clicks an entry of the context menu that a right-click at `pos` on
