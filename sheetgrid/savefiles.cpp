@@ -891,12 +891,10 @@ void SaveFile::cutToWhatWasWritten(const QString &shownPath)
 
 void SaveFile::write(const QByteArray &bytes, const QString &shownPath)
 {
-    // Kept (shared, not copied) for a staged save whose file cannot take the
-    // target's place: the bytes then go into the target itself.
-    if (m_content.isEmpty())
-        m_content = bytes;
-    else
-        m_content += bytes;
+    // Kept for a staged save whose file cannot take the target's place: the
+    // bytes then go into the target itself. Appended to a null array, they
+    // are shared, not copied.
+    m_content += bytes;
     const char *data = bytes.constData();
     qint64 size = bytes.size();
     if (size > 0)

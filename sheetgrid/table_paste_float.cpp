@@ -48,9 +48,8 @@ void CleverTableWidget::paste_col()
         // Counted against the limits while they are found: millions of numbers,
         // or one number of a million digits, are refused without a list of them all.
         // The columns the grid holds for its view give way to a long column.
-        const sheetgrid::RoomNeed need = _room_need({});
-        const std::int64_t room = std::max<std::int64_t>(
-            rowCount(), sheetgrid::maxTableRows(need.columns.after(need.columns.fewest())));
+        const std::int64_t room =
+            std::max<std::int64_t>(rowCount(), sheetgrid::maxTableRows(sheetgrid::leastTable(_room_need({})).columns));
         const sheetgrid::NumberScan scan =
             sheetgrid::scanNumbers(QApplication::clipboard()->text(), room, sheetgrid::kMaxCellTextUnits);
         if (!_may_hold_text(scan.longRun))
