@@ -64,7 +64,7 @@ void closeReporting(int descriptor, const QString &shownPath)
 {
     // Some filesystems report a failed write only here.
     if (::close(descriptor) != 0 && errno != EINTR)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
 }
 
 // Removes `name` in the folder open at `folder` where it is an empty regular
@@ -118,7 +118,7 @@ Descriptor newFileProbe(int folder, mode_t mode, const QString &shownPath)
     QByteArray name;
     Descriptor probe = makeProbe(folder, mode, &name);
     if (!probe.isOpen())
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     if (!name.isEmpty())
         ::unlinkat(folder, name.constData(), 0);
     return probe;
@@ -222,7 +222,7 @@ struct stat ownNewFileShows(int folder, int candidate, mode_t mode, const QStrin
     if (!made && (errno == EACCES || errno == EPERM))
         made = newFileShows(folder, mode);
     if (!made)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     return *made;
 }
 
@@ -376,6 +376,30 @@ bool othersMayChangeNames(const struct stat &folder)
            QStringLiteral("the file there was replaced by another as the save began"));
 }
 
+// Whether a step of the save was refused for lack of room or resources (a
+// full drive or quota, a read-only drive, no memory or descriptors left).
+// A plain write would meet the same lack, and, written in place, leave the
+// file incomplete: such a refusal fails the save, never sends it in place.
+bool outOfRoom(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS || error == ENOMEM
+           || error == EMFILE || error == ENFILE;
+}
+
+// Where the drive refuses to stage a replacement of the file judged as
+// `judged` in the folder that `folder` describes, refuses to write it in
+// place instead if it has several names and others may change names in
+// that folder: one of them may have linked the name to another file of this
+// user's, which only a replacement leaves as it was.
+void refuseLinkedInPlace(const struct stat &folder, const std::optional<struct stat> &judged,
+                         const QString &shownPath)
+{
+    if (judged && S_ISREG(judged->st_mode) && judged->st_nlink > 1 && othersMayChangeNames(folder))
+        failAt(QStringLiteral("cannot write"), shownPath,
+               QStringLiteral("the file has other names in a folder where others may change names, so it is not "
+                              "written in place, and the drive refuses to replace it"));
+}
+
 // Fails the save whose open of `name` in the folder open at `folder`, to
 // write the file judged as `judged` (none: no file was there) in place, was
 // refused with `error`, naming why where it can tell.
@@ -391,14 +415,24 @@ bool othersMayChangeNames(const struct stat &folder)
     // refuses the file judged.
     if (judged && (error == ELOOP || error == EACCES)) {
         struct stat now {};
-        if (error == ELOOP || ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
-            || !sameFile(now, *judged))
+        if (error == ELOOP)
+            replacedInPlace(shownPath);
+        // A name that cannot even be looked up (the folder's owner took the
+        // right to search it) tells nothing of a replacement: the lookup's
+        // own reason is the save's.
+        if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int looked = errno;
+            if (looked != ENOENT)
+                failAt(QStringLiteral("cannot write"), shownPath, looked);
+            replacedInPlace(shownPath);
+        }
+        if (!sameFile(now, *judged))
             replacedInPlace(shownPath);
         struct stat folderInfo {};
         if (::fstat(folder, &folderInfo) == 0)
             refuseWhereTheSystemGuards(folderInfo, now, shownPath);
     }
-    failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+    failAt(QStringLiteral("cannot write"), shownPath, error);
 }
 
 // Whether the file open as `info` may be one that an open with O_CREAT made
@@ -428,12 +462,12 @@ ModeKeeping modeKeeping(int descriptor, const QString &shownPath)
     if (!mayMakeAttributeCall(testing::AttributeCall::ChangeMode) || ::fchmod(descriptor, kPrivateMode) != 0) {
         const int error = errno;
         if (!isRefusal(error))
-            failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+            failAt(QStringLiteral("cannot write"), shownPath, error);
         refused = true;
     }
     struct stat shown {};
     if (::fstat(descriptor, &shown) != 0)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     if ((shown.st_mode & 0777 & ~kPrivateMode) != 0)
         return ModeKeeping::ShownOtherwise;
     return refused ? ModeKeeping::Refused : ModeKeeping::Kept;
@@ -530,7 +564,7 @@ Descriptor PrivateFolder::newFile(const QString &shownPath) const
     const QByteArray name = nativePath(QDir(m_path).filePath(QLatin1String(kStagingName)));
     Descriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode));
     if (!file.isOpen())
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     // Writers open it again by name, which its mode must allow whatever the umask.
     (void)addOwnerRights(file.get(), kPrivateMode);
     return file;
@@ -565,13 +599,13 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
     // Decided before anything is written: which targets are written in place.
     struct stat folderInfo {};
     if (::fstat(target.folder.get(), &folderInfo) != 0)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     std::optional<struct stat> judged;
     struct stat targetInfo {};
     if (::fstatat(target.folder.get(), target.name.constData(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0)
         judged = targetInfo;
     else if (errno != ENOENT)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     const bool inPlace = judged
                          && (!S_ISREG(judged->st_mode) || stickyBitForbidsReplacing(folderInfo, *judged)
                              || (judged->st_nlink > 1 && !othersMayChangeNames(folderInfo)));
@@ -581,9 +615,11 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
     if (judged && !inPlace)
         refuseWhereTheSystemGuards(folderInfo, *judged, shownPath);
     bool plainCreate = false;
-    if (!inPlace)
+    if (!inPlace) {
         if (std::optional<SaveFile> file = staged(target, judged, &plainCreate, shownPath))
             return std::move(*file);
+        refuseLinkedInPlace(folderInfo, judged, shownPath);
+    }
     reach(testing::SaveMoment::InPlaceJudged);
     return SaveFile::inPlace(std::move(target), judged, plainCreate, shownPath);
 }
@@ -602,10 +638,12 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         if (error == EEXIST && attempt < 99)
             continue;
         if (error == EEXIST)
-            failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+            failAt(QStringLiteral("cannot write"), shownPath, error);
         // A drive may keep the entry it refused to make (fusefat, on a full
         // FAT volume).
         removeEmptyFolderLeft(folder, stagingName);
+        if (outOfRoom(error))
+            failAt(QStringLiteral("cannot write"), shownPath, error);
         // A folder that refuses new entries (one the user may not write, an
         // immutable one) gets its new file made private, then given what a
         // new file there gets; any other refusal (a GVfs FTP share whose
@@ -632,23 +670,40 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
     };
     const Descriptor named(::openat(folder, stagingName.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!named.isOpen()) {
-        if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR)
+        const int error = errno;
+        if (error == ENOENT || error == ELOOP || error == ENOTDIR)
             replaced();
+        if (outOfRoom(error)) {
+            removeEmptyFolderLeft(folder, stagingName);
+            failAt(QStringLiteral("cannot write"), shownPath, error);
+        }
         *plainCreate = true;
         return std::nullopt;
     }
     std::optional<SaveFile> file;
-    // The target is written as a plain write writes it: the staging folder
-    // and file go, the target's folder and name return to `target`.
+    // What the save made goes: the staging file and folder.
+    const auto discardMade = [&] {
+        if (file)
+            file->discardStaging();
+        else
+            removeFolderMadeHere(folder, stagingName, named.get());
+    };
+    // The target is written as a plain write writes it: what the save made
+    // goes, the target's folder and name return to `target`.
     const auto writeInPlace = [&] {
         *plainCreate = true;
-        if (file) {
-            file->discardStaging();
+        discardMade();
+        if (file)
             target = SaveTarget{std::move(file->m_folder), std::move(file->m_targetName)};
-        } else {
-            removeFolderMadeHere(folder, stagingName, named.get());
-        }
         return std::nullopt;
+    };
+    // A step refused with `error` (inside the try below): for lack of room
+    // the save fails, and what it made goes; otherwise the drive takes no
+    // staging.
+    const auto refusedStep = [&](int error) {
+        if (outOfRoom(error))
+            failAt(QStringLiteral("cannot write"), shownPath, error);
+        return writeInPlace();
     };
     try {
         Descriptor staging = openForListing(named.get());
@@ -656,7 +711,9 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         // back to it: it gets that mode again if it is not the folder made.
         std::optional<mode_t> foundMode;
         if (!staging.isOpen()) {
-            const int error = errno;
+            int error = errno;
+            if (outOfRoom(error))
+                failAt(QStringLiteral("cannot write"), shownPath, error);
             if (!ownedAsOwnFiles(folder, named.get(), shownPath))
                 replaced();
             // A umask that takes the owner's right to read makes a folder its
@@ -670,10 +727,13 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
                 && addOwnerRights(named.get(), kPrivateFolderMode)) {
                 foundMode = info.st_mode & 07777;
                 staging = openForListing(named.get());
+                error = errno;
             }
             if (!staging.isOpen()) {
                 if (foundMode)
                     (void)setMode(named.get(), *foundMode);
+                if (outOfRoom(error))
+                    failAt(QStringLiteral("cannot write"), shownPath, error);
                 // A folder of this user's that they may not list: a mount that
                 // shows it as another's, or one whose rights cannot be given
                 // back (no /proc, say). Nothing can be staged there.
@@ -696,10 +756,10 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         // A umask without the owner's rights would leave a folder in which
         // nothing can be made.
         if (!addOwnerRights(privateFolder, kPrivateFolderMode))
-            return writeInPlace();
+            return refusedStep(errno);
         file->makeStagingFile(kPrivateMode, shownPath);
         if (!addOwnerRights(file->m_file.get(), kPrivateMode))
-            return writeInPlace();
+            return refusedStep(errno);
         // Where it shows already what the saved file must (a filesystem that
         // shows every file alike), nothing is to change once it is complete.
         // Where modes are kept, a private file never shows a target's wider
@@ -721,9 +781,13 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         file->m_setNothing = keeping == ModeKeeping::ShownOtherwise;
         reach(testing::SaveMoment::StagingFileMade);
         return file;
-    } catch (const FileError &) {
+    } catch (const FileError &failed) {
         if (replacedByAnother)
             throw;
+        if (outOfRoom(failed.systemError())) {
+            discardMade();
+            throw;
+        }
         return writeInPlace();
     }
 }
@@ -746,7 +810,7 @@ void SaveFile::makeStagingFile(mode_t mode, const QString &shownPath)
 {
     m_file = Descriptor(::openat(m_stagingFolder.get(), kStagingName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!m_file.isOpen())
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     m_stagingFileMade = true;
 }
 
@@ -755,7 +819,7 @@ void SaveFile::makeStagingFileAgain(mode_t mode, const QString &shownPath)
     // Closed before it goes: FUSE keeps a file removed while open as a hidden file.
     m_file.reset();
     if (::unlinkat(m_stagingFolder.get(), kStagingName, 0) != 0)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     m_stagingFileMade = false;
     makeStagingFile(mode, shownPath);
 }
@@ -801,7 +865,7 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
         failOpening(folder, target.name, judged, errno, shownPath);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     // Whoever may change names in the folder (in a shared one, the file's
     // owner) may have put another file under the name since it was judged,
     // even a hard link to a file of this user's. Where they removed it, the
@@ -813,7 +877,7 @@ SaveFile SaveFile::inPlace(SaveTarget target, const std::optional<struct stat> &
     // From here on writes wait for a slow reader, as they would have anyway.
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     SaveFile saved(std::move(target), std::move(file));
     saved.m_judged = judged;
     saved.m_created = !judged && !plainCreate;
@@ -832,13 +896,13 @@ void SaveFile::emptyOnce(const QString &shownPath)
     } else if (::ftruncate(m_file.get(), 0) != 0) {
         const int error = errno;
         if (!isRefusal(error))
-            failAt(QStringLiteral("cannot write"), shownPath, systemReason(error));
+            failAt(QStringLiteral("cannot write"), shownPath, error);
         openEmptied(shownPath);
     }
     m_emptied = true;
     struct stat info {};
     if (::fstat(m_file.get(), &info) != 0)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     if (info.st_size != 0)
         failAt(QStringLiteral("cannot write"), shownPath,
                QStringLiteral("the drive did not empty the file, so nothing was written into it"));
@@ -858,14 +922,14 @@ void SaveFile::openEmptied(const QString &shownPath)
     if (!m_file.isOpen())
         held = m_judged.value();
     else if (::fstat(m_file.get(), &held) != 0)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     Descriptor emptied(::openat(m_folder.get(), m_targetName.constData(),
                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
     if (!emptied.isOpen())
         failOpening(m_folder.get(), m_targetName, held, errno, shownPath);
     struct stat info {};
     if (::fstat(emptied.get(), &info) != 0)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     if (!sameFile(info, held) && !mayBeMadeByThisOpen(info))
         replacedInPlace(shownPath);
     m_file = std::move(emptied);
@@ -880,7 +944,7 @@ void SaveFile::cutToWhatWasWritten(const QString &shownPath)
     // (fusefat): the old file's end then follows what was written.
     struct stat info {};
     if (::fstat(m_file.get(), &info) != 0)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     if (info.st_size <= m_written)
         return;
     if (::ftruncate(m_file.get(), m_written) != 0 || ::fstat(m_file.get(), &info) != 0 || info.st_size != m_written)
@@ -906,7 +970,7 @@ void SaveFile::write(const QByteArray &bytes, const QString &shownPath)
         // A write past a full disk, the file size limit or into a pipe whose
         // reader has gone names the reason.
         if (written <= 0)
-            failAt(QStringLiteral("cannot write"), shownPath, systemReason(written < 0 ? errno : EIO));
+            failAt(QStringLiteral("cannot write"), shownPath, written < 0 ? errno : EIO);
         data += written;
         size -= written;
         m_written += written;
@@ -960,7 +1024,7 @@ void SaveFile::complete(const QString &shownPath)
         giveNewFileAttributes(shownPath);
     // On the disk before it replaces the old file, which a crash would otherwise leave empty.
     if (::fsync(m_file.get()) != 0 && errno != EINVAL && errno != EROFS)
-        failAt(QStringLiteral("cannot write"), shownPath, systemReason(errno));
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
     // Closed while the old file is still in place: a failed write reported
     // here leaves it as it was.
     closeFile(shownPath);
@@ -970,10 +1034,20 @@ void SaveFile::complete(const QString &shownPath)
     // moves every new file away, another save of the same file) is no
     // business of this one.
     if (::renameat(m_stagingFolder.get(), kStagingName, m_folder.get(), m_targetName.constData()) != 0) {
-        // The target is as it was: the drive refuses this replacement (an
-        // SFTP server, another user's file in a folder of theirs with the
-        // sticky bit). What the save made goes, and the bytes are written
-        // into the target itself, as a plain write writes them.
+        const int error = errno;
+        // The target is as it was. A drive without room for the replacement
+        // (one that copies on rename) fails the save; what the save made
+        // goes as the object does.
+        if (outOfRoom(error))
+            failAt(QStringLiteral("cannot write"), shownPath, error);
+        // The drive refuses this replacement (an SFTP server, another user's
+        // file in a folder of theirs with the sticky bit). What the save
+        // made goes, and the bytes are written into the target itself, as a
+        // plain write writes them, where the save would write it in place.
+        struct stat folderInfo {};
+        if (::fstat(m_folder.get(), &folderInfo) != 0)
+            failAt(QStringLiteral("cannot write"), shownPath, errno);
+        refuseLinkedInPlace(folderInfo, m_judged, shownPath);
         discardStaging();
         reach(testing::SaveMoment::InPlaceJudged);
         SaveFile file = inPlace(SaveTarget{std::move(m_folder), std::move(m_targetName)}, m_judged, true, shownPath);

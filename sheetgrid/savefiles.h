@@ -130,8 +130,13 @@ public:
     //   drive refuses a step of staging before the target is touched: the
     //   folder (for any reason but a name already taken; an entry a drive
     //   keeps after refusing it goes), a file made in it, or the replacement
-    //   on complete(). What the save made goes first. A new file written in
-    //   place for these reasons is made as a plain create makes it. Files
+    //   on complete(). What the save made goes first. A refusal for lack of
+    //   room or resources (no space, a quota, the file size limit, a
+    //   read-only drive, no memory or descriptors) fails the save instead,
+    //   with nothing made and the target as it was; so does any refusal for
+    //   a file with several names in a folder where others may change names,
+    //   which is only ever replaced. A new file written in place for these
+    //   reasons is made as a plain create makes it. Files
     //   the save makes only to learn what a new file shows are made in its
     //   private folder where they can be, and never stay.
     // - In place, the target itself (created when it is not there yet),

@@ -3,6 +3,8 @@
 // tests cannot run here answer them (a GVfs FTP share through gvfsd-fuse):
 //   --mkdir-error=N      every new folder is refused with errno N (a server
 //                        that stores files but makes no folder: EIO);
+//   --rename-error=N     every rename is refused with errno N (a server that
+//                        replaces no file, or one without room to copy it);
 //   --write-only-emptied an open of a file for writing that does not empty
 //                        it (no O_TRUNC) is refused with EOPNOTSUPP;
 //   --made-as=UID        new files and folders are this user's, as a server
@@ -37,6 +39,7 @@
 
 static char source[PATH_MAX];
 static int mkdirError;
+static int renameError;
 static int writeOnlyEmptied;
 static long madeAs = -1;
 static int stickyMadeRefused;
@@ -170,6 +173,8 @@ static int makeLink(const char *target, const char *path)
 
 static int rename2(const char *from, const char *to, unsigned int flags)
 {
+    if (renameError != 0)
+        return -renameError;
     UNDER(realFrom, from);
     UNDER(realTo, to);
     return result((int)syscall(SYS_renameat2, AT_FDCWD, realFrom, AT_FDCWD, realTo, flags));
@@ -331,6 +336,8 @@ int main(int argc, char *argv[])
     for (; first < argc && strncmp(argv[first], "--", 2) == 0; ++first) {
         if (strncmp(argv[first], "--mkdir-error=", 14) == 0) {
             mkdirError = atoi(argv[first] + 14);
+        } else if (strncmp(argv[first], "--rename-error=", 15) == 0) {
+            renameError = atoi(argv[first] + 15);
         } else if (strcmp(argv[first], "--write-only-emptied") == 0) {
             writeOnlyEmptied = 1;
         } else if (strncmp(argv[first], "--made-as=", 10) == 0) {
@@ -343,7 +350,7 @@ int main(int argc, char *argv[])
         }
     }
     if (argc - first < 2) {
-        fprintf(stderr, "usage: faultfs [--mkdir-error=N] [--write-only-emptied] [--made-as=UID] "
+        fprintf(stderr, "usage: faultfs [--mkdir-error=N] [--rename-error=N] [--write-only-emptied] [--made-as=UID] "
                         "[--sticky-made-refused] SOURCE MOUNTPOINT [FUSE options]\n");
         return 2;
     }

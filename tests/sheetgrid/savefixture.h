@@ -57,6 +57,7 @@ enum class Role {
     FileSizeLimit,             // no file may grow beyond kFileSizeLimit bytes; SIGXFSZ at its default
     UnprivilegedFileSizeLimit, // both: under the file size limit, and as kUnprivilegedId when started by root
     FullDisk,                  // its folder is a filesystem of kFullDiskBytes, private to the child
+    SmallDrive,                // its folder is a filesystem of kSmallDriveOptions, private to the child, still root
     FullTemporaryFolder,       // its system temporary folder (TMPDIR) is such a filesystem, its folder is not
     SameFileSaver,             // saves one file over and over while another such child does the same
     WithoutProc,               // in a mount namespace of its own, where leaveProc() takes /proc away
@@ -69,6 +70,8 @@ inline constexpr gid_t kSharedGroupId = 100; // "users"
 inline constexpr rlim_t kFileSizeLimit = 64 * 1024;
 inline constexpr unsigned long kFullDiskBytes = 64 * 1024;
 inline constexpr char kFullDiskOptions[] = "size=65536";
+// Room for a few files: small enough to use up its space and its inodes.
+inline constexpr char kSmallDriveOptions[] = "size=262144,nr_inodes=16";
 // A child exits with this when it could not take its role.
 inline constexpr int kRoleRefused = 125;
 // A child still running after this has hung.
@@ -91,6 +94,8 @@ inline QString roleName(Role role)
         return QStringLiteral("unprivileged-file-size-limit");
     case Role::FullDisk:
         return QStringLiteral("full-disk");
+    case Role::SmallDrive:
+        return QStringLiteral("small-drive");
     case Role::FullTemporaryFolder:
         return QStringLiteral("full-temporary-folder");
     case Role::SameFileSaver:
@@ -121,7 +126,7 @@ inline bool hasFileSizeLimit(Role role)
 inline std::optional<Role> childRole()
 {
     for (Role role : {Role::Unprivileged, Role::UnprivilegedInGroup, Role::FileSizeLimit,
-                      Role::UnprivilegedFileSizeLimit, Role::FullDisk, Role::FullTemporaryFolder,
+                      Role::UnprivilegedFileSizeLimit, Role::FullDisk, Role::SmallDrive, Role::FullTemporaryFolder,
                       Role::SameFileSaver, Role::WithoutProc})
         if (isChild(role))
             return role;
@@ -165,10 +170,13 @@ inline void takeRole(Role role, const char *mountPoint)
         break;
     }
     case Role::FullDisk:
+    case Role::SmallDrive:
     case Role::FullTemporaryFolder:
         // A mount namespace of its own: the small filesystem vanishes with the child.
         taken = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                && ::mount("tmpfs", mountPoint, "tmpfs", MS_NOSUID | MS_NODEV, kFullDiskOptions) == 0;
+                && ::mount("tmpfs", mountPoint, "tmpfs", MS_NOSUID | MS_NODEV,
+                           role == Role::SmallDrive ? kSmallDriveOptions : kFullDiskOptions)
+                       == 0;
         break;
     case Role::SameFileSaver:
         taken = true; // as this process is
@@ -253,7 +261,7 @@ inline void finishChild(QProcess &child, Role role, bool *passed)
 // `prepare` puts the row's files into the child's folder first, from here.
 inline void runInChild(Role role, const std::function<bool(const QString &folder)> &prepare = {})
 {
-    const bool mounts = role == Role::FullDisk || role == Role::FullTemporaryFolder;
+    const bool mounts = role == Role::FullDisk || role == Role::SmallDrive || role == Role::FullTemporaryFolder;
     if (mounts && ::geteuid() != 0)
         QSKIP("a small full filesystem is mounted only as root");
     if (role == Role::WithoutProc && ::geteuid() != 0)
@@ -268,7 +276,7 @@ inline void runInChild(Role role, const std::function<bool(const QString &folder
         QVERIFY(prepare(folder.path()));
     // The small filesystem: the folder itself, or a temporary folder within it.
     QString small;
-    if (role == Role::FullDisk)
+    if (role == Role::FullDisk || role == Role::SmallDrive)
         small = folder.path();
     if (role == Role::FullTemporaryFolder) {
         small = folder.filePath(QStringLiteral("tmp"));
@@ -278,7 +286,7 @@ inline void runInChild(Role role, const std::function<bool(const QString &folder
     QProcessEnvironment environment = childEnvironment(role, folder.path());
     if (role == Role::FullTemporaryFolder)
         environment.insert(QStringLiteral("TMPDIR"), small);
-    else if (role != Role::FullDisk)
+    else if (role != Role::FullDisk && role != Role::SmallDrive)
         environment.insert(QStringLiteral("TMPDIR"), folder.path());
 
     QProcess child;

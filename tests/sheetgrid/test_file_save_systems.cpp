@@ -1025,6 +1025,75 @@ private slots:
         }
     }
 
+    // Drives that refuse a step of the staging, played by faultfs over a
+    // folder of root's that everybody may write, with the sticky bit (as
+    // /tmp): the save's folder, or the replacement of the target.
+    // - A refusal for lack of room (a full drive or quota) fails the save
+    //   with that reason: written in place instead, a file would be cut
+    //   short where the drive is full. The old file stays as it was.
+    // - A file with two names there is never written in place, since
+    //   another user may have linked the name to another file of the saving
+    //   user's: the save fails, saying why, and both names keep the old
+    //   content.
+    // Nothing is left beside the file.
+    void stagingRefusedOnDrive_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<int>("reason"); // the errno named; 0: the refusal of a file with two names
+        for (const char *format : {"csv", "xls"}) {
+            const QString named = QString::fromLatin1(format);
+            QTest::addRow("%s, folders refused with EDQUOT", format)
+                << named << QStringLiteral("--mkdir-error=") + celltext::intText(EDQUOT) << false << EDQUOT;
+            QTest::addRow("%s, replacement refused with ENOSPC", format)
+                << named << QStringLiteral("--rename-error=") + celltext::intText(ENOSPC) << false << ENOSPC;
+            QTest::addRow("%s, two names, folders refused with EIO", format)
+                << named << QStringLiteral("--mkdir-error=") + celltext::intText(EIO) << true << 0;
+            QTest::addRow("%s, two names, replacement refused with EPERM", format)
+                << named << QStringLiteral("--rename-error=") + celltext::intText(EPERM) << true << 0;
+        }
+    }
+    void stagingRefusedOnDrive()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, option);
+        QFETCH(bool, linked);
+        QFETCH(int, reason);
+        if (::geteuid() != 0)
+            QSKIP("FUSE is mounted here only as root");
+        const MountFolders folders(false);
+        QVERIFY(folders.made);
+        QVERIFY(::chmod(QFile::encodeName(folders.source.path()).constData(), 01777) == 0);
+        const QString name = QStringLiteral("data.") + format;
+        const QDir source(folders.source.path());
+        QVERIFY(makeFile(source.filePath(name), Attributes{0644, 0, 0}));
+        QStringList names{name};
+        if (linked) {
+            QVERIFY(::link(QFile::encodeName(source.filePath(name)).constData(),
+                           QFile::encodeName(source.filePath(QStringLiteral("other"))).constData())
+                    == 0);
+            names << QStringLiteral("other");
+        }
+        const FuseMount drive(QStringLiteral(KURVIX_FAULTFS), QStringLiteral("the tests' own faultfs"),
+                              {option, folders.source.path(), folders.mountPoint.path()}, folders.mountPoint.path());
+        if (!drive.why.isEmpty())
+            QSKIP(qPrintable(drive.why));
+        const QString file = QDir(folders.mountPoint.path()).filePath(name);
+        const QStringList temporary = entries(QDir::tempPath());
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        const QString why = reason != 0 ? savetest::reason(reason)
+                                        : QStringLiteral("the file has other names in a folder where others may "
+                                                         "change names, so it is not written in place, and the "
+                                                         "drive refuses to replace it");
+        QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + file + QStringLiteral(": ") + why);
+        for (const QString &each : names)
+            QCOMPARE(filetest::readFile(source.filePath(each)), kOldBytes);
+        QCOMPARE(entries(source.path()), names);
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
     // ---- the system's guard against links in shared folders -------------------------------------
 
     // With the system's guard on (fs.protected_symlinks=1, Debian's default),

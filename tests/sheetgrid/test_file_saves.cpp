@@ -474,6 +474,37 @@ struct LinkCase
     bool followed = false;
 };
 
+// Uses up what the drive holding `folder` has left: its space, with a file
+// "filler" (unless `spaceLeft`), then its inodes, with empty files
+// "inode-N", of which one goes again where `oneInodeLeft`. False where the
+// drive never said it was full.
+[[nodiscard]] bool useUpDrive(const QString &folder, bool spaceLeft, bool oneInodeLeft)
+{
+    const QDir dir(folder);
+    if (!spaceLeft) {
+        const int filler = ::open(QFile::encodeName(dir.filePath(QStringLiteral("filler"))).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (filler < 0)
+            return false;
+        const QByteArray block(4096, 'f');
+        while (::write(filler, block.constData(), std::size_t(block.size())) > 0) {
+        }
+        const int error = errno;
+        ::close(filler);
+        if (error != ENOSPC)
+            return false;
+    }
+    QString last;
+    for (int n = 0;; ++n) {
+        const QString name = dir.filePath(QStringLiteral("inode-") + celltext::intText(n));
+        const int made = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (made < 0)
+            return errno == ENOSPC && !last.isEmpty() && (!oneInodeLeft || QFile::remove(last));
+        ::close(made);
+        last = name;
+    }
+}
+
 // Sets the immutable flag of a folder for the life of the object, where the
 // process may and the filesystem keeps it.
 class ImmutableFolder
@@ -1272,6 +1303,52 @@ private slots:
         QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
+    // The owner of a shared folder takes the right to search it away in the
+    // instant between the save's judging another user's file there (written
+    // in place) and opening it: the save fails with the system's reason, and
+    // does not claim a replacement that nobody made.
+    void searchRightTakenAsTheSaveOpens()
+    {
+        const QString name = QStringLiteral("shared/data.csv");
+        std::optional<OtherUser> owner;
+        const auto prepare = [&](const QString &folder) {
+            const QDir dir(folder);
+            const QByteArray shared = QFile::encodeName(dir.filePath(QStringLiteral("shared")));
+            QString exchange;
+            if (!makeExchange(folder, &exchange) || !dir.mkdir(QStringLiteral("shared"))
+                || ::chown(shared.constData(), kOtherUserId, kOtherUserId) != 0
+                || ::chmod(shared.constData(), 01777) != 0
+                || !makeFile(dir.filePath(name), Attributes{0666, kOtherUserId, kOtherUserId}))
+                return false;
+            owner.emplace(kOtherUserId, exchange);
+            return owner->waitUntilReady();
+        };
+        std::optional<QTemporaryDir> here;
+        const std::optional<QString> folder = preparedFolder(true, Role::Unprivileged, prepare, here);
+        if (!folder)
+            return;
+        const QDir dir(*folder);
+        const QString exchange = dir.filePath(QStringLiteral("exchange"));
+        const QString shared = pythonText(dir.filePath(QStringLiteral("shared")));
+        const QString target = dir.filePath(name);
+        QString printed;
+        const SaveOutcome outcome = saveActingAt(
+            tablefile::testing::SaveMoment::InPlaceJudged,
+            [&] {
+                return OtherUser::ask(exchange, QStringLiteral("os.chmod(") + shared
+                                                    + QStringLiteral(", 0o1776)\nprint('taken')"))
+                    .value_or(QStringLiteral("no answer"));
+            },
+            kNewRows, QStringLiteral("csv"), target, &printed);
+        QCOMPARE(printed, QStringLiteral("taken\n"));
+        QVERIFY2(failedWriting(outcome, target, EACCES), qPrintable(summary(outcome)));
+        QCOMPARE(OtherUser::ask(exchange, QStringLiteral("os.chmod(") + shared + QStringLiteral(", 0o1777)"))
+                     .value_or(QStringLiteral("no answer")),
+                 QString());
+        QCOMPARE(filetest::readFile(target), kOldBytes);
+        QCOMPARE(entries(QFileInfo(target).path()), QStringList{QFileInfo(target).fileName()});
+    }
+
     // In a folder that everybody may write and that has the sticky bit, as
     // /tmp, anybody may put a link under a name another user is about to
     // save to. Such a link is followed only where it is the saving user's or
@@ -1844,6 +1921,83 @@ while True:
         QCOMPARE(entries(QDir::tempPath()), temporary);
         QCOMPARE(filetest::readFile(file), kOldBytes);
         QCOMPARE(entries(folder), QStringList{QFileInfo(file).fileName()});
+    }
+
+    // A drive without room for the save's own folder (its space and inodes
+    // used up) or its own file (one inode left, which the folder takes): the
+    // save fails, naming the reason, as a save that runs out of room midway
+    // does. Written in place instead, as a plain write, it would cut the old
+    // file short or leave an empty new one. The old file stays byte for
+    // byte, and nothing is made.
+    void driveWithoutRoomForStaging_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("oneInodeLeft");
+        for (const char *format : {"csv", "xlsx", "xls"}) {
+            QTest::addRow("%s, file there, used up", format) << QString::fromLatin1(format) << true << false;
+            QTest::addRow("%s, file there, one inode left", format) << QString::fromLatin1(format) << true << true;
+            QTest::addRow("%s, new file, one inode left", format) << QString::fromLatin1(format) << false << true;
+        }
+    }
+    void driveWithoutRoomForStaging()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, exists);
+        QFETCH(bool, oneInodeLeft);
+        if (!runsHere(Role::SmallDrive))
+            return;
+        const QString folder = qEnvironmentVariable(kFolderVariable);
+        const QString file = QDir(folder).filePath(QStringLiteral("old.") + format);
+        if (exists)
+            QVERIFY(filetest::writeFile(file, kOldBytes));
+        QVERIFY(useUpDrive(folder, false, oneInodeLeft));
+        const QStringList before = entries(folder);
+        const QStringList temporary = entries(QDir::tempPath());
+
+        const SaveOutcome outcome = save(bigRows(), format, file);
+        QVERIFY2(failedWriting(outcome, file, ENOSPC), qPrintable(summary(outcome)));
+        QCOMPARE(entries(folder), before);
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+        if (exists)
+            QCOMPARE(filetest::readFile(file), kOldBytes);
+    }
+
+    // Another user links the name that a user is about to save to, in a
+    // shared folder with the sticky bit, to another file of that user's (the
+    // system lets them where that file is theirs to read and write, or where
+    // fs.protected_hardlinks is 0), and uses up the drive's inodes. Such a
+    // file is only ever replaced, and where the drive has no room for the
+    // replacement the save fails: the other file stays as it was.
+    void plantedLinkOnDriveWithoutInodes_data()
+    {
+        QTest::addColumn<bool>("unprivileged");
+        QTest::newRow("user") << true;
+        QTest::newRow("root") << false;
+    }
+    void plantedLinkOnDriveWithoutInodes()
+    {
+        QFETCH(bool, unprivileged);
+        if (!runsHere(Role::SmallDrive))
+            return;
+        const uid_t saver = unprivileged ? kUnprivilegedId : 0;
+        const QDir dir(qEnvironmentVariable(kFolderVariable));
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(dir.mkdir(QStringLiteral("shared")));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString mine = dir.filePath(QStringLiteral("mine.csv"));
+        QVERIFY(makeFile(mine, Attributes{mode_t(unprivileged ? 0666 : 0644), saver, saver}));
+        const QString target = QDir(shared).filePath(QStringLiteral("data.csv"));
+        // Made as root, as the other user's link would be.
+        QVERIFY(::link(QFile::encodeName(mine).constData(), QFile::encodeName(target).constData()) == 0);
+        QVERIFY(useUpDrive(dir.path(), true, false));
+        if (unprivileged)
+            QVERIFY(becomeUnprivileged());
+
+        const SaveOutcome outcome = save(kNewRows, QStringLiteral("csv"), target);
+        QVERIFY2(failedWriting(outcome, target, ENOSPC), qPrintable(summary(outcome)));
+        QCOMPARE(filetest::readFile(mine), kOldBytes);
+        QCOMPARE(entries(shared), QStringList{QStringLiteral("data.csv")});
     }
 
     // ---- the .xlsx library's own temporary files ------------------------------------------
