@@ -152,6 +152,15 @@ struct MountFolders
     bool made = false;
 };
 
+// The tests' own FUSE drive (faultfs) with `options`, showing the source of
+// `folders` at their mount point, for the life of the object.
+std::unique_ptr<FuseMount> faultDrive(const MountFolders &folders, const QStringList &options)
+{
+    return std::make_unique<FuseMount>(QStringLiteral(KURVIX_FAULTFS), QStringLiteral("the tests' own faultfs"),
+                                       options + QStringList{folders.source.path(), folders.mountPoint.path()},
+                                       folders.mountPoint.path());
+}
+
 // Runs the current row again in a child process that takes `role`, whose
 // folder reaches the mount at `mountPoint` through a link "mount" and the
 // folder underneath, `source`, through a link "source" (see childFolder).
@@ -941,13 +950,10 @@ private slots:
         const QString underneath = QDir(folders.source.path()).filePath(name);
         QVERIFY(makeStickyFolderWithFile(folders.source.path(), exists ? name : QString(),
                                          Attributes{0666, kOtherUserId, kOtherUserId}));
-        const FuseMount drive(QStringLiteral(KURVIX_FAULTFS), QStringLiteral("the tests' own faultfs"),
-                              {QStringLiteral("--made-as=") + celltext::intText(kUnprivilegedId),
-                               QStringLiteral("--sticky-made-refused"), folders.source.path(),
-                               folders.mountPoint.path()},
-                              folders.mountPoint.path());
-        if (!drive.why.isEmpty())
-            QSKIP(qPrintable(drive.why));
+        const auto drive = faultDrive(folders, {QStringLiteral("--made-as=") + celltext::intText(kUnprivilegedId),
+                                                QStringLiteral("--sticky-made-refused")});
+        if (!drive->why.isEmpty())
+            QSKIP(qPrintable(drive->why));
         // The drive's own answer to a plain create there, as the guard's.
         QVERIFY(!filetest::writeFile(QDir(folders.mountPoint.path()).filePath(QStringLiteral("plain")), "plain\n"));
         QVERIFY(QFile::remove(QDir(folders.source.path()).filePath(QStringLiteral("plain"))));
@@ -1001,11 +1007,9 @@ private slots:
         QStringList arguments{QStringLiteral("--mkdir-error=") + celltext::intText(mkdirError)};
         if (writeOnlyEmptied)
             arguments << QStringLiteral("--write-only-emptied");
-        const FuseMount drive(QStringLiteral(KURVIX_FAULTFS), QStringLiteral("the tests' own faultfs"),
-                              arguments + QStringList{folders.source.path(), folders.mountPoint.path()},
-                              folders.mountPoint.path());
-        if (!drive.why.isEmpty())
-            QSKIP(qPrintable(drive.why));
+        const auto drive = faultDrive(folders, arguments);
+        if (!drive->why.isEmpty())
+            QSKIP(qPrintable(drive->why));
         const QString file = QDir(folders.mountPoint.path()).filePath(name);
         if (writeOnlyEmptied && exists) {
             QFile plain(file);
@@ -1075,10 +1079,9 @@ private slots:
                     == 0);
             names << QStringLiteral("other");
         }
-        const FuseMount drive(QStringLiteral(KURVIX_FAULTFS), QStringLiteral("the tests' own faultfs"),
-                              {option, folders.source.path(), folders.mountPoint.path()}, folders.mountPoint.path());
-        if (!drive.why.isEmpty())
-            QSKIP(qPrintable(drive.why));
+        const auto drive = faultDrive(folders, {option});
+        if (!drive->why.isEmpty())
+            QSKIP(qPrintable(drive->why));
         const QString file = QDir(folders.mountPoint.path()).filePath(name);
         const QStringList temporary = entries(QDir::tempPath());
 
