@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -136,6 +137,13 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
     // One extent computation and one ContentsChangeSignal for the whole load;
     // open editors are closed before their items go.
     const auto bulk = table.bulk_change();
+    // The new content is shown from A1, wherever the view stood; and the grid
+    // fits the loaded table to its view once, when the change ends, as after
+    // a scroll, whether or not a cell was current.
+    table.horizontalScrollBar()->setValue(0);
+    table.verticalScrollBar()->setValue(0);
+    if (table.is_infinite())
+        table._fill_visible_area();
     if (held->rows < table.rowCount() || held->columns < table.columnCount()) {
         // Emptied first: what is given back is then blank, as anywhere else.
         table.clearContents();
@@ -151,6 +159,11 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
     }
     sheetgrid::requireShape(table, rowNum, colNum);
     table.clearContents();
+    // The emptying took the selection with it, and what it kept for the
+    // grid goes too: a cell selected in the content replaced (Ctrl+End on a
+    // long table) must not hold the new table at the old one's length.
+    table.selected_corner_rows.clear();
+    table.selected_corner_cols.clear();
 
     std::vector<PendingFormula> formulas;
     bool placed = false;
