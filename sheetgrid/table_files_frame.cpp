@@ -126,12 +126,12 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
     // are judged alone: the load empties the table, and its selection and
     // current cell with it, and the blank rows and columns the grid holds for
     // its view give way.
-    requireTableSize(rowNum, colNum);
+    requireTableSize(rowNum, colNum, Counted::All);
     const sheetgrid::RoomNeed need = table._room_need({{.filled = rowNum}, {.filled = colNum}}, false);
     const std::optional<sheetgrid::TableShape> held = sheetgrid::sectionsToHold(need);
     if (!held) {
         const sheetgrid::TableShape least = sheetgrid::leastTable(need);
-        refuseTableSize(least.rows, least.columns);
+        refuseKeptTableSize(rowNum, colNum, least.rows, least.columns);
     }
 
     // One extent computation and one ContentsChangeSignal for the whole load;
