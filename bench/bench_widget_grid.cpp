@@ -10,6 +10,7 @@
 //                                    DIR/rows100k.csv, DIR/rows50k.csv and
 //                                    DIR/rows16.csv (so many x 4 with the header),
 //                                    DIR/rows1048576.csv, DIR/rows600k.csv,
+//                                    DIR/rows1m10.csv (1,000,000 x 10 with the header),
 //                                    DIR/rows300k2.csv, DIR/rows30k2.csv and
 //                                    DIR/rows1000.csv (so many x 2 with the header)
 //   bench_widget_grid --load FILE [WIDTH HEIGHT]
@@ -17,6 +18,12 @@
 //                                    button, the window at its start size or at
 //                                    WIDTH x HEIGHT; prints the time in the load
 //                                    and the time until the window answers again
+//   bench_widget_grid --reload FIRST SECOND [WIDTH HEIGHT]
+//                                    load FIRST, then SECOND (no cell clicked:
+//                                    the grid fits the table to the view as the
+//                                    load ends), then SECOND in a new window of
+//                                    that size; prints both loads of SECOND as
+//                                    --emptied prints its load
 //   bench_widget_grid --edges FILE   load FILE, then scroll to the bottom, the
 //                                    top, the right edge and back; prints each step
 //   bench_widget_grid --emptied LONG SHORT
@@ -47,7 +54,9 @@
 //                                    with its repaint
 //   bench_widget_grid                all these files made in a temporary folder:
 //                                    --load of the first, and of 600,000 x 2 at
-//                                    800 x 600 and 1900 x 1040, --edges of the next two,
+//                                    800 x 600 and 1900 x 1040, --reload of 300,000 x 2
+//                                    after 1,000,000 x 10 at 1900 x 1040,
+//                                    --edges of the next two,
 //                                    --emptied of 100k and 16 rows, --cleared of 50k,
 //                                    --downs, --typing and --lastrow of 1,048,576
 //                                    and of 1,000 rows, --rights of 16,384 and of
@@ -121,6 +130,7 @@ bool makeFiles(const QString &dir)
         || !writeBytes(dir + QStringLiteral("/rows50k.csv"), numberCsv(49999, 4))
         || !writeBytes(dir + QStringLiteral("/rows16.csv"), numberCsv(15, 4))
         || !writeBytes(dir + QStringLiteral("/rows1048576.csv"), numberCsv(1048575, 2))
+        || !writeBytes(dir + QStringLiteral("/rows1m10.csv"), numberCsv(999999, 10))
         || !writeBytes(dir + QStringLiteral("/rows600k.csv"), numberCsv(599999, 2))
         || !writeBytes(dir + QStringLiteral("/rows300k2.csv"), numberCsv(299999, 2))
         || !writeBytes(dir + QStringLiteral("/rows30k2.csv"), numberCsv(29999, 2))
@@ -433,6 +443,21 @@ int loadScenario(const QString &path, const QSize &size = QSize())
     return g_boxes == 0 ? 0 : 1;
 }
 
+// `second` loaded after `first`, no cell clicked, the grid fitting the table
+// to the view as the load ends; then the same load in a new window.
+int reloadScenario(const QString &first, const QString &second, const QSize &size = QSize())
+{
+    say(second.toStdString() + " loaded after " + first.toStdString() + " and in a new window");
+    {
+        Window window(size);
+        window.load(first);
+        timeStep(window, "the second load", [&] { window.load(second); });
+    }
+    Window fresh(size);
+    timeStep(fresh, "a fresh load", [&] { fresh.load(second); });
+    return g_boxes == 0 ? 0 : 1;
+}
+
 // One whole row inserted at row 2 and deleted again, each the command alone
 // with its repaint, as the row header's menu runs it.
 int rowLineScenario(const QString &path)
@@ -517,6 +542,10 @@ int main(int argc, char **argv)
         return loadScenario(args[2]);
     if (args.size() == 5 && args[1] == QStringLiteral("--load"))
         return loadScenario(args[2], QSize(args[3].toInt(), args[4].toInt()));
+    if (args.size() == 4 && args[1] == QStringLiteral("--reload"))
+        return reloadScenario(args[2], args[3]);
+    if (args.size() == 6 && args[1] == QStringLiteral("--reload"))
+        return reloadScenario(args[2], args[3], QSize(args[4].toInt(), args[5].toInt()));
     if (args.size() == 3 && args[1] == QStringLiteral("--rowline"))
         return rowLineScenario(args[2]);
     if (args.size() == 3 && args[1] == QStringLiteral("--edges"))
@@ -534,7 +563,8 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[1] == QStringLiteral("--rights"))
         return rightsScenario(args[2]);
     if (args.size() > 1) {
-        std::fprintf(stderr, "usage: %s [--make DIR | --load FILE [WIDTH HEIGHT] | --rowline FILE | --edges FILE"
+        std::fprintf(stderr, "usage: %s [--make DIR | --load FILE [WIDTH HEIGHT] | --reload FIRST SECOND [WIDTH HEIGHT]"
+                     " | --rowline FILE | --edges FILE"
                      " | --emptied LONG SHORT | --cleared LONG"
                      " | --downs FILE | --typing FILE | --lastrow FILE | --rights FILE]\n",
                      argv[0]);
@@ -549,6 +579,8 @@ int main(int argc, char **argv)
     const QString a1048576 = dir.filePath(QStringLiteral("a1048576.xlsx"));
     const QString rows600k = dir.filePath(QStringLiteral("rows600k.csv"));
     return loadScenario(rows300k) | loadScenario(rows600k, QSize(800, 600)) | loadScenario(rows600k, QSize(1900, 1040))
+           | reloadScenario(dir.filePath(QStringLiteral("rows1m10.csv")), dir.filePath(QStringLiteral("rows300k2.csv")),
+                            QSize(1900, 1040))
            | edgesScenario(rows200k) | edgesScenario(a1048576)
            | emptiedScenario(dir.filePath(QStringLiteral("rows100k.csv")), dir.filePath(QStringLiteral("rows16.csv")))
            | clearedScenario(dir.filePath(QStringLiteral("rows50k.csv")))

@@ -95,7 +95,7 @@ public:
     void addField(const char *text, qsizetype size)
     {
         if (m_row.size() >= sheetgrid::kMaxTableColumns)
-            tablefile::requireTableSize(m_rows.size() + 1, m_row.size() + 1);
+            tablefile::requireTableSize(m_rows.size() + 1, m_row.size() + 1, tablefile::Counted::SoFar);
         if (size > sheetgrid::kMaxCellTextUnits) {
             if (size > kMaxFieldBytes)
                 refuseLongField();
@@ -119,7 +119,7 @@ public:
     void endRecord()
     {
         m_widest = std::max(m_widest, m_row.size());
-        tablefile::requireTableSize(m_rows.size() + 1, m_widest);
+        tablefile::requireTableSize(m_rows.size() + 1, m_widest, tablefile::Counted::SoFar);
         m_rows.append(std::move(m_row));
         m_row = QStringList();
         m_row.reserve(m_widest);

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -125,17 +126,24 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
     // are judged alone: the load empties the table, and its selection and
     // current cell with it, and the blank rows and columns the grid holds for
     // its view give way.
-    requireTableSize(rowNum, colNum);
+    requireTableSize(rowNum, colNum, Counted::All);
     const sheetgrid::RoomNeed need = table._room_need({{.filled = rowNum}, {.filled = colNum}}, false);
     const std::optional<sheetgrid::TableShape> held = sheetgrid::sectionsToHold(need);
     if (!held) {
         const sheetgrid::TableShape least = sheetgrid::leastTable(need);
-        refuseTableSize(least.rows, least.columns);
+        refuseKeptTableSize(rowNum, colNum, least.rows, least.columns);
     }
 
     // One extent computation and one ContentsChangeSignal for the whole load;
     // open editors are closed before their items go.
     const auto bulk = table.bulk_change();
+    // The new content is shown from A1, wherever the view stood; and the grid
+    // fits the loaded table to its view once, when the change ends, as after
+    // a scroll, whether or not a cell was current.
+    table.horizontalScrollBar()->setValue(0);
+    table.verticalScrollBar()->setValue(0);
+    if (table.is_infinite())
+        table._fill_visible_area();
     if (held->rows < table.rowCount() || held->columns < table.columnCount()) {
         // Emptied first: what is given back is then blank, as anywhere else.
         table.clearContents();
@@ -151,6 +159,11 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
     }
     sheetgrid::requireShape(table, rowNum, colNum);
     table.clearContents();
+    // The emptying took the selection with it, and what it kept for the
+    // grid goes too: a cell selected in the content replaced (Ctrl+End on a
+    // long table) must not hold the new table at the old one's length.
+    table.selected_corner_rows.clear();
+    table.selected_corner_cols.clear();
 
     std::vector<PendingFormula> formulas;
     bool placed = false;

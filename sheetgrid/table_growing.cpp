@@ -359,6 +359,10 @@ void CleverTableWidget::fill_visible_area_now()
     const GridEnd cols(*this, Qt::Horizontal, view.width());
     const GridEnd rows(*this, Qt::Vertical, view.height());
 
+    // Blank rows beyond the view go first: under the cell limit they may be
+    // what keeps the columns from filling the view (a long table replaced by
+    // a short one).
+    rows.giveBackFrom(rows.firstBeyondView());
     cols.growBeyondView();
     rows.growBeyondView();
     // The blank run that starts beyond the view goes in one step; a column

@@ -4,9 +4,10 @@
 // codec to these functions:
 //
 //   load: the reader reads the whole file (and asks for a sheet where there
-//   are several) before the table changes; then, in one bulk change, the table
-//   grows (never shrinks), is cleared and filled with every non-blank value
-//   text, and formulas are evaluated once all cells are in place.
+//   are several) before the table changes; then, in one bulk change, the view
+//   goes to A1, the table grows (never shrinks), is cleared and filled with
+//   every non-blank value text, and formulas are evaluated once all cells are
+//   in place; a self-growing table then fits its view once, as after a scroll.
 //   save: the table's content rectangle becomes value texts, the writer turns
 //   them into a file that replaces the target only once it is complete.
 //

@@ -450,7 +450,8 @@ tablefile::Rows Workbook::readSheet(int index)
             lastRow = std::max(lastRow, cellRow);
             lastCol = std::max(lastCol, cellCol);
             // Refused as soon as the used range outgrows the table, before it fills memory.
-            tablefile::requireTableSize(std::int64_t(lastRow) + 1, std::int64_t(lastCol) + 1);
+            tablefile::requireTableSize(std::int64_t(lastRow) + 1, std::int64_t(lastCol) + 1,
+                                        tablefile::Counted::SoFar);
             if (std::int64_t(cells.size()) >= sheetgrid::kMaxTableCells)
                 xml.fail(QStringLiteral("more than ") + sheetgrid::intText(sheetgrid::kMaxTableCells)
                          + QStringLiteral(" values"));

@@ -231,7 +231,10 @@ private slots:
         const Rows tall(10001, QStringList{QStringLiteral("1")});
         tablefile::loadIntoTable(table, QStringLiteral("tall"), QStringLiteral("empty"), giving(tall));
         QCOMPARE(boxes.boxes.size(), 1);
-        QVERIFY(boxes.boxes.first().text.contains(QStringLiteral("10001 rows and 1000 columns")));
+        QVERIFY2(boxes.boxes.first().text.contains(
+                     QStringLiteral("the data hold 10,001 rows and 1 column, which with the rows and columns already "
+                                    "there need a table of 10,001 rows and 1,000 columns; a table holds at most")),
+                 qPrintable(boxes.boxes.first().text));
         QCOMPARE(table.rowCount(), 1);
         QCOMPARE(cell(table, 0, 0), QStringLiteral("kept"));
 
@@ -241,6 +244,39 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(narrow.rowCount(), 10001);
         QCOMPARE(cell(narrow, 10000, 0), QStringLiteral("1"));
+    }
+
+    // The refusal of data beyond the limits names what the file holds, or,
+    // where the reader stopped at the limits, as much as it read.
+    void refusalNamesTheDataSize_data()
+    {
+        QTest::addColumn<bool>("readWhole");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("a CSV file, read up to the limits") << false << "at least 909,091 rows of 11 columns";
+        QTest::newRow("data read whole") << true << "1,000,000 rows and 11 columns";
+    }
+
+    void refusalNamesTheDataSize()
+    {
+        QFETCH(bool, readWhole);
+        QFETCH(QString, size);
+        BoxLog boxes;
+        CleverTableWidget table(nullptr, 2, 2);
+        put(table, 0, 0, QStringLiteral("kept"));
+        if (readWhole) {
+            // 1,000,000 rows, one of them 11 values wide.
+            Rows rows(1'000'000);
+            rows.first() = QStringList(11, QStringLiteral("1"));
+            tablefile::loadIntoTable(table, QStringLiteral("f"), QStringLiteral("empty"), giving(rows));
+        } else {
+            QVERIFY(filetest::writeFile(path("wide.csv"), QByteArray(",,,,,,,,,,\n").repeated(1'000'000)));
+            table.load_csv(path("wide.csv"));
+        }
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().text,
+                 QStringLiteral("加载文件失败\n\nthe data hold ") + size
+                     + QStringLiteral("; a table holds at most 1,048,576 rows, 16,384 columns and 10,000,000 cells"));
+        QCOMPARE(cell(table, 0, 0), QStringLiteral("kept"));
     }
 
     void declinedSheetChoiceChangesNothing()

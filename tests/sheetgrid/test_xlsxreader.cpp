@@ -568,6 +568,11 @@ wb.save(sys.argv[1])
             << Rows{{}, {"", ""}};
         QTest::newRow("styled cells without value do not")
             << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"Z9\" s=\"0\"/></row>") << Rows{{"1"}};
+        // The reader stops at the end of the cells: what follows is never read.
+        QTest::newRow("nesting beyond the bound after the cells")
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>") + QByteArray("<x>").repeated(300)
+                   + QByteArray("</x>").repeated(300) + "<sheetData>"
+            << Rows{{"1"}};
         QTest::newRow("last column and row of a sheet")
             << QByteArray("<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>") << Rows();
     }

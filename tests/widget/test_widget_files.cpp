@@ -257,11 +257,15 @@ private slots:
         seam->fileAnswers = {file};
         QTest::mouseClick(w->ui->loadBtn, Qt::LeftButton);
         QCOMPARE(seam->messages.size(), 1);
-        // Every text comes back at its place; the formula as its value.
-        QList<QStringList> after = table()->read_table_context();
-        QCOMPARE(after.size(), before.size());
-        for (qsizetype r = 0; r < before.size(); ++r)
-            QCOMPARE(after[r], before[r]);
+        // Every text comes back at its place, the formula as its value, and
+        // nothing else: the load empties the table. The grid then gives back
+        // the blank rows beyond its view, so the content is compared.
+        const MaxContentPos extent = table()->get_max_content_pos();
+        QCOMPARE(extent.row, 6);
+        QCOMPARE(extent.col, 3);
+        const QList<QStringList> after = table()->read_table_context();
+        for (qsizetype r = 0; r <= extent.row; ++r)
+            QCOMPARE(after[r].first(extent.col + 1), before[r].first(extent.col + 1));
     }
 };
 

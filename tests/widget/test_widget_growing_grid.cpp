@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
@@ -39,11 +40,14 @@ namespace {
 
 enum class Scroll { Top, Middle, End };
 enum class Command { Load, Paste, Insert, Return, MoveDown };
+// What the user did between two loads.
+enum class Between { Nothing, ClickB2, CtrlEnd, DownToRow500, RightToColumnE };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Scroll)
 Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(Between)
 
 namespace {
 
@@ -168,6 +172,29 @@ void expectLongLines(CleverTableWidget &table, int top, int count, int columns)
     QCOMPARE(extent.col, columns - 1);
 }
 
+// `rows` lines of `columns` fields in CSV, the shape of a long table at the
+// cost of a short one: "x" first, then lines of two blank fields, then one
+// full line (its fields "last1", "last2" ...).
+QByteArray longCsv(int rows, int columns)
+{
+    QStringList last;
+    for (int c = 1; c <= columns; ++c)
+        last.append(QStringLiteral("last") + intText(c));
+    return "x\r\n" + QByteArray(",\r\n").repeated(rows - 2) + last.join(u',').toUtf8() + "\r\n";
+}
+
+// The grid and its view as a load leaves them: rows and columns, and each
+// scroll bar's range and value.
+QString gridView(const CleverTableWidget &table)
+{
+    const auto bar = [](const QScrollBar *scrollBar) {
+        return intText(scrollBar->value()) + QStringLiteral(" in ") + intText(scrollBar->minimum())
+               + QStringLiteral("..") + intText(scrollBar->maximum());
+    };
+    return intText(table.rowCount()) + QStringLiteral(" x ") + intText(table.columnCount()) + QStringLiteral(", down ")
+           + bar(table.verticalScrollBar()) + QStringLiteral(", across ") + bar(table.horizontalScrollBar());
+}
+
 // Each scenario in a small and a large window, with the view at the top,
 // in the middle and at the end of a long table.
 const QList<std::pair<const char *, QSize>> kSizes{{"small", QSize(800, 600)}, {"large", QSize(1250, 1000)}};
@@ -231,6 +258,53 @@ class TestWidgetGrowingGrid : public QObject
         seam->fileAnswers = {path};
         QTest::mouseClick(w->ui->loadBtn, Qt::LeftButton);
         QCoreApplication::processEvents();
+    }
+
+    // The files of loadGivesWhatAFreshLoadGives by name, each made once:
+    // long CSV files as "<rows>x<columns>.csv", workbooks of 40 rows of x and y.
+    QHash<QString, QString> madeFiles;
+    QString fileFor(const QString &name)
+    {
+        if (const auto made = madeFiles.constFind(name); made != madeFiles.constEnd())
+            return *made;
+        QString path;
+        if (name.endsWith(QStringLiteral(".csv"))) {
+            const QStringList shape = name.chopped(4).split(u'x');
+            path = dir.filePath(name);
+            if (!writeFile(path, longCsv(shape[0].toInt(), shape[1].toInt())))
+                path.clear();
+        } else {
+            path = writeData(QStringLiteral("short"), name, 39);
+        }
+        madeFiles.insert(name, path);
+        return path;
+    }
+
+    // What a load of `next` gives in a new window of `size`, loaded once.
+    QHash<QString, QString> freshViews;
+    QString freshView(const QSize &size, const QString &next)
+    {
+        const QString key = intText(size.width()) + u'x' + intText(size.height()) + u' ' + next;
+        if (const auto seen = freshViews.constFind(key); seen != freshViews.constEnd())
+            return *seen;
+        if (!open(size))
+            return QStringLiteral("not shown");
+        load(fileFor(next));
+        settleView();
+        const QString view = seam->messages.isEmpty() ? gridView(*table()) : seam->messages.first().request.text;
+        cleanup();
+        freshViews.insert(key, view);
+        return view;
+    }
+
+    // Qt lays the view out again, and sets the scroll ranges, after the events
+    // a change of the table's size posts.
+    static void settleView()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(10);
+        }
     }
 
     void scroll(Scroll where)
@@ -446,6 +520,87 @@ private slots:
             expectLongLines(*table(), 0, before + 1, 2);
             break;
         }
+    }
+
+    // Whatever was loaded before and wherever the view or the current cell
+    // stood, a load leaves the grid and the view as a load of the same file
+    // in a new window of the same size: the rows and columns, the scroll
+    // ranges, and the view at A1.
+    void loadGivesWhatAFreshLoadGives_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("previous"); // "" for the window's start
+        QTest::addColumn<Between>("between");
+        QTest::addColumn<QString>("next");
+        struct Case
+        {
+            const char *previous;
+            Between between;
+            const char *next;
+            const char *what;
+        };
+        const Case cases[] = {
+            {"1000000x10.csv", Between::Nothing, "40x5.csv", "nothing done"},
+            {"1000000x10.csv", Between::CtrlEnd, "40x5.csv", "Ctrl+End"},
+            {"1000000x10.csv", Between::ClickB2, "40x5.csv", "B2 clicked"},
+            {"1000000x10.csv", Between::Nothing, "300000x2.csv", "nothing done"},
+            {"100000x4.csv", Between::Nothing, "16x4.csv", "nothing done"},
+            {"", Between::RightToColumnE, "40x5.csv", "scrolled right to column E"},
+            {"1000x2.csv", Between::DownToRow500, "40x5.csv", "scrolled down to row 500"},
+            {"1000x2.csv", Between::DownToRow500, "xlsx", "scrolled down to row 500"},
+            {"1000x2.csv", Between::DownToRow500, "xls", "scrolled down to row 500"},
+        };
+        for (const QSize size : {QSize(800, 600), QSize(1900, 1040), QSize(3840, 2100)}) {
+            for (const Case &c : cases) {
+                QTest::addRow("%dx%d: %s, %s, then %s", size.width(), size.height(), *c.previous ? c.previous : "start",
+                              c.what, c.next)
+                    << size << QString::fromLatin1(c.previous) << c.between << QString::fromLatin1(c.next);
+            }
+        }
+    }
+    void loadGivesWhatAFreshLoadGives()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, previous);
+        QFETCH(Between, between);
+        QFETCH(QString, next);
+        const QString fresh = freshView(size, next);
+        QVERIFY(open(size));
+        QCOMPARE(w->size(), size);
+        if (!previous.isEmpty()) {
+            load(fileFor(previous));
+            QVERIFY2(seam->messages.isEmpty(), qPrintable(seam->messages.value(0).request.text));
+            settleView();
+        }
+        switch (between) {
+        case Between::Nothing:
+            break;
+        case Between::ClickB2:
+            QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              table()->visualRect(table()->model()->index(1, 1)).center());
+            break;
+        case Between::CtrlEnd:
+            table()->setFocus();
+            QTest::keyClick(table(), Qt::Key_End, Qt::ControlModifier);
+            QVERIFY(table()->currentRow() >= table()->rowCount() - 2);
+            break;
+        case Between::DownToRow500:
+            table()->verticalScrollBar()->setValue(499);
+            QCOMPARE(table()->rowAt(0), 499);
+            break;
+        case Between::RightToColumnE:
+            for (int i = 0; i < 4; ++i) {
+                table()->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                settleView();
+            }
+            QCOMPARE(table()->columnAt(0), 4);
+            break;
+        }
+        settleView();
+        load(fileFor(next));
+        QVERIFY2(seam->messages.isEmpty(), qPrintable(seam->messages.value(0).request.text));
+        settleView();
+        QCOMPARE(gridView(*table()), fresh);
     }
 
     // A whole row (column) inserted through the header's menu before the rest
