@@ -386,6 +386,13 @@ bool outOfRoom(int error)
            || error == EMFILE || error == ENFILE;
 }
 
+// Fails the save with `error` where that is such a refusal.
+void failWhereOutOfRoom(int error, const QString &shownPath)
+{
+    if (outOfRoom(error))
+        failAt(QStringLiteral("cannot write"), shownPath, error);
+}
+
 // Where the drive refuses to stage a replacement of the file judged as
 // `judged` in the folder that `folder` describes, refuses to write it in
 // place instead if it has several names and others may change names in
@@ -642,8 +649,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         // A drive may keep the entry it refused to make (fusefat, on a full
         // FAT volume).
         removeEmptyFolderLeft(folder, stagingName);
-        if (outOfRoom(error))
-            failAt(QStringLiteral("cannot write"), shownPath, error);
+        failWhereOutOfRoom(error, shownPath);
         // A folder that refuses new entries (one the user may not write, an
         // immutable one) gets its new file made private, then given what a
         // new file there gets; any other refusal (a GVfs FTP share whose
@@ -673,10 +679,9 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         const int error = errno;
         if (error == ENOENT || error == ELOOP || error == ENOTDIR)
             replaced();
-        if (outOfRoom(error)) {
+        if (outOfRoom(error))
             removeEmptyFolderLeft(folder, stagingName);
-            failAt(QStringLiteral("cannot write"), shownPath, error);
-        }
+        failWhereOutOfRoom(error, shownPath);
         *plainCreate = true;
         return std::nullopt;
     }
@@ -701,8 +706,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
     // the save fails, and what it made goes; otherwise the drive takes no
     // staging.
     const auto refusedStep = [&](int error) {
-        if (outOfRoom(error))
-            failAt(QStringLiteral("cannot write"), shownPath, error);
+        failWhereOutOfRoom(error, shownPath);
         return writeInPlace();
     };
     try {
@@ -712,8 +716,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         std::optional<mode_t> foundMode;
         if (!staging.isOpen()) {
             int error = errno;
-            if (outOfRoom(error))
-                failAt(QStringLiteral("cannot write"), shownPath, error);
+            failWhereOutOfRoom(error, shownPath);
             if (!ownedAsOwnFiles(folder, named.get(), shownPath))
                 replaced();
             // A umask that takes the owner's right to read makes a folder its
@@ -732,8 +735,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
             if (!staging.isOpen()) {
                 if (foundMode)
                     (void)setMode(named.get(), *foundMode);
-                if (outOfRoom(error))
-                    failAt(QStringLiteral("cannot write"), shownPath, error);
+                failWhereOutOfRoom(error, shownPath);
                 // A folder of this user's that they may not list: a mount that
                 // shows it as another's, or one whose rights cannot be given
                 // back (no /proc, say). Nothing can be staged there.
@@ -1038,8 +1040,7 @@ void SaveFile::complete(const QString &shownPath)
         // The target is as it was. A drive without room for the replacement
         // (one that copies on rename) fails the save; what the save made
         // goes as the object does.
-        if (outOfRoom(error))
-            failAt(QStringLiteral("cannot write"), shownPath, error);
+        failWhereOutOfRoom(error, shownPath);
         // The drive refuses this replacement (an SFTP server, another user's
         // file in a folder of theirs with the sticky bit). What the save
         // made goes, and the bytes are written into the target itself, as a

@@ -11,12 +11,11 @@ namespace tablefile {
 
 namespace {
 
-// 1,000,000: the digits in groups of three, as a reader counts them.
-std::string groupedText(std::int64_t value)
+// 1,000,000: a count's digits in groups of three, as a reader counts them.
+std::string groupedText(std::int64_t count)
 {
-    std::string digits = fitcore::numberText(value);
-    const std::size_t sign = digits.front() == '-' ? 1 : 0;
-    for (std::size_t end = digits.size(); end > sign + 3; end -= 3)
+    std::string digits = fitcore::numberText(count);
+    for (std::size_t end = digits.size(); end > 3; end -= 3)
         digits.insert(end - 3, 1, ',');
     return digits;
 }

@@ -117,6 +117,12 @@ inline bool isUnprivileged(Role role)
            || role == Role::WithoutProc;
 }
 
+// Whether the child's folder is a small filesystem of its own.
+inline bool mountsItsFolder(Role role)
+{
+    return role == Role::FullDisk || role == Role::SmallDrive;
+}
+
 inline bool hasFileSizeLimit(Role role)
 {
     return role == Role::FileSizeLimit || role == Role::UnprivilegedFileSizeLimit;
@@ -261,7 +267,7 @@ inline void finishChild(QProcess &child, Role role, bool *passed)
 // `prepare` puts the row's files into the child's folder first, from here.
 inline void runInChild(Role role, const std::function<bool(const QString &folder)> &prepare = {})
 {
-    const bool mounts = role == Role::FullDisk || role == Role::SmallDrive || role == Role::FullTemporaryFolder;
+    const bool mounts = mountsItsFolder(role) || role == Role::FullTemporaryFolder;
     if (mounts && ::geteuid() != 0)
         QSKIP("a small full filesystem is mounted only as root");
     if (role == Role::WithoutProc && ::geteuid() != 0)
@@ -276,7 +282,7 @@ inline void runInChild(Role role, const std::function<bool(const QString &folder
         QVERIFY(prepare(folder.path()));
     // The small filesystem: the folder itself, or a temporary folder within it.
     QString small;
-    if (role == Role::FullDisk || role == Role::SmallDrive)
+    if (mountsItsFolder(role))
         small = folder.path();
     if (role == Role::FullTemporaryFolder) {
         small = folder.filePath(QStringLiteral("tmp"));
@@ -286,7 +292,7 @@ inline void runInChild(Role role, const std::function<bool(const QString &folder
     QProcessEnvironment environment = childEnvironment(role, folder.path());
     if (role == Role::FullTemporaryFolder)
         environment.insert(QStringLiteral("TMPDIR"), small);
-    else if (role != Role::FullDisk && role != Role::SmallDrive)
+    else if (!mountsItsFolder(role))
         environment.insert(QStringLiteral("TMPDIR"), folder.path());
 
     QProcess child;
