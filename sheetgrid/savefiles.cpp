@@ -301,8 +301,12 @@ bool isFolderJustMade(int folder, int opened, const QString &shownPath)
     if (::fstat(opened, &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
     // Listed before anything is made in it: a FUSE drive may show a file
-    // removed there a moment ago as a hidden one.
-    if (!listsEmpty(opened).value_or(false))
+    // removed there a moment ago as a hidden one. A listing that finds no
+    // descriptor left tells nothing of the folder.
+    const std::optional<bool> empty = listsEmpty(opened);
+    if (!empty && (errno == EMFILE || errno == ENFILE))
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
+    if (!empty.value_or(false))
         return false;
     const bool own = info.st_uid == ::geteuid();
     const bool privateMode = ownerRightsOnly(info.st_mode);
@@ -337,11 +341,18 @@ void removeOwnFolder(int folder, const QByteArray &name, int own)
 
 // Removes `name` in the folder open at `folder` where it is an empty folder:
 // one that a drive keeps after refusing to make it (fusefat, on a full FAT
-// volume, answers mkdir so).
+// volume, answers mkdir so), or that the save made before it ran out of
+// descriptors. Without a descriptor to look into it, it is removed by name,
+// which the system does only for an empty folder.
 void removeEmptyFolderLeft(int folder, const QByteArray &name)
 {
     const Descriptor left(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (left.isOpen() && listsEmpty(left.get()).value_or(false))
+    std::optional<bool> empty;
+    if (left.isOpen())
+        empty = listsEmpty(left.get());
+    if (!empty && (errno == EMFILE || errno == ENFILE))
+        ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+    else if (empty.value_or(false))
         removeOwnFolder(folder, name, left.get());
 }
 
@@ -377,34 +388,74 @@ bool othersMayChangeNames(const struct stat &folder)
 }
 
 // Whether a step of the save was refused for lack of room or resources (a
-// full drive or quota, a read-only drive, no memory or descriptors left).
+// full drive or quota, the file size limit, no memory or descriptors left).
 // A plain write would meet the same lack, and, written in place, leave the
 // file incomplete: such a refusal fails the save, never sends it in place.
+// A read-only drive is no such lack: it says nothing of a file mounted
+// writable in a read-only folder, and the open in place refuses a read-only
+// file itself.
 bool outOfRoom(int error)
 {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS || error == ENOMEM
-           || error == EMFILE || error == ENFILE;
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == ENOMEM || error == EMFILE
+           || error == ENFILE;
 }
 
-// Fails the save with `error` where that is such a refusal.
-void failWhereOutOfRoom(int error, const QString &shownPath)
+// Fails a staged save with `error`. Where the drive has no room and the save
+// replaces a file, the reason says why a plain write might have fit: the old
+// file stays until the new one is complete.
+[[noreturn]] void failStaged(int error, bool replacing, const QString &shownPath)
+{
+    if (replacing && (error == ENOSPC || error == EDQUOT))
+        failAt(QStringLiteral("cannot write"), shownPath,
+               systemReason(error)
+                   + QStringLiteral("; the save writes the new file beside the old one, which it keeps until the new "
+                                    "one is complete, so the drive needs room for both"),
+               error);
+    failAt(QStringLiteral("cannot write"), shownPath, error);
+}
+
+// Fails a staged save with `error` where that is such a refusal.
+void failWhereOutOfRoom(int error, bool replacing, const QString &shownPath)
 {
     if (outOfRoom(error))
-        failAt(QStringLiteral("cannot write"), shownPath, error);
+        failStaged(error, replacing, shownPath);
 }
 
-// Where the drive refuses to stage a replacement of the file judged as
-// `judged` in the folder that `folder` describes, refuses to write it in
-// place instead if it has several names and others may change names in
-// that folder: one of them may have linked the name to another file of this
-// user's, which only a replacement leaves as it was.
-void refuseLinkedInPlace(const struct stat &folder, const std::optional<struct stat> &judged,
+// Whether the system lets a user link only files they own or may read and
+// write (fs.protected_hardlinks 1): a link planted then reaches only a file
+// its maker could change anyway.
+bool hardLinksGuarded()
+{
+    return fileSetting("protected_hardlinks") == 1;
+}
+
+// Where the staging of a replacement of the file judged as `judged` in the
+// folder that `folder` describes is refused (`why`), refuses to write it in
+// place instead if it has several names, others may change names in that
+// folder and the system lets anyone link another's file: one of them may
+// have linked the name to a file of this user's, which only a replacement
+// leaves as it was.
+void refuseLinkedInPlace(const struct stat &folder, const std::optional<struct stat> &judged, const QString &why,
                          const QString &shownPath)
 {
-    if (judged && S_ISREG(judged->st_mode) && judged->st_nlink > 1 && othersMayChangeNames(folder))
+    if (judged && S_ISREG(judged->st_mode) && judged->st_nlink > 1 && othersMayChangeNames(folder)
+        && !hardLinksGuarded())
         failAt(QStringLiteral("cannot write"), shownPath,
-               QStringLiteral("the file has other names in a folder where others may change names, so it is not "
-                              "written in place, and the drive refuses to replace it"));
+               QStringLiteral("the file has other names in a folder where others may change names, and the system "
+                              "lets anyone link a file of another user's (fs.protected_hardlinks is not 1), so it "
+                              "is not written in place; it cannot be replaced either, as ")
+                   + why + QStringLiteral(": save it under another name or in another folder"));
+}
+
+// Why the save's folder `error` refused cannot take a staged file: the
+// refusal's words for the text that refuses a file with several names.
+QString stagingRefusal(int error)
+{
+    if (error == EACCES)
+        return QStringLiteral("this user may not write the folder");
+    if (error == EPERM)
+        return QStringLiteral("the folder takes no new entry");
+    return QStringLiteral("the drive refuses to stage its replacement");
 }
 
 // Fails the save whose open of `name` in the folder open at `folder`, to
@@ -535,13 +586,14 @@ PrivateFolder::PrivateFolder(const QString &shownPath)
     // Qt names no folder for a TMPDIR that is not there; the system's default
     // then serves, as it does for the .xlsx library.
     const QString named = QDir::tempPath();
-    const QString base = named.isEmpty() ? QStringLiteral("/tmp") : named;
+    m_base = named.isEmpty() ? QStringLiteral("/tmp") : named;
     const auto fail = [&](int error) {
         failAt(QStringLiteral("cannot write"), shownPath,
-               QStringLiteral("cannot create a folder in ") + QDir::toNativeSeparators(base) + QStringLiteral(": ")
-                   + systemReason(error));
+               QStringLiteral("cannot create a folder in ") + QDir::toNativeSeparators(m_base) + QStringLiteral(": ")
+                   + systemReason(error),
+               error);
     };
-    QByteArray pattern = nativePath(QDir(base).filePath(QLatin1String(kStem) + QStringLiteral("XXXXXX")));
+    QByteArray pattern = nativePath(QDir(m_base).filePath(QLatin1String(kStem) + QStringLiteral("XXXXXX")));
     if (::mkdtemp(pattern.data()) == nullptr) // made 0700, less what the umask takes
         fail(errno);
     m_path = QFile::decodeName(pattern);
@@ -561,9 +613,13 @@ PrivateFolder::~PrivateFolder()
     const std::filesystem::path path(nativePath(m_path).toStdString());
     std::error_code failed;
     std::filesystem::remove_all(path, failed);
-    // One its owner may not list, left so by a umask, goes where it is empty.
-    if (failed)
+    // One that cannot be listed (its owner's right to read taken by a umask,
+    // no descriptor left) goes by name: the one file newFile() makes, then
+    // the folder, where that leaves it empty.
+    if (failed) {
+        ::unlink((path / kStagingName).c_str());
         ::rmdir(path.c_str());
+    }
 }
 
 Descriptor PrivateFolder::newFile(const QString &shownPath) const
@@ -623,18 +679,21 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         refuseWhereTheSystemGuards(folderInfo, *judged, shownPath);
     bool plainCreate = false;
     if (!inPlace) {
-        if (std::optional<SaveFile> file = staged(target, judged, &plainCreate, shownPath))
+        QString whyNotStaged;
+        if (std::optional<SaveFile> file = staged(target, judged, &plainCreate, &whyNotStaged, shownPath))
             return std::move(*file);
-        refuseLinkedInPlace(folderInfo, judged, shownPath);
+        refuseLinkedInPlace(folderInfo, judged, whyNotStaged, shownPath);
     }
     reach(testing::SaveMoment::InPlaceJudged);
     return SaveFile::inPlace(std::move(target), judged, plainCreate, shownPath);
 }
 
 std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional<struct stat> &judged,
-                                         bool *plainCreate, const QString &shownPath)
+                                         bool *plainCreate, QString *whyNotStaged, const QString &shownPath)
 {
     const int folder = target.folder.get();
+    const bool replacing = bool(judged);
+    *whyNotStaged = stagingRefusal(0);
     QByteArray stagingName;
     for (int attempt = 0;; ++attempt) {
         stagingName = kStem + randomLetters(6);
@@ -649,12 +708,14 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         // A drive may keep the entry it refused to make (fusefat, on a full
         // FAT volume).
         removeEmptyFolderLeft(folder, stagingName);
-        failWhereOutOfRoom(error, shownPath);
+        failWhereOutOfRoom(error, replacing, shownPath);
         // A folder that refuses new entries (one the user may not write, an
         // immutable one) gets its new file made private, then given what a
         // new file there gets; any other refusal (a GVfs FTP share whose
-        // server makes no folder answers EIO) gets a plain write.
+        // server makes no folder answers EIO, a read-only folder) gets a
+        // plain write.
         *plainCreate = error != EACCES && error != EPERM;
+        *whyNotStaged = stagingRefusal(error);
         return std::nullopt;
     }
     reach(testing::SaveMoment::StagingFolderMade);
@@ -681,7 +742,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
             replaced();
         if (outOfRoom(error))
             removeEmptyFolderLeft(folder, stagingName);
-        failWhereOutOfRoom(error, shownPath);
+        failWhereOutOfRoom(error, replacing, shownPath);
         *plainCreate = true;
         return std::nullopt;
     }
@@ -706,7 +767,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
     // the save fails, and what it made goes; otherwise the drive takes no
     // staging.
     const auto refusedStep = [&](int error) {
-        failWhereOutOfRoom(error, shownPath);
+        failWhereOutOfRoom(error, replacing, shownPath);
         return writeInPlace();
     };
     try {
@@ -716,7 +777,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         std::optional<mode_t> foundMode;
         if (!staging.isOpen()) {
             int error = errno;
-            failWhereOutOfRoom(error, shownPath);
+            failWhereOutOfRoom(error, replacing, shownPath);
             if (!ownedAsOwnFiles(folder, named.get(), shownPath))
                 replaced();
             // A umask that takes the owner's right to read makes a folder its
@@ -735,7 +796,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
             if (!staging.isOpen()) {
                 if (foundMode)
                     (void)setMode(named.get(), *foundMode);
-                failWhereOutOfRoom(error, shownPath);
+                failWhereOutOfRoom(error, replacing, shownPath);
                 // A folder of this user's that they may not list: a mount that
                 // shows it as another's, or one whose rights cannot be given
                 // back (no /proc, say). Nothing can be staged there.
@@ -788,7 +849,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
             throw;
         if (outOfRoom(failed.systemError())) {
             discardMade();
-            throw;
+            failStaged(failed.systemError(), replacing, shownPath);
         }
         return writeInPlace();
     }
@@ -971,8 +1032,12 @@ void SaveFile::write(const QByteArray &bytes, const QString &shownPath)
             continue;
         // A write past a full disk, the file size limit or into a pipe whose
         // reader has gone names the reason.
-        if (written <= 0)
-            failAt(QStringLiteral("cannot write"), shownPath, written < 0 ? errno : EIO);
+        if (written <= 0) {
+            const int error = written < 0 ? errno : EIO;
+            if (isStaged())
+                failStaged(error, bool(m_judged), shownPath);
+            failAt(QStringLiteral("cannot write"), shownPath, error);
+        }
         data += written;
         size -= written;
         m_written += written;
@@ -1026,10 +1091,11 @@ void SaveFile::complete(const QString &shownPath)
         giveNewFileAttributes(shownPath);
     // On the disk before it replaces the old file, which a crash would otherwise leave empty.
     if (::fsync(m_file.get()) != 0 && errno != EINVAL && errno != EROFS)
-        failAt(QStringLiteral("cannot write"), shownPath, errno);
+        failStaged(errno, bool(m_judged), shownPath);
     // Closed while the old file is still in place: a failed write reported
-    // here leaves it as it was.
-    closeFile(shownPath);
+    // here (some filesystems report one only here) leaves it as it was.
+    if (::close(m_file.release()) != 0 && errno != EINTR)
+        failStaged(errno, bool(m_judged), shownPath);
     // Nobody else can put anything under the staging name, so the file that
     // takes the target's place is the one written, and the save succeeds
     // exactly when it does. What becomes of it afterwards (a program that
@@ -1040,7 +1106,7 @@ void SaveFile::complete(const QString &shownPath)
         // The target is as it was. A drive without room for the replacement
         // (one that copies on rename) fails the save; what the save made
         // goes as the object does.
-        failWhereOutOfRoom(error, shownPath);
+        failWhereOutOfRoom(error, bool(m_judged), shownPath);
         // The drive refuses this replacement (an SFTP server, another user's
         // file in a folder of theirs with the sticky bit). What the save
         // made goes, and the bytes are written into the target itself, as a
@@ -1048,7 +1114,7 @@ void SaveFile::complete(const QString &shownPath)
         struct stat folderInfo {};
         if (::fstat(m_folder.get(), &folderInfo) != 0)
             failAt(QStringLiteral("cannot write"), shownPath, errno);
-        refuseLinkedInPlace(folderInfo, m_judged, shownPath);
+        refuseLinkedInPlace(folderInfo, m_judged, QStringLiteral("the drive refuses to replace it"), shownPath);
         discardStaging();
         reach(testing::SaveMoment::InPlaceJudged);
         SaveFile file = inPlace(SaveTarget{std::move(m_folder), std::move(m_targetName)}, m_judged, true, shownPath);

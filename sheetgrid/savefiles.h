@@ -74,12 +74,15 @@ public:
     PrivateFolder &operator=(const PrivateFolder &) = delete;
 
     const QString &path() const { return m_path; }
+    // The temporary folder it lies in.
+    const QString &base() const { return m_base; }
 
     // A new empty file in it that only this user may read or write, open for
     // writing. Throws FileError naming `shownPath`.
     Descriptor newFile(const QString &shownPath) const;
 
 private:
+    QString m_base;
     QString m_path;
 };
 
@@ -131,12 +134,16 @@ public:
     //   folder (for any reason but a name already taken; an entry a drive
     //   keeps after refusing it goes), a file made in it, or the replacement
     //   on complete(). What the save made goes first. A refusal for lack of
-    //   room or resources (no space, a quota, the file size limit, a
-    //   read-only drive, no memory or descriptors) fails the save instead,
-    //   with nothing made and the target as it was; so does any refusal for
-    //   a file with several names in a folder where others may change names,
-    //   which is only ever replaced. A new file written in place for these
-    //   reasons is made as a plain create makes it. Files
+    //   room or resources (no space, a quota, the file size limit, no memory
+    //   or descriptors) fails the save instead, with nothing made and the
+    //   target as it was, saying, where a file is replaced and the drive is
+    //   full, that it needs room for both; a read-only folder is no such
+    //   lack (a file mounted writable in it is written in place). So does
+    //   any refusal for a file with several names in a folder where others
+    //   may change names, where the system lets anyone link another user's
+    //   file (fs.protected_hardlinks not 1): such a file is only ever
+    //   replaced, and the failure says why it was not. A new file written in
+    //   place for these reasons is made as a plain create makes it. Files
     //   the save makes only to learn what a new file shows are made in its
     //   private folder where they can be, and never stay.
     // - In place, the target itself (created when it is not there yet),
@@ -198,7 +205,7 @@ public:
 private:
     SaveFile(SaveTarget target, Descriptor file);
     static std::optional<SaveFile> staged(SaveTarget &target, const std::optional<struct stat> &judged,
-                                          bool *plainCreate, const QString &shownPath);
+                                          bool *plainCreate, QString *whyNotStaged, const QString &shownPath);
     bool showsWhatTheSavedFileMust(bool replacing, const QString &shownPath) const;
     bool ownedAsTheSavedFileMust(const std::optional<struct stat> &judged) const;
     // The staging file, made anew in the staging folder with `mode` given to its open.

@@ -86,19 +86,23 @@ std::optional<std::pair<int, QByteArray>> guardLevel(const struct stat &info)
     else
         return std::nullopt;
     // Where it cannot be read (no /proc) it is taken as on, as systemd sets it.
-    int level = 1;
-    QFile setting(QStringLiteral("/proc/sys/fs/") + QString::fromLatin1(name));
-    if (setting.open(QIODevice::ReadOnly)) {
-        const QByteArray text = setting.readAll().trimmed();
-        int read = 0;
-        if (const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), read);
-            error == std::errc() && end == text.constData() + text.size())
-            level = read;
-    }
-    return std::pair{level, "fs." + name};
+    return std::pair{fileSetting(name.constData()).value_or(1), "fs." + name};
 }
 
 } // namespace
+
+std::optional<int> fileSetting(const char *name)
+{
+    QFile setting(QStringLiteral("/proc/sys/fs/") + QString::fromLatin1(name));
+    if (!setting.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = setting.readAll().trimmed();
+    int value = 0;
+    if (const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), value);
+        error != std::errc() || end != text.constData() + text.size())
+        return std::nullopt;
+    return value;
+}
 
 void refuseWhereTheSystemGuards(const struct stat &folder, const struct stat &file, const QString &shownPath)
 {

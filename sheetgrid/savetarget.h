@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace tablefile {
@@ -21,6 +23,10 @@ namespace tablefile {
 // end that the user may not write is refused, so a replacement never takes
 // the place of a read-only file. Throws FileError naming `path`.
 SaveTarget writableTarget(const QString &path);
+
+// The system's setting for files /proc/sys/fs/`name` (fs.protected_regular,
+// say) as a number; none where it cannot be read (no /proc).
+std::optional<int> fileSetting(const char *name);
 
 // The system's guard against files planted in shared folders: a plain
 // write's open (one that may create) of another user's file or named pipe in

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -73,8 +74,21 @@ void writeThroughTemporary(const QString &path, const std::function<QByteArray(c
     // only from start to end (an FTP share, a FAT drive through FUSE). What
     // it gives back goes into the save's file from start to end.
     const PrivateFolder scratch(path);
-    const Descriptor written = scratch.newFile(path);
-    const QByteArray bytes = write(descriptorPath(written.get()));
+    QByteArray bytes;
+    try {
+        const Descriptor written = scratch.newFile(path);
+        bytes = write(descriptorPath(written.get()));
+    } catch (const FileError &failed) {
+        // Everything the writer makes lies in the temporary folder: a lack
+        // of room there is that folder's, not the target drive's.
+        const int error = failed.systemError();
+        if (error == ENOSPC || error == EDQUOT)
+            failAt(QStringLiteral("cannot write"), path,
+                   QStringLiteral("cannot write in the temporary folder ") + QDir::toNativeSeparators(scratch.base())
+                       + QStringLiteral(": ") + systemReason(error),
+                   error);
+        throw;
+    }
     file.write(bytes, path);
     file.complete(path);
 }

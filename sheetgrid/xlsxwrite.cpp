@@ -23,7 +23,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include <sys/stat.h>
 
@@ -39,16 +38,28 @@ struct WorkbookFree
     void operator()(lxw_workbook *workbook) const { lxw_workbook_free(workbook); }
 };
 
-// Where the library failed at a file operation (creating, writing or closing a
-// file), errno still holds the system's reason, such as a full disk; the
-// library's own text would only name its zip error.
-std::string closeFailure(lxw_error error, int systemError)
+// Fails the save of `shownPath` whose workbook the library could not close
+// with `error`. Where it failed at a file operation (creating, writing or
+// closing a file), errno still holds the system's reason, such as a full
+// disk, which the failure names and keeps; the library's own text would only
+// name its zip error.
+[[noreturn]] void failClosing(lxw_error error, int systemError, const QString &shownPath)
 {
     const bool byTheSystem = error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE
                              || error == LXW_ERROR_ZIP_FILE_OPERATION;
     if (byTheSystem && systemError != 0)
-        return std::generic_category().message(systemError);
-    return lxw_strerror(error);
+        tablefile::failAt(QStringLiteral("cannot write"), shownPath, systemError);
+    tablefile::failAt(QStringLiteral("cannot write"), shownPath, QString::fromUtf8(lxw_strerror(error)));
+}
+
+// Fails the save of `shownPath` where the library could not make `what`
+// (the workbook, its sheet): with the system's reason where one is set (the
+// sheet's temporary file found no descriptor or no room), else saying what.
+[[noreturn]] void failMaking(const std::string &what, int systemError, const QString &shownPath)
+{
+    if (systemError != 0)
+        tablefile::failAt(QStringLiteral("cannot write"), shownPath, systemError);
+    throw FileError("cannot " + what);
 }
 
 [[noreturn]] void failReadBack(const QString &why)
@@ -132,7 +143,7 @@ QByteArray requireComplete(const tablefile::Rows &rows, const QString &path, con
         return requireReadsBack(rows, path);
     } catch (const FileError &error) {
         if (const std::optional<int> limit = tablefile::limitBelow(scratch, leastSheetBytes(rows)))
-            tablefile::failAt(QStringLiteral("cannot write"), shownPath, tablefile::systemReason(*limit));
+            tablefile::failAt(QStringLiteral("cannot write"), shownPath, *limit);
         tablefile::failAt(QStringLiteral("cannot write"), shownPath,
                           QStringLiteral("the workbook could not be completed: ") + QString::fromUtf8(error.what()));
     }
@@ -226,13 +237,15 @@ QByteArray writeXlsx(const tablefile::Rows &rows, const QString &path, const QSt
     // Made once the sheet is, and gone after the workbook: it looks at what
     // the library left.
     std::optional<SheetDataFile> sheetData;
+    errno = 0;
     std::unique_ptr<lxw_workbook, WorkbookFree> workbook(
         workbook_new_opt(QFile::encodeName(path).constData(), &options));
     if (!workbook)
-        throw FileError("cannot create the workbook");
+        failMaking("create the workbook", errno, named);
+    errno = 0;
     lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), "Sheet1");
     if (sheet == nullptr)
-        throw FileError("cannot add the sheet \"Sheet1\"");
+        failMaking("add the sheet \"Sheet1\"", errno, named);
     sheetData.emplace(sheet);
 
     for (qsizetype r = 0; r < rows.size(); ++r) {
@@ -253,8 +266,7 @@ QByteArray writeXlsx(const tablefile::Rows &rows, const QString &path, const QSt
     const lxw_error error = workbook_close(workbook.release());
     const int systemError = errno;
     if (error != LXW_NO_ERROR)
-        tablefile::failAt(QStringLiteral("cannot write"), named,
-                          QString::fromStdString(closeFailure(error, systemError)));
+        failClosing(error, systemError, named);
     return requireComplete(rows, path, scratch.path(), named);
 }
 

@@ -29,6 +29,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -61,6 +62,7 @@ enum class Role {
     FullTemporaryFolder,       // its system temporary folder (TMPDIR) is such a filesystem, its folder is not
     SameFileSaver,             // saves one file over and over while another such child does the same
     WithoutProc,               // in a mount namespace of its own, where leaveProc() takes /proc away
+    OwnMounts,                 // in a mount namespace of its own, still root, where the row mounts what it needs
 };
 
 inline constexpr uid_t kUnprivilegedId = 65534; // "nobody"
@@ -102,6 +104,8 @@ inline QString roleName(Role role)
         return QStringLiteral("same-file-saver");
     case Role::WithoutProc:
         return QStringLiteral("without-proc");
+    case Role::OwnMounts:
+        return QStringLiteral("own-mounts");
     }
     return {};
 }
@@ -133,7 +137,7 @@ inline std::optional<Role> childRole()
 {
     for (Role role : {Role::Unprivileged, Role::UnprivilegedInGroup, Role::FileSizeLimit,
                       Role::UnprivilegedFileSizeLimit, Role::FullDisk, Role::SmallDrive, Role::FullTemporaryFolder,
-                      Role::SameFileSaver, Role::WithoutProc})
+                      Role::SameFileSaver, Role::WithoutProc, Role::OwnMounts})
         if (isChild(role))
             return role;
     return std::nullopt;
@@ -188,8 +192,10 @@ inline void takeRole(Role role, const char *mountPoint)
         taken = true; // as this process is
         break;
     case Role::WithoutProc:
+    case Role::OwnMounts:
         // Still root: the sanitizers read /proc as the program starts, so it
-        // goes only once the test runs (leaveProc).
+        // goes only once the test runs (leaveProc); the row's mounts vanish
+        // with the child.
         taken = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         break;
     }
@@ -272,6 +278,8 @@ inline void runInChild(Role role, const std::function<bool(const QString &folder
         QSKIP("a small full filesystem is mounted only as root");
     if (role == Role::WithoutProc && ::geteuid() != 0)
         QSKIP("/proc is taken away only as root");
+    if (role == Role::OwnMounts && ::geteuid() != 0)
+        QSKIP("the tests mount only as root");
     // The child's files stay in this folder, which this process removes
     // whatever the child left there.
     QTemporaryDir folder;
@@ -384,26 +392,38 @@ struct SaveOutcome
     QStringList debugLines;
 };
 
-// Saves `rows` as a table through its method for `format`.
-inline SaveOutcome save(const Rows &rows, const QString &format, const QString &path)
+// A table holding `rows`, its extent computed, as the save command leaves it.
+inline std::unique_ptr<CleverTableWidget> tableOf(const Rows &rows)
 {
-    BoxLog boxes;
-    DebugCapture debug;
     qsizetype width = 0;
     for (const QStringList &row : rows)
         width = std::max(width, row.size());
-    CleverTableWidget table(nullptr, int(rows.size()), int(width));
+    auto table = std::make_unique<CleverTableWidget>(nullptr, int(rows.size()), int(width));
     {
-        const auto bulk = table.bulk_change(); // the extent once, not after every cell
+        const auto bulk = table->bulk_change(); // the extent once, not after every cell
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
                 if (!rows[r][c].isEmpty())
-                    put(table, r, c, rows[r][c]);
+                    put(*table, r, c, rows[r][c]);
     }
-    table.get_max_content_pos();
-    debug.lines.clear();
+    table->get_max_content_pos();
+    return table;
+}
+
+// Saves `table` through its method for `format`.
+inline SaveOutcome saveTable(CleverTableWidget &table, const QString &format, const QString &path)
+{
+    BoxLog boxes;
+    DebugCapture debug;
     (table.*filetest::formatMethods(format).save)(path);
     return {boxes.boxes, debug.lines};
+}
+
+// Saves `rows` as a table through its method for `format`.
+inline SaveOutcome save(const Rows &rows, const QString &format, const QString &path)
+{
+    const auto table = tableOf(rows);
+    return saveTable(*table, format, path);
 }
 
 // The boxes and debug lines, for the message of a failed check.
@@ -461,6 +481,24 @@ inline bool failedFor(const SaveOutcome &outcome, int code)
 inline bool failedWriting(const SaveOutcome &outcome, const QString &file, int code)
 {
     return failure(outcome) == QStringLiteral("cannot write ") + file + QStringLiteral(": ") + reason(code);
+}
+
+// The same for a save that replaces a file on a drive without room (`code`
+// ENOSPC or EDQUOT): the failure says that the drive needs room for both.
+inline bool failedForRoom(const SaveOutcome &outcome, const QString &file, int code)
+{
+    return failure(outcome) == QStringLiteral("cannot write ") + file + QStringLiteral(": ") + reason(code)
+                                   + QStringLiteral("; the save writes the new file beside the old one, which it "
+                                                    "keeps until the new one is complete, so the drive needs room "
+                                                    "for both");
+}
+
+// The same for an .xlsx save whose temporary folder `folder` has no room.
+inline bool failedInTemporaryFolder(const SaveOutcome &outcome, const QString &file, const QString &folder, int code)
+{
+    return failure(outcome) == QStringLiteral("cannot write ") + file
+                                   + QStringLiteral(": cannot write in the temporary folder ") + folder
+                                   + QStringLiteral(": ") + reason(code);
 }
 
 // Every entry of a folder, hidden ones and dangling links included.

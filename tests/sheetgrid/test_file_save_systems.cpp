@@ -3,7 +3,9 @@
 // attributes (an ACL it cannot remove or set, a mode it cannot change, a
 // replaced file whose ACL cannot be read), played through the save's fault
 // seam; a system without /proc (a container or chroot that mounts none), in
-// a child process that takes /proc away from its own mount namespace; FUSE
+// a child process that takes /proc away from its own mount namespace; a
+// writable file bind-mounted into a folder mounted read-only, as containers
+// are given files, in a child process with mounts of its own; FUSE
 // mounts (bindfs, where the system has FUSE), ones that show every file as
 // another user's or as root's with mode 0777 and refuse that user's changes
 // of modes and ACLs, as network and removable drives do, and a plain one that
@@ -967,7 +969,9 @@ private slots:
     // - that share as gvfsd-fuse shows it, which also refuses to open a file
     //   for writing unless the open empties it (EOPNOTSUPP);
     // - one that refuses new folders as a folder the user may not write does
-    //   (EACCES) and opens files for writing only to empty them.
+    //   (EACCES) and opens files for writing only to empty them;
+    // - one that refuses them as a read-only folder does (EROFS), which says
+    //   nothing of the file, mounted writable there in a container, say.
     // Every format saves there, as a plain write does: over the file there
     // (the same file, its mode kept) or as a new file made as a plain create
     // makes it, with nothing left beside it.
@@ -987,6 +991,8 @@ private slots:
             }
             QTest::addRow("%s, folders refused with EACCES, writes emptying, file there", format)
                 << QString::fromLatin1(format) << EACCES << true << true;
+            QTest::addRow("%s, read-only folders, file there", format)
+                << QString::fromLatin1(format) << EROFS << false << true;
         }
     }
     void drivesTakingNoStaging()
@@ -1033,39 +1039,66 @@ private slots:
     // folder of root's that everybody may write, with the sticky bit (as
     // /tmp): the save's folder, or the replacement of the target.
     // - A refusal for lack of room (a full drive or quota) fails the save
-    //   with that reason: written in place instead, a file would be cut
-    //   short where the drive is full. The old file stays as it was.
-    // - A file with two names there is never written in place, since
-    //   another user may have linked the name to another file of the saving
-    //   user's: the save fails, saying why, and both names keep the old
-    //   content.
+    //   with that reason, and says that the drive needs room for the new
+    //   file beside the old one: written in place instead, a file would be
+    //   cut short where the drive is full. The old file stays as it was.
+    // - A file with two names there is written in place, as a plain write
+    //   writes it, only where the system lets a user link only files they
+    //   own or may read and write (fs.protected_hardlinks 1), so that a link
+    //   planted there reaches no file its maker could not change. Where it
+    //   lets anyone link any file (0), another user may have linked the name
+    //   to another file of the saving user's: the save fails, saying why, and
+    //   both names keep the old content.
     // Nothing is left beside the file.
     void stagingRefusedOnDrive_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("option");
-        QTest::addColumn<bool>("linked");
-        QTest::addColumn<int>("reason"); // the errno named; 0: the refusal of a file with two names
+        QTest::addColumn<QByteArray>("setting"); // fs.protected_hardlinks; empty: as it is
+        QTest::addColumn<QString>("why");        // after "cannot write FILE: "; empty where it saves
+        const QString foldersRefused = QStringLiteral("--mkdir-error=") + celltext::intText(EIO);
+        const QString replacementRefused = QStringLiteral("--rename-error=") + celltext::intText(EPERM);
+        const QString room = QStringLiteral("; the save writes the new file beside the old one, which it keeps until "
+                                            "the new one is complete, so the drive needs room for both");
+        const QString linked = QStringLiteral("the file has other names in a folder where others may change names, "
+                                              "and the system lets anyone link a file of another user's "
+                                              "(fs.protected_hardlinks is not 1), so it is not written in place; it "
+                                              "cannot be replaced either, as ");
+        const QString instead = QStringLiteral(": save it under another name or in another folder");
         for (const char *format : {"csv", "xls"}) {
             const QString named = QString::fromLatin1(format);
             QTest::addRow("%s, folders refused with EDQUOT", format)
-                << named << QStringLiteral("--mkdir-error=") + celltext::intText(EDQUOT) << false << EDQUOT;
+                << named << QStringLiteral("--mkdir-error=") + celltext::intText(EDQUOT) << QByteArray()
+                << reason(EDQUOT) + room;
             QTest::addRow("%s, replacement refused with ENOSPC", format)
-                << named << QStringLiteral("--rename-error=") + celltext::intText(ENOSPC) << false << ENOSPC;
-            QTest::addRow("%s, two names, folders refused with EIO", format)
-                << named << QStringLiteral("--mkdir-error=") + celltext::intText(EIO) << true << 0;
-            QTest::addRow("%s, two names, replacement refused with EPERM", format)
-                << named << QStringLiteral("--rename-error=") + celltext::intText(EPERM) << true << 0;
+                << named << QStringLiteral("--rename-error=") + celltext::intText(ENOSPC) << QByteArray()
+                << reason(ENOSPC) + room;
+            QTest::addRow("%s, two names, links unguarded, folders refused with EIO", format)
+                << named << foldersRefused << QByteArray("0")
+                << linked + QStringLiteral("the drive refuses to stage its replacement") + instead;
+            QTest::addRow("%s, two names, links unguarded, replacement refused with EPERM", format)
+                << named << replacementRefused << QByteArray("0")
+                << linked + QStringLiteral("the drive refuses to replace it") + instead;
+            QTest::addRow("%s, two names, links guarded, folders refused with EIO", format)
+                << named << foldersRefused << QByteArray("1") << QString();
+            QTest::addRow("%s, two names, links guarded, replacement refused with EPERM", format)
+                << named << replacementRefused << QByteArray("1") << QString();
         }
     }
     void stagingRefusedOnDrive()
     {
         QFETCH(QString, format);
         QFETCH(QString, option);
-        QFETCH(bool, linked);
-        QFETCH(int, reason);
+        QFETCH(QByteArray, setting);
+        QFETCH(QString, why);
         if (::geteuid() != 0)
             QSKIP("FUSE is mounted here only as root");
+        std::optional<SystemSetting> guard;
+        if (!setting.isEmpty()) {
+            guard.emplace("protected_hardlinks", setting);
+            if (!guard->why.isEmpty())
+                QSKIP(qPrintable(QStringLiteral("fs.protected_hardlinks cannot be set here: ") + guard->why));
+        }
         const MountFolders folders(false);
         QVERIFY(folders.made);
         QVERIFY(::chmod(QFile::encodeName(folders.source.path()).constData(), 01777) == 0);
@@ -1073,7 +1106,7 @@ private slots:
         const QDir source(folders.source.path());
         QVERIFY(makeFile(source.filePath(name), Attributes{0644, 0, 0}));
         QStringList names{name};
-        if (linked) {
+        if (!setting.isEmpty()) {
             QVERIFY(::link(QFile::encodeName(source.filePath(name)).constData(),
                            QFile::encodeName(source.filePath(QStringLiteral("other"))).constData())
                     == 0);
@@ -1086,14 +1119,79 @@ private slots:
         const QStringList temporary = entries(QDir::tempPath());
 
         const SaveOutcome outcome = save(kNewRows, format, file);
-        const QString why = reason != 0 ? savetest::reason(reason)
-                                        : QStringLiteral("the file has other names in a folder where others may "
-                                                         "change names, so it is not written in place, and the "
-                                                         "drive refuses to replace it");
-        QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + file + QStringLiteral(": ") + why);
-        for (const QString &each : names)
-            QCOMPARE(filetest::readFile(source.filePath(each)), kOldBytes);
+        if (why.isEmpty()) {
+            QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+            for (const QString &each : names) {
+                QString error;
+                QCOMPARE(readBack(format, source.filePath(each), &error), savedText(format));
+                QVERIFY2(error.isEmpty(), qPrintable(error));
+            }
+        } else {
+            QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + file + QStringLiteral(": ") + why);
+            for (const QString &each : names)
+                QCOMPARE(filetest::readFile(source.filePath(each)), kOldBytes);
+        }
         QCOMPARE(entries(source.path()), names);
+        QCOMPARE(entries(QDir::tempPath()), temporary);
+    }
+
+    // A writable file mounted into a folder mounted read-only, as a
+    // container is given its files (mount --bind of the folder, remounted
+    // read-only, and of the file over its name there): nothing can be
+    // staged beside the file, which is written in place, as a plain write
+    // writes it, keeping its inode, with nothing made. The file itself
+    // mounted read-only is refused, naming the reason, and stays as it was.
+    void readOnlyFolderWithWritableFile_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("fileReadOnly");
+        for (const char *format : {"csv", "xlsx", "xls"}) {
+            QTest::addRow("%s, writable file", format) << QString::fromLatin1(format) << false;
+            QTest::addRow("%s, read-only file", format) << QString::fromLatin1(format) << true;
+        }
+    }
+    void readOnlyFolderWithWritableFile()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, fileReadOnly);
+        if (!runsHere(Role::OwnMounts))
+            return;
+        const QDir dir(qEnvironmentVariable(kFolderVariable));
+        for (const char *folder : {"folder", "view", "rw"})
+            QVERIFY(dir.mkdir(QLatin1String(folder)));
+        const QString name = QStringLiteral("t.") + format;
+        const QString placeholder = dir.filePath(QStringLiteral("folder/") + name);
+        const QString real = dir.filePath(QStringLiteral("rw/") + name);
+        const QString file = dir.filePath(QStringLiteral("view/") + name);
+        QVERIFY(filetest::writeFile(placeholder, "placeholder\n"));
+        QVERIFY(filetest::writeFile(real, kOldBytes));
+        const auto mount = [](const QString &source, const QString &target, unsigned long flags) {
+            return ::mount(source.isEmpty() ? nullptr : QFile::encodeName(source).constData(),
+                           QFile::encodeName(target).constData(), nullptr, flags, nullptr)
+                   == 0;
+        };
+        constexpr unsigned long kReadOnly = MS_REMOUNT | MS_BIND | MS_RDONLY;
+        if (!mount(dir.filePath(QStringLiteral("folder")), dir.filePath(QStringLiteral("view")), MS_BIND)
+            || !mount(QString(), dir.filePath(QStringLiteral("view")), kReadOnly) || !mount(real, file, MS_BIND)
+            || (fileReadOnly && !mount(QString(), file, kReadOnly)))
+            QSKIP(qPrintable(QStringLiteral("the tests cannot bind-mount here: ") + reason(errno)));
+        const std::optional<Identity> before = identity(real);
+        const QStringList temporary = entries(QDir::tempPath());
+
+        const SaveOutcome outcome = save(kNewRows, format, file);
+        if (fileReadOnly) {
+            QVERIFY2(failedWriting(outcome, file, EROFS), qPrintable(summary(outcome)));
+            QCOMPARE(filetest::readFile(real), kOldBytes);
+        } else {
+            QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+            QString error;
+            QCOMPARE(readBack(format, real, &error), savedText(format));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY(sameFile(identity(real), before));
+        }
+        QCOMPARE(filetest::readFile(placeholder), QByteArray("placeholder\n"));
+        QCOMPARE(entries(dir.filePath(QStringLiteral("view"))), QStringList{name});
+        QCOMPARE(entries(dir.filePath(QStringLiteral("rw"))), QStringList{name});
         QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 

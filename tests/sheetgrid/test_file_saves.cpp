@@ -9,8 +9,10 @@
 // user may not write, or an immutable one; another user's file in a shared
 // folder with the sticky bit; a target that is no regular file (a named pipe
 // with or without a reader); chains of symbolic links, and other users' links
-// in shared folders; names as long as the system allows; a file size limit, a
-// disk that runs full, and the .xlsx library's own temporary files cut short.
+// in shared folders; a file with two names in a folder of another user's
+// where nothing can be staged; names as long as the system allows; a file
+// size limit, a disk that runs full, no descriptor left, and the .xlsx
+// library's own temporary files cut short.
 // Permissions mean nothing to root, so as root the permission rows run again
 // in a child process of this program as an unprivileged user; a file size
 // limit and a small full filesystem likewise exist only in a child process.
@@ -98,6 +100,31 @@ public:
 private:
     cpu_set_t m_before{};
     int m_processor = -1;
+};
+
+// The process may open no descriptor numbered `limit` or above for the life
+// of the object, as under a shell's "ulimit -n".
+class DescriptorLimit
+{
+public:
+    explicit DescriptorLimit(rlim_t limit)
+    {
+        set = ::getrlimit(RLIMIT_NOFILE, &m_before) == 0;
+        const rlimit lowered{limit, m_before.rlim_max};
+        set = set && ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~DescriptorLimit()
+    {
+        if (set)
+            ::setrlimit(RLIMIT_NOFILE, &m_before);
+    }
+    DescriptorLimit(const DescriptorLimit &) = delete;
+    DescriptorLimit &operator=(const DescriptorLimit &) = delete;
+
+    bool set = false;
+
+private:
+    rlimit m_before{};
 };
 
 // A row of savedFileAttributes: who saves over which file (none: a new one),
@@ -1059,6 +1086,79 @@ private slots:
         QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
+    // A file with two names in another user's folder that the saving user
+    // may not write, where nothing can be staged. Where the system lets a
+    // user link only files they own or may read and write
+    // (fs.protected_hardlinks 1), a link there reaches only a file its maker
+    // could change anyway: the folder owner's file is written in place, as a
+    // plain write writes it, both names showing the table. Where it lets
+    // anyone link any file (0), the folder's owner may have linked the name
+    // to a file of the saving user's: the save is refused, saying why and
+    // what to do instead, and that file stays as it was.
+    void linkedFileInFolderTakingNoStaging_data()
+    {
+        QTest::addColumn<QByteArray>("setting"); // fs.protected_hardlinks
+        QTest::addColumn<bool>("planted");
+        QTest::newRow("links guarded, the owner's file") << QByteArray("1") << false;
+        QTest::newRow("links unguarded, a link planted") << QByteArray("0") << true;
+    }
+    void linkedFileInFolderTakingNoStaging()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(bool, planted);
+        std::optional<SystemSetting> guard;
+        if (!isChild(Role::Unprivileged) && ::geteuid() == 0) {
+            guard.emplace("protected_hardlinks", setting);
+            if (!guard->why.isEmpty())
+                QSKIP(qPrintable(QStringLiteral("fs.protected_hardlinks cannot be set here: ") + guard->why));
+        }
+        // A folder "theirs" of another user, holding "data.csv": the owner's
+        // 0666 file with a second name there, or a link of theirs to the
+        // saving user's file "mine.csv" (made by root, as the setting 0 lets
+        // them make it).
+        const auto prepare = [&](const QString &folder) {
+            const QDir dir(folder);
+            const QByteArray theirs = QFile::encodeName(dir.filePath(QStringLiteral("theirs")));
+            if (!dir.mkdir(QStringLiteral("theirs")) || ::chown(theirs.constData(), kOtherUserId, kOtherUserId) != 0
+                || ::chmod(theirs.constData(), 0755) != 0)
+                return false;
+            const QString linked = planted ? dir.filePath(QStringLiteral("mine.csv"))
+                                           : dir.filePath(QStringLiteral("theirs/other.csv"));
+            const Attributes attributes = planted ? Attributes{0644, kUnprivilegedId, kUnprivilegedId}
+                                                  : Attributes{0666, kOtherUserId, kOtherUserId};
+            return makeFile(linked, attributes)
+                   && ::link(QFile::encodeName(linked).constData(), (theirs + "/data.csv").constData()) == 0;
+        };
+        std::optional<QTemporaryDir> here;
+        const std::optional<QString> folder = preparedFolder(true, Role::Unprivileged, prepare, here);
+        if (!folder)
+            return;
+        const QDir dir(*folder);
+        const QString target = dir.filePath(QStringLiteral("theirs/data.csv"));
+        const QString other = planted ? dir.filePath(QStringLiteral("mine.csv"))
+                                      : dir.filePath(QStringLiteral("theirs/other.csv"));
+        const QStringList names = entries(dir.filePath(QStringLiteral("theirs")));
+        const std::optional<Attributes> before = attributes(target);
+
+        const SaveOutcome outcome = save(kNewRows, QStringLiteral("csv"), target);
+        if (planted) {
+            QCOMPARE(failure(outcome),
+                     QStringLiteral("cannot write ") + target
+                         + QStringLiteral(": the file has other names in a folder where others may change names, and "
+                                          "the system lets anyone link a file of another user's "
+                                          "(fs.protected_hardlinks is not 1), so it is not written in place; it "
+                                          "cannot be replaced either, as this user may not write the folder: save it "
+                                          "under another name or in another folder"));
+            QCOMPARE(filetest::readFile(other), kOldBytes);
+        } else {
+            QVERIFY2(succeeded(outcome, target), qPrintable(summary(outcome)));
+            for (const QString &name : {target, other})
+                QCOMPARE(QString::fromUtf8(filetest::readFile(name)), savedText(QStringLiteral("csv")));
+        }
+        QCOMPARE(describe(attributes(target)), describe(before));
+        QCOMPARE(entries(dir.filePath(QStringLiteral("theirs"))), names);
+    }
+
     // A target that is no regular file, here a named pipe, is written into
     // rather than replaced by a plain file.
     void pipeIsWrittenInto_data() { addFormatRows(); }
@@ -1900,7 +2000,8 @@ while True:
     }
 
     // A small filesystem that the save fills: the old file survives and the
-    // box names the system's reason.
+    // box names the system's reason, and that the drive needs room for the
+    // new file beside the old one.
     void fullDiskNamesTheReason_data() { addFormatRows(); }
     void fullDiskNamesTheReason()
     {
@@ -1917,7 +2018,7 @@ while True:
         const QStringList temporary = entries(QDir::tempPath());
 
         const SaveOutcome outcome = save(bigRows(), format, file);
-        QVERIFY2(failedWriting(outcome, file, ENOSPC), qPrintable(summary(outcome)));
+        QVERIFY2(failedForRoom(outcome, file, ENOSPC), qPrintable(summary(outcome)));
         QCOMPARE(entries(QDir::tempPath()), temporary);
         QCOMPARE(filetest::readFile(file), kOldBytes);
         QCOMPARE(entries(folder), QStringList{QFileInfo(file).fileName()});
@@ -1925,10 +2026,11 @@ while True:
 
     // A drive without room for the save's own folder (its space and inodes
     // used up) or its own file (one inode left, which the folder takes): the
-    // save fails, naming the reason, as a save that runs out of room midway
-    // does. Written in place instead, as a plain write, it would cut the old
-    // file short or leave an empty new one. The old file stays byte for
-    // byte, and nothing is made.
+    // save fails, naming the reason (and, over a file there, that the drive
+    // needs room for both), as a save that runs out of room midway does.
+    // Written in place instead, as a plain write, it would cut the old file
+    // short or leave an empty new one. The old file stays byte for byte, and
+    // nothing is made.
     void driveWithoutRoomForStaging_data()
     {
         QTest::addColumn<QString>("format");
@@ -1956,11 +2058,71 @@ while True:
         const QStringList temporary = entries(QDir::tempPath());
 
         const SaveOutcome outcome = save(bigRows(), format, file);
-        QVERIFY2(failedWriting(outcome, file, ENOSPC), qPrintable(summary(outcome)));
+        QVERIFY2(exists ? failedForRoom(outcome, file, ENOSPC) : failedWriting(outcome, file, ENOSPC),
+             qPrintable(summary(outcome)));
         QCOMPARE(entries(folder), before);
         QCOMPARE(entries(QDir::tempPath()), temporary);
         if (exists)
             QCOMPARE(filetest::readFile(file), kOldBytes);
+    }
+
+    // A save that runs out of descriptors at any step, as in a shell with
+    // "ulimit -n" set low: each descriptor limit from none left up to the
+    // first that lets the save through fails it with the system's reason
+    // (for .xlsx too, where the writing library finds none for its sheet),
+    // the old file byte for byte, nothing made beside it or in the temporary
+    // folder, and no descriptor left open; the save's own folder goes also
+    // where no descriptor is left to look into it.
+    void outOfDescriptors_data() { addFormatAndExistenceRows("file there", "new file"); }
+    void outOfDescriptors()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, exists);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString name = QStringLiteral("data.") + format;
+        const QString file = dir.filePath(name);
+        if (exists)
+            QVERIFY(filetest::writeFile(file, kOldBytes));
+        const auto table = tableOf(kNewRows);
+        // Once, with descriptors to spare, a save that fails and one that
+        // succeeds: the checks of the sanitizer builds learn the types of
+        // their objects then, where they still find the descriptors that
+        // their own memory probes take.
+        QVERIFY(!failure(saveTable(*table, format, dir.filePath(QStringLiteral("none/") + name))).isEmpty());
+        QVERIFY(succeeded(saveTable(*table, format, dir.filePath(name + QStringLiteral(".once"))),
+                          dir.filePath(name + QStringLiteral(".once"))));
+        QVERIFY(QFile::remove(dir.filePath(name + QStringLiteral(".once"))));
+        const QStringList temporary = entries(QDir::tempPath());
+        const int open = openDescriptors();
+        bool saved = false;
+        QStringList failures;
+        for (rlim_t limit = 0; !saved && limit < rlim_t(open) + 64; ++limit) {
+            SaveOutcome outcome;
+            {
+                const DescriptorLimit few(limit);
+                QVERIFY2(few.set, "the descriptor limit cannot be set");
+                outcome = saveTable(*table, format, file);
+            }
+            saved = succeeded(outcome, file);
+            if (saved)
+                break;
+            QVERIFY2(failedWriting(outcome, file, EMFILE),
+                     qPrintable(QStringLiteral("limit ") + celltext::intText(limit) + QStringLiteral(": ")
+                                + summary(outcome)));
+            failures << summary(outcome);
+            if (exists)
+                QCOMPARE(filetest::readFile(file), kOldBytes);
+            QCOMPARE(entries(dir.path()), exists ? QStringList{name} : QStringList());
+            QCOMPARE(entries(QDir::tempPath()), temporary);
+            QCOMPARE(openDescriptors(), open);
+        }
+        QVERIFY2(saved, qPrintable(failedSaves(failures)));
+        QString error;
+        QCOMPARE(readBack(format, file, &error), savedText(format));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(entries(dir.path()), QStringList{name});
+        QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
     // Another user links the name that a user is about to save to, in a
@@ -1995,7 +2157,7 @@ while True:
             QVERIFY(becomeUnprivileged());
 
         const SaveOutcome outcome = save(kNewRows, QStringLiteral("csv"), target);
-        QVERIFY2(failedWriting(outcome, target, ENOSPC), qPrintable(summary(outcome)));
+        QVERIFY2(failedForRoom(outcome, target, ENOSPC), qPrintable(summary(outcome)));
         QCOMPARE(filetest::readFile(mine), kOldBytes);
         QCOMPARE(entries(shared), QStringList{QStringLiteral("data.csv")});
     }
@@ -2007,8 +2169,8 @@ while True:
     // short, they would make a truncated workbook behind a save reported as
     // done. The workbook is read back before it replaces the target (or, in a
     // folder the user may not write, before it is copied into the target), so
-    // the save fails, naming the limit that cut them short, and the old file
-    // stays as it was.
+    // the save fails, naming the limit that cut them short (and the temporary
+    // folder, where that has no room), and the old file stays as it was.
     void xlsxLibraryFilesCutShort_data()
     {
         QTest::addColumn<Role>("role");
@@ -2045,7 +2207,9 @@ while True:
         const QStringList temporary = entries(QDir::tempPath());
 
         const SaveOutcome outcome = save(bigRows(), QStringLiteral("xlsx"), file);
-        QVERIFY2(failedWriting(outcome, file, reason), qPrintable(summary(outcome)));
+        QVERIFY2(role == Role::FullTemporaryFolder ? failedInTemporaryFolder(outcome, file, QDir::tempPath(), reason)
+                                                   : failedWriting(outcome, file, reason),
+                 qPrintable(summary(outcome)));
         if (exists)
             QCOMPARE(filetest::readFile(file), kOldBytes);
         QCOMPARE(entries(folder), exists ? QStringList{QFileInfo(file).fileName()} : QStringList());
@@ -2086,6 +2250,9 @@ while True:
             const SaveOutcome outcome = savetest::save(rows, QStringLiteral("xlsx"), file);
             if (reason == 0)
                 QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
+            else if (role == Role::FullTemporaryFolder)
+                QVERIFY2(failedInTemporaryFolder(outcome, file, QDir::tempPath(), reason),
+                         qPrintable(summary(outcome)));
             else if (reason > 0)
                 QVERIFY2(failedWriting(outcome, file, reason), qPrintable(summary(outcome)));
             else
