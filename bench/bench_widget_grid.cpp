@@ -23,7 +23,8 @@
 //                                    the grid fits the table to the view as the
 //                                    load ends), then SECOND in a new window of
 //                                    that size; prints both loads of SECOND as
-//                                    --emptied prints its load
+//                                    --emptied prints its load, each with the
+//                                    process's resident memory after it
 //   bench_widget_grid --edges FILE   load FILE, then scroll to the bottom, the
 //                                    top, the right edge and back; prints each step
 //   bench_widget_grid --emptied LONG SHORT
@@ -88,6 +89,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -443,8 +445,24 @@ int loadScenario(const QString &path, const QSize &size = QSize())
     return g_boxes == 0 ? 0 : 1;
 }
 
+// The process's resident memory as the system counts it (VmRSS), or "-".
+std::string residentMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return "-";
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).simplified().toStdString();
+    }
+    return "-";
+}
+
 // `second` loaded after `first`, no cell clicked, the grid fitting the table
-// to the view as the load ends; then the same load in a new window.
+// to the view as the load ends; then the same load in a new window. The
+// memory is read while the first window holds `second`, and again with the
+// new window alone, each time once the pages freed have gone back to the
+// system (a pool thread hands them back after the load).
 int reloadScenario(const QString &first, const QString &second, const QSize &size = QSize())
 {
     say(second.toStdString() + " loaded after " + first.toStdString() + " and in a new window");
@@ -452,9 +470,13 @@ int reloadScenario(const QString &first, const QString &second, const QSize &siz
         Window window(size);
         window.load(first);
         timeStep(window, "the second load", [&] { window.load(second); });
+        QThreadPool::globalInstance()->waitForDone();
+        say("    memory (VmRSS) holding it: " + residentMemory());
     }
     Window fresh(size);
     timeStep(fresh, "a fresh load", [&] { fresh.load(second); });
+    QThreadPool::globalInstance()->waitForDone();
+    say("    memory (VmRSS) holding it: " + residentMemory());
     return g_boxes == 0 ? 0 : 1;
 }
 
