@@ -89,10 +89,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <numeric>
@@ -445,24 +445,44 @@ int loadScenario(const QString &path, const QSize &size = QSize())
     return g_boxes == 0 ? 0 : 1;
 }
 
-// The process's resident memory as the system counts it (VmRSS), or "-".
-std::string residentMemory()
+// The process's resident memory as the system counts it (VmRSS), in kB; -1
+// where it cannot be read.
+long residentKilobytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
-        return "-";
+        return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).simplified().toStdString();
+        if (line.startsWith("VmRSS:")) {
+            const QByteArray number = line.mid(6).simplified().split(' ').value(0);
+            long kilobytes = -1;
+            std::from_chars(number.constBegin(), number.constEnd(), kilobytes);
+            return kilobytes;
+        }
     }
-    return "-";
+    return -1;
+}
+
+// The resident memory once it has stopped falling: freed pages go back to
+// the system on a thread of their own after the command (at most 10 s).
+std::string settledResidentMemory()
+{
+    long kilobytes = residentKilobytes();
+    for (int i = 0; i < 100 && kilobytes >= 0; ++i) {
+        QTest::qWait(100);
+        const long now = residentKilobytes();
+        if (now > kilobytes - 1024)
+            return fitcore::numberText(std::int64_t{now}) + " kB";
+        kilobytes = now;
+    }
+    return kilobytes < 0 ? "-" : fitcore::numberText(std::int64_t{kilobytes}) + " kB";
 }
 
 // `second` loaded after `first`, no cell clicked, the grid fitting the table
 // to the view as the load ends; then the same load in a new window. The
 // memory is read while the first window holds `second`, and again with the
 // new window alone, each time once the pages freed have gone back to the
-// system (a pool thread hands them back after the load).
+// system.
 int reloadScenario(const QString &first, const QString &second, const QSize &size = QSize())
 {
     say(second.toStdString() + " loaded after " + first.toStdString() + " and in a new window");
@@ -470,13 +490,11 @@ int reloadScenario(const QString &first, const QString &second, const QSize &siz
         Window window(size);
         window.load(first);
         timeStep(window, "the second load", [&] { window.load(second); });
-        QThreadPool::globalInstance()->waitForDone();
-        say("    memory (VmRSS) holding it: " + residentMemory());
+        say("    memory (VmRSS) holding it: " + settledResidentMemory());
     }
     Window fresh(size);
     timeStep(fresh, "a fresh load", [&] { fresh.load(second); });
-    QThreadPool::globalInstance()->waitForDone();
-    say("    memory (VmRSS) holding it: " + residentMemory());
+    say("    memory (VmRSS) holding it: " + settledResidentMemory());
     return g_boxes == 0 ? 0 : 1;
 }
 

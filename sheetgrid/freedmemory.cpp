@@ -6,10 +6,11 @@
 #if defined(KURVIX_JEMALLOC)
 #include <jemalloc/jemalloc.h>
 
-#include <QThreadPool>
-
 #include <cstddef>
 #include <string>
+#include <system_error>
+#include <thread>
+
 #include <sys/types.h>
 #elif defined(__GLIBC__)
 #include <malloc.h>
@@ -65,16 +66,19 @@ void allocatorGiveBack()
 {
 #if defined(KURVIX_JEMALLOC)
     // jemalloc hands the pages back without holding what allocation needs,
-    // so a pool thread does it while the window goes on: the system takes
-    // about half a second over the 2.6 GB of ten million cells.
-    const auto purge = [] {
-        static const std::string all = arenaSetting(MALLCTL_ARENAS_ALL, "purge");
-        mallctl(all.c_str(), nullptr, nullptr, nullptr, 0);
-    };
-    if (QThreadPool *pool = QThreadPool::globalInstance())
-        pool->start(purge);
-    else
+    // so a thread of its own does it while the window goes on: the system
+    // takes about half a second over the 2.6 GB of ten million cells. A
+    // plain thread, which holds no descriptor as a Qt thread's event
+    // dispatcher does; the one before is joined first, the last as the
+    // program ends.
+    static const std::string all = arenaSetting(MALLCTL_ARENAS_ALL, "purge");
+    const auto purge = [] { mallctl(all.c_str(), nullptr, nullptr, nullptr, 0); };
+    static std::jthread purger;
+    try {
+        purger = std::jthread(purge);
+    } catch (const std::system_error &) {
         purge();
+    }
 #elif defined(__GLIBC__)
     // Holds the heap's lock throughout, so a thread of its own would gain nothing.
     malloc_trim(0);

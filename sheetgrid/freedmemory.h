@@ -5,7 +5,7 @@
 // told to keep it too rather than hand pages back bit by bit while the
 // program works on. Where a command destroyed many cell items, what the
 // allocator holds free is handed back as the command ends: by jemalloc on a
-// pool thread, by glibc's malloc_trim at once.
+// thread of its own, by glibc's malloc_trim at once.
 
 #include <cstdint>
 #include <functional>
