@@ -23,7 +23,8 @@
 //                                    the grid fits the table to the view as the
 //                                    load ends), then SECOND in a new window of
 //                                    that size; prints both loads of SECOND as
-//                                    --emptied prints its load
+//                                    --emptied prints its load, each with the
+//                                    process's resident memory after it
 //   bench_widget_grid --edges FILE   load FILE, then scroll to the bottom, the
 //                                    top, the right edge and back; prints each step
 //   bench_widget_grid --emptied LONG SHORT
@@ -91,6 +92,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <numeric>
@@ -443,8 +445,44 @@ int loadScenario(const QString &path, const QSize &size = QSize())
     return g_boxes == 0 ? 0 : 1;
 }
 
+// The process's resident memory as the system counts it (VmRSS), in kB; -1
+// where it cannot be read.
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            const QByteArray number = line.mid(6).simplified().split(' ').value(0);
+            long kilobytes = -1;
+            std::from_chars(number.constBegin(), number.constEnd(), kilobytes);
+            return kilobytes;
+        }
+    }
+    return -1;
+}
+
+// The resident memory once it has stopped falling: freed pages go back to
+// the system on a thread of their own after the command (at most 10 s).
+std::string settledResidentMemory()
+{
+    long kilobytes = residentKilobytes();
+    for (int i = 0; i < 100 && kilobytes >= 0; ++i) {
+        QTest::qWait(100);
+        const long now = residentKilobytes();
+        if (now > kilobytes - 1024)
+            return fitcore::numberText(std::int64_t{now}) + " kB";
+        kilobytes = now;
+    }
+    return kilobytes < 0 ? "-" : fitcore::numberText(std::int64_t{kilobytes}) + " kB";
+}
+
 // `second` loaded after `first`, no cell clicked, the grid fitting the table
-// to the view as the load ends; then the same load in a new window.
+// to the view as the load ends; then the same load in a new window. The
+// memory is read while the first window holds `second`, and again with the
+// new window alone, each time once the pages freed have gone back to the
+// system.
 int reloadScenario(const QString &first, const QString &second, const QSize &size = QSize())
 {
     say(second.toStdString() + " loaded after " + first.toStdString() + " and in a new window");
@@ -452,9 +490,11 @@ int reloadScenario(const QString &first, const QString &second, const QSize &siz
         Window window(size);
         window.load(first);
         timeStep(window, "the second load", [&] { window.load(second); });
+        say("    memory (VmRSS) holding it: " + settledResidentMemory());
     }
     Window fresh(size);
     timeStep(fresh, "a fresh load", [&] { fresh.load(second); });
+    say("    memory (VmRSS) holding it: " + settledResidentMemory());
     return g_boxes == 0 ? 0 : 1;
 }
 

@@ -18,6 +18,9 @@ PACKAGES=(
   # zlib itself: the tests deflate large workbook parts piece by piece.
   zlib1g-dev
   libbenchmark-dev
+  # The allocator every program of a build without sanitizers links: a large table is freed in
+  # less time, and its pages go back to the system from a thread of their own.
+  libjemalloc-dev
   # Independent readers and writers of workbooks for the tests; scipy/numpy are the benchmarks' peers.
   python3 python3-openpyxl python3-xlrd python3-xlwt python3-scipy
   # setfacl and getfacl: the save tests set ACLs and read them back.

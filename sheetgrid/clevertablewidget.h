@@ -51,6 +51,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -126,6 +127,8 @@ public:
     // not called emits nothing; a command that only removes or inserts rows
     // or columns calls _max_content_pos() inside the guard to be announced.
     // Plain items put into cells are still replaced by cell items at once.
+    // A change that destroyed many cell items gives the memory they held
+    // back to the system as it ends (freedmemory.h), as a grid step does.
     class [[nodiscard]] BulkChange
     {
     public:
@@ -166,6 +169,14 @@ public:
     // the columns, the layout or the whole model.
     void _max_content_pos();
     MaxContentPos get_max_content_pos();
+    // The same for a table whose cells beyond its first `rows` x `columns`
+    // are all blank (a load that emptied it and filled those): where the
+    // extent must be found, only they are read.
+    void _max_content_pos_within(int rows, int columns);
+    // The last row (column) holding content where the extent stored is the
+    // table's, so every one beyond it is blank; no value where it would have
+    // to be found.
+    std::optional<int> known_content_end(Qt::Orientation orientation) const;
 
     // ---- Selection ------------------------------------------------------------
     void _get_selected_items_right_down_corner();
@@ -456,8 +467,9 @@ private:
     void renumber_changed_headers(Qt::Orientation orientation);
     // Watches the model for what can change the extent or the header labels.
     void watch_model();
-    // Finds the extent anew and stores it.
-    void find_extent();
+    // Finds the extent anew and stores it, reading no cell beyond the first
+    // `rows` x `columns`, which the caller knows to be blank.
+    void find_extent(int rows = std::numeric_limits<int>::max(), int columns = std::numeric_limits<int>::max());
     // The rightmost column from `from` down to beyond `after` that holds
     // content in `row`; `after` where none does.
     int last_content_col(int row, int from, int after) const;

@@ -2,6 +2,7 @@
 // the bulk-change guard of CleverTableWidget.
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/freedmemory.h"
 #include "sheetgrid/tableselectionmodel.h"
 #include "sheetgrid/tabletext.h"
 
@@ -238,13 +239,14 @@ void CleverTableWidget::watch_model()
     m_model_watch.push_back(connect(source, &Model::layoutChanged, this, ends));
 }
 
-void CleverTableWidget::find_extent()
+void CleverTableWidget::find_extent(int rowsHeld, int columnsHeld)
 {
-    const int rows = rowCount();
-    const int cols = columnCount();
-    // Row 0 and column 0 are never tested: with nothing beyond them the extent is 0.
-    int r = rows - 1;
-    int c = std::min(cols - 1, 0);
+    const int rows = std::min(rowCount(), rowsHeld);
+    const int cols = std::min(columnCount(), columnsHeld);
+    // Row 0 and column 0 are never tested: with nothing beyond them the
+    // extent is 0, or -1 where the table has no row (column).
+    int r = rowCount() > 0 ? std::max(rows - 1, 0) : -1;
+    int c = columnCount() > 0 ? 0 : -1;
     // Rows are read from the right, so the last one with content also gives
     // its rightmost content.
     for (; r >= 1; --r) {
@@ -342,13 +344,25 @@ void CleverTableWidget::follow_changed_cells(const QModelIndex &topLeft, const Q
 
 void CleverTableWidget::_max_content_pos()
 {
+    _max_content_pos_within(rowCount(), columnCount());
+}
+
+void CleverTableWidget::_max_content_pos_within(int rows, int columns)
+{
     if (!m_extent_known)
-        find_extent();
+        find_extent(rows, columns);
     if (m_bulk_depth > 0) {
         m_bulk_dirty = true; // announced once when the bulk change ends
         return;
     }
     emit ContentsChangeSignal(max_content_row, max_content_col);
+}
+
+std::optional<int> CleverTableWidget::known_content_end(Qt::Orientation orientation) const
+{
+    if (!m_extent_known)
+        return std::nullopt;
+    return orientation == Qt::Vertical ? max_content_row : max_content_col;
 }
 
 MaxContentPos CleverTableWidget::get_max_content_pos()
@@ -455,6 +469,8 @@ void CleverTableWidget::end_bulk_change()
         }
         if (selectionMoved)
             emit ItemSelectionSignal();
+        // The items of a table emptied, replaced or cut down are freed by now.
+        sheetgrid::giveBackFreedMemory();
     } catch (const std::exception &e) {
         qWarning("CleverTableWidget: ending a bulk change failed: %s", e.what());
     }

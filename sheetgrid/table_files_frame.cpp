@@ -190,14 +190,17 @@ void fillTable(CleverTableWidget &table, const Rows &rows)
             }
         }
     }
-    // Inside the bulk change: announced once when it ends, a blank file's
-    // empty table too.
-    table._max_content_pos();
     if (placed && !table.isSortingEnabled()) {
         QAbstractItemModel *model = table.model();
         emit model->dataChanged(model->index(0, 0), model->index(int(rowNum) - 1, int(colNum) - 1));
     }
     evaluateFormulas(table, formulas);
+    // Inside the bulk change: announced once when it ends, a blank file's
+    // empty table too. Nothing lies beyond the cells filled (a sorting table
+    // may have moved them), so only they are read; and the grid's fit then
+    // gives the blank rows beyond them back unread.
+    const bool sorted = table.isSortingEnabled();
+    table._max_content_pos_within(sorted ? table.rowCount() : int(rowNum), sorted ? table.columnCount() : int(colNum));
 }
 
 // Runs a save and reports its outcome.

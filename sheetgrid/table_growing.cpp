@@ -5,6 +5,7 @@
 // back again.
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/freedmemory.h"
 #include "sheetgrid/tablelimits.h"
 #include "sheetgrid/tableselectionmodel.h"
 #include "sheetgrid/tabletext.h"
@@ -16,17 +17,29 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 using sheetgrid::debugLine;
+using sheetgrid::debugOutputOn;
 using sheetgrid::intText;
 
 namespace {
 
-// The debug line of a blank row (column) at the end given back.
-void noteRemovedAtEnd(bool row, int index)
+// The debug lines of the blank rows (columns) from `last` down to `first`
+// given back at the end, one each. A long table gives back a million rows:
+// the texts are built only where they are written, each in the same buffer.
+void noteRemovedAtEnd(bool row, int last, int first)
 {
-    debugLine((row ? QStringLiteral("Removed empty row ") : QStringLiteral("Removed empty column ")) + intText(index)
-              + QStringLiteral(" at end"));
+    if (!debugOutputOn())
+        return;
+    QString line = row ? QStringLiteral("Removed empty row ") : QStringLiteral("Removed empty column ");
+    const qsizetype stem = line.size();
+    for (int index = last; index >= first; --index) {
+        line.truncate(stem);
+        sheetgrid::appendIntText(line, index);
+        line += QLatin1String(" at end");
+        debugLine(line);
+    }
 }
 
 // The rows or the columns of the grid as they stand in the view, read from
@@ -111,8 +124,9 @@ public:
     {
         const int current = currentIndex();
         const int kept = std::max(lastKeptBySelection(), current >= 0 ? current + 1 : -1);
+        const std::optional<int> contentEnd = m_table.known_content_end(m_rows ? Qt::Vertical : Qt::Horizontal);
         int first = count();
-        while (first > 0 && first - 1 > kept && start(first - 1) > m_extent && blank(first - 1))
+        while (first > 0 && first - 1 > kept && start(first - 1) > m_extent && blank(first - 1, contentEnd))
             --first;
         return first;
     }
@@ -128,8 +142,7 @@ public:
             m_table.model()->removeRows(first, last - first + 1);
         else
             m_table._remove_columns(first, last - first + 1);
-        for (int index = last; index >= first; --index)
-            noteRemovedAtEnd(m_rows, index);
+        noteRemovedAtEnd(m_rows, last, first);
     }
 
 private:
@@ -142,7 +155,14 @@ private:
         return start(index) + (m_rows ? m_table.rowHeight(index) : m_table.columnWidth(index));
     }
 
-    bool blank(int index) const { return m_rows ? m_table.row_is_empty(index) : m_table.col_is_empty(index); }
+    // Where the extent is known, every row (column) beyond it is blank
+    // unread: a long table replaced by a short one leaves a million of them.
+    bool blank(int index, const std::optional<int> &contentEnd) const
+    {
+        if (contentEnd && index > *contentEnd)
+            return true;
+        return m_rows ? m_table.row_is_empty(index) : m_table.col_is_empty(index);
+    }
 
     // The current cell's row (column); -1 for none.
     int currentIndex() const
@@ -195,6 +215,8 @@ void CleverTableWidget::run_grid_step(Step &&step)
         m_grid_fit_pending = false;
         fill_visible_area_now();
     }
+    // A long blank run given back frees a header item a row.
+    sheetgrid::giveBackFreedMemory();
 }
 
 void CleverTableWidget::enable_infinite()
@@ -322,7 +344,7 @@ void CleverTableWidget::_remove_rows_at_end()
     if (selected_corner_rows.contains(candidate))
         return;
     removeRow(candidate);
-    noteRemovedAtEnd(true, candidate);
+    noteRemovedAtEnd(true, candidate, candidate);
 }
 
 void CleverTableWidget::_remove_columns_at_end()
@@ -337,7 +359,7 @@ void CleverTableWidget::_remove_columns_at_end()
     if (selected_corner_cols.contains(candidate))
         return;
     _remove_columns(candidate, 1);
-    noteRemovedAtEnd(false, candidate);
+    noteRemovedAtEnd(false, candidate, candidate);
 }
 
 void CleverTableWidget::_give_back_to(const sheetgrid::TableShape &held)

@@ -7,7 +7,9 @@
 //   are several) before the table changes; then, in one bulk change, the view
 //   goes to A1, the table grows (never shrinks), is cleared and filled with
 //   every non-blank value text, and formulas are evaluated once all cells are
-//   in place; a self-growing table then fits its view once, as after a scroll.
+//   in place; a self-growing table then fits its view once, as after a scroll,
+//   and where the emptying freed many cells their memory goes back to the
+//   system (freedmemory.h).
 //   save: the table's content rectangle becomes value texts, the writer turns
 //   them into a file that replaces the target only once it is complete.
 //

@@ -11,7 +11,9 @@
 
 namespace sheetgrid {
 
+using celltext::appendIntText;
 using celltext::debugLine;
+using celltext::debugOutputOn;
 using celltext::indexListText;
 using celltext::intText;
 using celltext::isBlankItem;

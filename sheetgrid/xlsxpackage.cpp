@@ -118,6 +118,9 @@ public:
     bool isSequential() const override { return true; }
     enum class Cap { None, Total, Token } exceeded = Cap::None;
     bool failed = false;
+    // What the reader left unparsed is read only for the entry's checksum:
+    // it still counts toward the total, but no parser gathers its tokens.
+    bool draining = false;
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -134,7 +137,7 @@ protected:
             exceeded = Cap::Total;
             return -1;
         }
-        if (!m_tokens.feed(data, n)) {
+        if (!draining && !m_tokens.feed(data, n)) {
             exceeded = Cap::Token;
             return -1;
         }
@@ -371,6 +374,7 @@ void Package::read(const QString &part, const std::function<void(XmlPart &)> &re
     try {
         read(xml);
         // The rest is read too, so the entry's checksum is verified.
+        device.draining = true;
         char rest[16384];
         while (device.read(rest, sizeof rest) > 0) {
         }

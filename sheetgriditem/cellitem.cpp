@@ -6,6 +6,9 @@
 
 #include <QDataStream>
 
+#include <atomic>
+#include <cstdint>
+
 // Scans instead of trimming so that plain cells cost no extra string.
 bool CleverTableWidgetItem::isFormulaText(const QString &text)
 {
@@ -52,7 +55,23 @@ CleverTableWidgetItem &CleverTableWidgetItem::operator=(const CleverTableWidgetI
     return *this;
 }
 
-CleverTableWidgetItem::~CleverTableWidgetItem() = default;
+namespace {
+
+// Counted without a locked step (a load frees ten million items): items live
+// on their table's thread, and a count lost elsewhere only delays a give-back.
+std::atomic<std::uint64_t> g_destroyed{0};
+
+} // namespace
+
+CleverTableWidgetItem::~CleverTableWidgetItem()
+{
+    g_destroyed.store(g_destroyed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+std::uint64_t CleverTableWidgetItem::destroyedCount()
+{
+    return g_destroyed.load(std::memory_order_relaxed);
+}
 
 QTableWidgetItem *CleverTableWidgetItem::clone() const
 {

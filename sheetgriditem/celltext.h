@@ -7,11 +7,15 @@
 #include "sheetgriditem/clevertablewidgetitem.h"
 
 #include <QDebug>
+#include <QLatin1String>
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringView>
 
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace celltext {
@@ -45,6 +49,14 @@ inline QString intText(std::int64_t value)
     return QString::fromStdString(fitcore::numberText(value));
 }
 
+// intText(value) appended to `text`, without a string of its own.
+inline void appendIntText(QString &text, std::int64_t value)
+{
+    char digits[24];
+    const char *end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    text += QLatin1String(digits, end);
+}
+
 inline QString numberText(double value)
 {
     return QString::fromStdString(fitcore::numberText(value));
@@ -69,10 +81,27 @@ inline QString indexListText(const QList<int> &values)
     return QString::fromStdString(fitcore::sequenceText(v));
 }
 
-// One line on Qt's debug output, without quotes around the text.
+// Whether Qt writes debug lines (its default category's debug output is on):
+// a caller that writes many lines builds their texts only then.
+inline bool debugOutputOn()
+{
+#if defined(QT_NO_DEBUG_OUTPUT)
+    return false;
+#else
+    const QLoggingCategory *category = QLoggingCategory::defaultCategory();
+    return category == nullptr || category->isDebugEnabled();
+#endif
+}
+
+// One line on Qt's debug output, without quotes around the text: the message
+// qDebug().noquote() << line gives, handed on without a debug stream being
+// built for it (a long table given back writes a line for each of a million rows).
 inline void debugLine(const QString &line)
 {
-    qDebug().noquote() << line;
+    if (!debugOutputOn())
+        return;
+    const QMessageLogContext context(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC, "default");
+    qt_message_output(QtDebugMsg, context, line);
 }
 
 } // namespace celltext

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTableWidgetItem>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -52,6 +53,9 @@ public:
 
     // True when `text` makes a formula cell: its first non-blank character is "=".
     static bool isFormulaText(const QString &text);
+    // How many cell items (header items too) the process has destroyed so
+    // far: what a command freed is measured by it.
+    static std::uint64_t destroyedCount();
 
     // The central setter: stores the raw text, evaluates a formula, shows the
     // result (or the raw text) and applies an active number format.

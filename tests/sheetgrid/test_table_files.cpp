@@ -5,6 +5,7 @@
 // old file. Also the sheet chooser, driven through its real dialog.
 
 #include "sheetgrid/clevertablewidget.h"
+#include "sheetgrid/freedmemory.h"
 #include "sheetgrid/tablefileframe.h"
 #include "sheetgrid/tablelimits.h"
 
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -301,6 +303,29 @@ private slots:
         tablefile::loadIntoTable(table, QStringLiteral("/data/book"), QStringLiteral("empty"),
                                  giving({{QStringLiteral("1")}}, QStringLiteral("数据 2")));
         QCOMPARE(debug.lines, (QStringList{"Loaded file: /data/book", "Loaded sheet: 数据 2"}));
+    }
+
+    // A load that frees a large table hands the memory the allocator then
+    // holds free back to the system once, as it ends; loads that free little
+    // leave it be.
+    void loadAfterALargeTableGivesMemoryBack()
+    {
+        int giveBacks = 0;
+        sheetgrid::setMemoryGiveBack([&giveBacks] { ++giveBacks; });
+        const auto restore = qScopeGuard([] { sheetgrid::setMemoryGiveBack({}); });
+        const int largeRows = int(sheetgrid::kItemsFreedForGiveBack / 2) + 1;
+        const Rows large(largeRows, QStringList{QStringLiteral("1"), QStringLiteral("2")});
+        const Rows small(16, QStringList{QStringLiteral("3"), QStringLiteral("4")});
+        CleverTableWidget table(nullptr, 1, 1);
+        QSignalSpy contents(&table, &CleverTableWidget::ContentsChangeSignal);
+        tablefile::loadIntoTable(table, QStringLiteral("/data/large"), QStringLiteral("empty"), giving(large));
+        QCOMPARE(giveBacks, 0);
+        tablefile::loadIntoTable(table, QStringLiteral("/data/small"), QStringLiteral("empty"), giving(small));
+        QCOMPARE(giveBacks, 1);
+        QCOMPARE(contents.count(), 2);
+        QCOMPARE(cell(table, 15, 1), QStringLiteral("4"));
+        tablefile::loadIntoTable(table, QStringLiteral("/data/small"), QStringLiteral("empty"), giving(small));
+        QCOMPARE(giveBacks, 1);
     }
 
     void loadIsOneBulkChange()

@@ -355,6 +355,101 @@ private slots:
         QVERIFY(modelRemovals.first().at(1).toInt() <= 40);
     }
 
+    void giveBackBeyondAKnownExtent_data()
+    {
+        QTest::addColumn<QString>("way"); // the step that gives back
+        QTest::addColumn<int>("currentRow"); // -1: no current cell
+        QTest::addColumn<int>("wholeRow");   // a whole row selected; -1: none
+        QTest::newRow("scroll down") << "down" << -1 << -1;
+        QTest::newRow("scroll down, current cell far below") << "down" << 1200 << -1;
+        QTest::newRow("scroll down, whole row selected far below") << "down" << -1 << 1500;
+        QTest::newRow("scroll right") << "right" << -1 << -1;
+        QTest::newRow("scroll right, current cell") << "right" << 3 << -1;
+        QTest::newRow("a smaller window") << "resize" << -1 << -1;
+    }
+
+    // Where the extent is known, the blank rows and columns beyond it are
+    // given back without being read; what the table, its listeners and its
+    // debug lines show is what reading every one of them gives.
+    void giveBackBeyondAKnownExtent()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, currentRow);
+        QFETCH(int, wholeRow);
+        struct Outcome
+        {
+            QStringList lines;
+            QStringList signalsSeen;
+            QList<QList<QVariant>> removals;
+            QString shape;
+            bool extentKnownBefore = false;
+        };
+        const auto run = [&](bool extentKnown) {
+            auto t = std::make_unique<ShownTable>(nullptr, 2000, 200);
+            t->resize(420, 500);
+            t->show();
+            if (!QTest::qWaitForWindowExposed(t.get()))
+                return Outcome{};
+            t->setItem(0, 0, new CleverTableWidgetItem(QStringLiteral("x")));
+            // The extent's last row and column lie beyond the view.
+            t->setItem(60, 12, new CleverTableWidgetItem(QStringLiteral("y")));
+            // Blank items beyond the content are blank all the same.
+            t->setItem(1700, 0, new CleverTableWidgetItem(QString()));
+            t->setItem(0, 150, new CleverTableWidgetItem(QStringLiteral(" ")));
+            // Content at both ends keeps every row and column while the grid is switched on.
+            t->setItem(1999, 0, new CleverTableWidgetItem(QStringLiteral("end")));
+            t->setItem(0, 199, new CleverTableWidgetItem(QStringLiteral("end")));
+            t->enable_infinite();
+            if (currentRow >= 0)
+                t->setCurrentCell(currentRow, 1);
+            if (wholeRow >= 0)
+                t->selectRow(wholeRow);
+            delete t->takeItem(1999, 0);
+            delete t->takeItem(0, 199);
+            // A row come and gone leaves the extent to be found; asked for, it is known.
+            t->model()->insertRow(0);
+            t->model()->removeRow(0);
+            if (extentKnown)
+                t->get_max_content_pos();
+            Outcome outcome;
+            outcome.extentKnownBefore = t->known_content_end(Qt::Vertical).has_value();
+            DebugCapture debug;
+            SignalLog log(t.get());
+            QObject::connect(t->model(), &QAbstractItemModel::rowsRemoved, t.get(),
+                             [&outcome](const QModelIndex &, int first, int last) {
+                                 outcome.removals.append({QStringLiteral("rows"), first, last});
+                             });
+            QObject::connect(t->model(), &QAbstractItemModel::columnsRemoved, t.get(),
+                             [&outcome](const QModelIndex &, int first, int last) {
+                                 outcome.removals.append({QStringLiteral("columns"), first, last});
+                             });
+            if (way == QLatin1String("down"))
+                t->verticalScrollBar()->setValue(1);
+            else if (way == QLatin1String("right"))
+                t->horizontalScrollBar()->setValue(1);
+            else
+                t->resize(400, 300);
+            QTest::qWait(0);
+            outcome.lines = debug.lines;
+            outcome.signalsSeen = log.entries;
+            const QModelIndex current = t->currentIndex();
+            outcome.shape = sheetgridText(t->rowCount()) + u'x' + sheetgridText(t->columnCount()) + u' '
+                            + sheetgridText(current.row()) + u',' + sheetgridText(current.column()) + u' '
+                            + sheetgridText(int(t->selectionModel()->selectedIndexes().size())) + u' '
+                            + t->verticalHeaderItem(t->rowCount() - 1)->text();
+            return outcome;
+        };
+        const Outcome read = run(false);
+        const Outcome known = run(true);
+        QVERIFY(!read.extentKnownBefore);
+        QVERIFY(known.extentKnownBefore);
+        QVERIFY(!read.removals.isEmpty());
+        QCOMPARE(known.shape, read.shape);
+        QCOMPARE(known.removals, read.removals);
+        QCOMPARE(known.lines, read.lines);
+        QCOMPARE(known.signalsSeen, read.signalsSeen);
+    }
+
     void gridStopsAtTheLimits_data()
     {
         QTest::addColumn<int>("rows");

@@ -573,6 +573,15 @@ wb.save(sys.argv[1])
             << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>") + QByteArray("<x>").repeated(300)
                    + QByteArray("</x>").repeated(300) + "<sheetData>"
             << Rows{{"1"}};
+        // Nor is any token bound applied there: those bytes are only checked
+        // against the entry's checksum.
+        const QByteArray cells = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>";
+        QTest::newRow("comment of megabytes after the cells")
+            << cells + "<!--" + QByteArray("-> ").repeated(1 << 20) + "--><sheetData>" << Rows{{"1"}};
+        QTest::newRow("text of megabytes after the cells")
+            << cells + QByteArray(2 << 20, 'x') + "<sheetData>" << Rows{{"1"}};
+        QTest::newRow("white space of megabytes after the cells")
+            << cells + QByteArray(3 << 20, ' ') + "<sheetData>" << Rows{{"1"}};
         QTest::newRow("last column and row of a sheet")
             << QByteArray("<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>") << Rows();
     }
@@ -851,6 +860,14 @@ wb.save(sys.argv[1])
         lying.last().claimedSize = 4096;
         why = refusal(ziptest::zip(lying), small);
         QVERIFY2(why.startsWith(QStringLiteral("xl/worksheets/sheet1.xml: ")), qPrintable(why));
+
+        // What follows a sheet's cells is unpacked only for the checksum, and
+        // counts toward the bound all the same.
+        small.totalBytes = 4 << 20;
+        why = refusal(ziptest::zip(ziptest::workbookEntries("<row><c><v>1</v></c></row></sheetData><!--"
+                                                            + QByteArray(8 << 20, ' ') + "--><sheetData>")),
+                      small);
+        QVERIFY2(why.startsWith(QStringLiteral("the parts read unpack to 8")), qPrintable(why));
     }
 
     void crcDamageIsReported()
