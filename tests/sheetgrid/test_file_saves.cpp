@@ -760,7 +760,8 @@ private slots:
         QTest::addColumn<QString>("saver"); // "root", "member" or "outsider"
         for (const char *format : {"csv", "xlsx", "xls"})
             for (const char *saver : {"root", "member", "outsider"})
-                QTest::addRow("%s, %s", format, saver) << QString::fromLatin1(format) << QString::fromLatin1(saver);
+                QTest::newRow((QByteArray(format) + ", " + saver).constData())
+                    << QString::fromLatin1(format) << QString::fromLatin1(saver);
     }
     void setGroupIdFolderGivesItsGroup()
     {
@@ -1472,7 +1473,8 @@ private slots:
         for (bool unprivileged : {false, true})
             for (const char *format : {"csv", "xlsx", "xls"})
                 for (const LinkCase &row : cases)
-                    QTest::addRow("%s, %s, %s", unprivileged ? "user" : "root", format, row.name)
+                    QTest::newRow((QByteArray(unprivileged ? "user" : "root") + ", " + format + ", " + row.name)
+                                      .constData())
                         << unprivileged << QString::fromLatin1(format) << row;
     }
     void sharedFolderLinks()

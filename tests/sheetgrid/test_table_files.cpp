@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <charconv>
 #include <memory>
 
 using filetest::BoxLog;
@@ -47,6 +48,23 @@ QStringList headers(const CleverTableWidget &table, Qt::Orientation orientation)
 tablefile::SheetReader giving(const Rows &rows, std::optional<QString> title = std::nullopt)
 {
     return [rows, title](const QString &) { return std::optional<LoadedSheet>(LoadedSheet{rows, title}); };
+}
+
+// The process's resident memory as the system counts it (VmRSS), in kB; -1
+// where it cannot be read.
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) {
+            const QByteArray number = line.mid(6).simplified().split(' ').value(0);
+            long kilobytes = -1;
+            std::from_chars(number.constBegin(), number.constEnd(), kilobytes);
+            return kilobytes;
+        }
+    return -1;
 }
 
 } // namespace
@@ -326,6 +344,40 @@ private slots:
         QCOMPARE(cell(table, 15, 1), QStringLiteral("4"));
         tablefile::loadIntoTable(table, QStringLiteral("/data/small"), QStringLiteral("empty"), giving(small));
         QCOMPARE(giveBacks, 1);
+    }
+
+    // The same with the allocator's own give-back, as the program runs: the
+    // memory a large table took goes back to the system once a small one
+    // replaces it, within a few seconds (a thread of its own may hand it
+    // back). The sanitizers keep what is freed for themselves, so it runs
+    // only in builds without them, as the program is shipped.
+    void loadAfterALargeTableShrinksTheProcess()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizers keep freed memory for themselves; this runs in the build without them");
+#endif
+        const int largeRows = int(sheetgrid::kItemsFreedForGiveBack);
+        Rows large;
+        large.reserve(largeRows);
+        for (int r = 0; r < largeRows; ++r)
+            large.append(QStringList{celltext::intText(r), celltext::intText(-r), QStringLiteral("text")});
+        const Rows small(16, QStringList{QStringLiteral("3"), QStringLiteral("4")});
+        BoxLog boxes;
+        CleverTableWidget table(nullptr, 1, 1);
+        const long before = residentKilobytes();
+        QVERIFY(before > 0);
+        tablefile::loadIntoTable(table, QStringLiteral("/data/large"), QStringLiteral("empty"), giving(large));
+        large.clear();
+        const long holding = residentKilobytes();
+        tablefile::loadIntoTable(table, QStringLiteral("/data/small"), QStringLiteral("empty"), giving(small));
+        QCOMPARE(cell(table, 15, 1), QStringLiteral("4"));
+        QVERIFY(boxes.boxes.isEmpty());
+        const auto givenBack = [&] { return residentKilobytes() - before < (holding - before) / 2; };
+        QTRY_VERIFY2_WITH_TIMEOUT(givenBack(), qPrintable(QStringLiteral("kB before, holding, after: ")
+                                                          + celltext::intText(before) + QStringLiteral(", ")
+                                                          + celltext::intText(holding) + QStringLiteral(", ")
+                                                          + celltext::intText(residentKilobytes())),
+                                  10000);
     }
 
     void loadIsOneBulkChange()
