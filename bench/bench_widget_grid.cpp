@@ -77,6 +77,7 @@
 #include "mainpanel/mainpanel.h"
 #include "sheetgrid/clevertablewidget.h"
 #include "sheetgrid/dialogseam.h"
+#include "sheetgrid/freedmemory.h"
 
 #include <xlsxwriter.h>
 
@@ -92,7 +93,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <numeric>
@@ -445,32 +445,14 @@ int loadScenario(const QString &path, const QSize &size = QSize())
     return g_boxes == 0 ? 0 : 1;
 }
 
-// The process's resident memory as the system counts it (VmRSS), in kB; -1
-// where it cannot be read.
-long residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            const QByteArray number = line.mid(6).simplified().split(' ').value(0);
-            long kilobytes = -1;
-            std::from_chars(number.constBegin(), number.constEnd(), kilobytes);
-            return kilobytes;
-        }
-    }
-    return -1;
-}
-
 // The resident memory once it has stopped falling: freed pages go back to
 // the system on a thread of their own after the command (at most 10 s).
 std::string settledResidentMemory()
 {
-    long kilobytes = residentKilobytes();
+    long kilobytes = sheetgrid::residentKilobytes();
     for (int i = 0; i < 100 && kilobytes >= 0; ++i) {
         QTest::qWait(100);
-        const long now = residentKilobytes();
+        const long now = sheetgrid::residentKilobytes();
         if (now > kilobytes - 1024)
             return fitcore::numberText(std::int64_t{now}) + " kB";
         kilobytes = now;

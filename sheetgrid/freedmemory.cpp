@@ -16,6 +16,10 @@
 #include <malloc.h>
 #endif
 
+#include <QByteArray>
+#include <QFile>
+
+#include <charconv>
 #include <utility>
 
 namespace sheetgrid {
@@ -103,6 +107,22 @@ void setMemoryGiveBack(std::function<void()> giveBack)
 {
     installedGiveBack() = std::move(giveBack);
     g_destroyedAtGiveBack = CleverTableWidgetItem::destroyedCount();
+}
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            const QByteArray number = line.mid(6).simplified().split(' ').value(0);
+            long kilobytes = -1;
+            std::from_chars(number.constBegin(), number.constEnd(), kilobytes);
+            return kilobytes;
+        }
+    }
+    return -1;
 }
 
 } // namespace sheetgrid

@@ -26,4 +26,8 @@ void giveBackFreedMemory();
 // default. The items freed are counted from here on.
 void setMemoryGiveBack(std::function<void()> giveBack);
 
+// The process's resident memory as the system counts it (VmRSS), in kB; -1
+// where it cannot be read.
+long residentKilobytes();
+
 } // namespace sheetgrid

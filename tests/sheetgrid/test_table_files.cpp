@@ -21,7 +21,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <charconv>
 #include <memory>
 
 using filetest::BoxLog;
@@ -48,23 +47,6 @@ QStringList headers(const CleverTableWidget &table, Qt::Orientation orientation)
 tablefile::SheetReader giving(const Rows &rows, std::optional<QString> title = std::nullopt)
 {
     return [rows, title](const QString &) { return std::optional<LoadedSheet>(LoadedSheet{rows, title}); };
-}
-
-// The process's resident memory as the system counts it (VmRSS), in kB; -1
-// where it cannot be read.
-long residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) {
-            const QByteArray number = line.mid(6).simplified().split(' ').value(0);
-            long kilobytes = -1;
-            std::from_chars(number.constBegin(), number.constEnd(), kilobytes);
-            return kilobytes;
-        }
-    return -1;
 }
 
 } // namespace
@@ -364,19 +346,19 @@ private slots:
         const Rows small(16, QStringList{QStringLiteral("3"), QStringLiteral("4")});
         BoxLog boxes;
         CleverTableWidget table(nullptr, 1, 1);
-        const long before = residentKilobytes();
+        const long before = sheetgrid::residentKilobytes();
         QVERIFY(before > 0);
         tablefile::loadIntoTable(table, QStringLiteral("/data/large"), QStringLiteral("empty"), giving(large));
         large.clear();
-        const long holding = residentKilobytes();
+        const long holding = sheetgrid::residentKilobytes();
         tablefile::loadIntoTable(table, QStringLiteral("/data/small"), QStringLiteral("empty"), giving(small));
         QCOMPARE(cell(table, 15, 1), QStringLiteral("4"));
         QVERIFY(boxes.boxes.isEmpty());
-        const auto givenBack = [&] { return residentKilobytes() - before < (holding - before) / 2; };
+        const auto givenBack = [&] { return sheetgrid::residentKilobytes() - before < (holding - before) / 2; };
         QTRY_VERIFY2_WITH_TIMEOUT(givenBack(), qPrintable(QStringLiteral("kB before, holding, after: ")
                                                           + celltext::intText(before) + QStringLiteral(", ")
                                                           + celltext::intText(holding) + QStringLiteral(", ")
-                                                          + celltext::intText(residentKilobytes())),
+                                                          + celltext::intText(sheetgrid::residentKilobytes())),
                                   10000);
     }
 
