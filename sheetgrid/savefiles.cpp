@@ -288,6 +288,12 @@ Descriptor openForListing(int pathOnly)
     return opened;
 }
 
+// Whether `error` says that the process or the system has no descriptor left.
+bool noDescriptorLeft(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
+
 // Whether the folder open for reading at `opened`, found under the name of
 // the folder this save made in the folder open at `folder`, is exactly what
 // making it gave: owned as this process's new files there are, with no
@@ -304,7 +310,7 @@ bool isFolderJustMade(int folder, int opened, const QString &shownPath)
     // removed there a moment ago as a hidden one. A listing that finds no
     // descriptor left tells nothing of the folder.
     const std::optional<bool> empty = listsEmpty(opened);
-    if (!empty && (errno == EMFILE || errno == ENFILE))
+    if (!empty && noDescriptorLeft(errno))
         failAt(QStringLiteral("cannot write"), shownPath, errno);
     if (!empty.value_or(false))
         return false;
@@ -350,7 +356,7 @@ void removeEmptyFolderLeft(int folder, const QByteArray &name)
     std::optional<bool> empty;
     if (left.isOpen())
         empty = listsEmpty(left.get());
-    if (!empty && (errno == EMFILE || errno == ENFILE))
+    if (!empty && noDescriptorLeft(errno))
         ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
     else if (empty.value_or(false))
         removeOwnFolder(folder, name, left.get());
@@ -396,8 +402,7 @@ bool othersMayChangeNames(const struct stat &folder)
 // file itself.
 bool outOfRoom(int error)
 {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == ENOMEM || error == EMFILE
-           || error == ENFILE;
+    return noRoomLeft(error) || noDescriptorLeft(error) || error == EFBIG || error == ENOMEM;
 }
 
 // Fails a staged save with `error`. Where the drive has no room and the save
@@ -405,7 +410,7 @@ bool outOfRoom(int error)
 // file stays until the new one is complete.
 [[noreturn]] void failStaged(int error, bool replacing, const QString &shownPath)
 {
-    if (replacing && (error == ENOSPC || error == EDQUOT))
+    if (replacing && noRoomLeft(error))
         failAt(QStringLiteral("cannot write"), shownPath,
                systemReason(error)
                    + QStringLiteral("; the save writes the new file beside the old one, which it keeps until the new "
@@ -568,6 +573,11 @@ void Descriptor::reset()
 {
     if (m_descriptor >= 0)
         ::close(release());
+}
+
+bool noRoomLeft(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
 }
 
 bool sameFile(const struct stat &one, const struct stat &other)

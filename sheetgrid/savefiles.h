@@ -56,6 +56,10 @@ private:
 // number.
 bool sameFile(const struct stat &one, const struct stat &other);
 
+// Whether `error` says that a drive or a quota has no room left (ENOSPC,
+// EDQUOT), as against any other refusal.
+bool noRoomLeft(int error);
+
 // A name that means the file open at `descriptor` for as long as it is open
 // (/proc/self/fd/N), whatever becomes of its name in the folder: for writers
 // that open their file by name.

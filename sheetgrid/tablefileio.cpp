@@ -8,7 +8,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -82,7 +81,7 @@ void writeThroughTemporary(const QString &path, const std::function<QByteArray(c
         // Everything the writer makes lies in the temporary folder: a lack
         // of room there is that folder's, not the target drive's.
         const int error = failed.systemError();
-        if (error == ENOSPC || error == EDQUOT)
+        if (noRoomLeft(error))
             failAt(QStringLiteral("cannot write"), path,
                    QStringLiteral("cannot write in the temporary folder ") + QDir::toNativeSeparators(scratch.base())
                        + QStringLiteral(": ") + systemReason(error),
