@@ -3,6 +3,7 @@
 #include "sheetgrid/savefiles.h"
 
 #include "sheetgrid/fileattributes.h"
+#include "sheetgrid/linkdoubt.h"
 #include "sheetgrid/savetarget.h"
 #include "sheetgrid/tablefile.h"
 #include "sheetgrid/tabletext.h"
@@ -426,41 +427,47 @@ void failWhereOutOfRoom(int error, bool replacing, const QString &shownPath)
         failStaged(error, replacing, shownPath);
 }
 
-// Whether the system lets a user link only files they own or may read and
-// write (fs.protected_hardlinks 1): a link planted then reaches only a file
-// its maker could change anyway.
-bool hardLinksGuarded()
+// Where the staging of a replacement of the file judged as `judged`, `name`
+// in the folder open at `folder` (`folderInfo`), is refused (`why`), refuses
+// to write it in place instead if it has several names and a user who may
+// change names in that folder may not write it now: one of them may have
+// linked the name to a file of this user's, which only a replacement leaves
+// as it was (see linkdoubt.h).
+void refuseLinkedInPlace(int folder, const struct stat &folderInfo, const QByteArray &name,
+                         const std::optional<struct stat> &judged, const QString &why, const QString &shownPath)
 {
-    return fileSetting("protected_hardlinks") == 1;
+    if (!judged || !S_ISREG(judged->st_mode) || judged->st_nlink <= 1 || !othersMayChangeNames(folderInfo))
+        return;
+    const QByteArray folderPath = nativePath(descriptorPath(folder));
+    const LinkFacts facts{folderInfo, *judged, hasAccessAcl(folderPath + "/."),
+                          hasAccessAcl(folderPath + '/' + name)};
+    const LinkDoubt doubt = linkDoubt(facts, isGroupMember);
+    if (doubt == LinkDoubt::None)
+        return;
+    failAt(QStringLiteral("cannot write"), shownPath,
+           QStringLiteral("the file has other names, and ") + linkDoubtText(doubt)
+               + QStringLiteral(", so one of its names may be a link planted to a file of this user's; it is not "
+                                "written in place, and it cannot be replaced either, as ")
+               + why + QStringLiteral("; save it under another name or in another folder"));
 }
 
-// Where the staging of a replacement of the file judged as `judged` in the
-// folder that `folder` describes is refused (`why`), refuses to write it in
-// place instead if it has several names, others may change names in that
-// folder and the system lets anyone link another's file: one of them may
-// have linked the name to a file of this user's, which only a replacement
-// leaves as it was.
-void refuseLinkedInPlace(const struct stat &folder, const std::optional<struct stat> &judged, const QString &why,
-                         const QString &shownPath)
-{
-    if (judged && S_ISREG(judged->st_mode) && judged->st_nlink > 1 && othersMayChangeNames(folder)
-        && !hardLinksGuarded())
-        failAt(QStringLiteral("cannot write"), shownPath,
-               QStringLiteral("the file has other names in a folder where others may change names, and the system "
-                              "lets anyone link a file of another user's (fs.protected_hardlinks is not 1), so it "
-                              "is not written in place; it cannot be replaced either, as ")
-                   + why + QStringLiteral(": save it under another name or in another folder"));
-}
-
-// Why the save's folder `error` refused cannot take a staged file: the
-// refusal's words for the text that refuses a file with several names.
-QString stagingRefusal(int error)
+// Why the save's folder could not be made in the target's folder (`error`):
+// the refusal's words for the text that refuses a file with several names.
+QString folderRefusal(int error)
 {
     if (error == EACCES)
         return QStringLiteral("this user may not write the folder");
     if (error == EPERM)
         return QStringLiteral("the folder takes no new entry");
-    return QStringLiteral("the drive refuses to stage its replacement");
+    return QStringLiteral("the drive refuses a new folder there: ") + systemReason(error);
+}
+
+// The same for a later step of the staging, refused with `error` (0: none
+// known) or for `reason`.
+QString stagingRefusal(int error, const QString &reason = {})
+{
+    return QStringLiteral("the drive refuses to stage its replacement: ")
+           + (error != 0 ? systemReason(error) : reason);
 }
 
 // Fails the save whose open of `name` in the folder open at `folder`, to
@@ -692,7 +699,7 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         QString whyNotStaged;
         if (std::optional<SaveFile> file = staged(target, judged, &plainCreate, &whyNotStaged, shownPath))
             return std::move(*file);
-        refuseLinkedInPlace(folderInfo, judged, whyNotStaged, shownPath);
+        refuseLinkedInPlace(target.folder.get(), folderInfo, target.name, judged, whyNotStaged, shownPath);
     }
     reach(testing::SaveMoment::InPlaceJudged);
     return SaveFile::inPlace(std::move(target), judged, plainCreate, shownPath);
@@ -703,7 +710,6 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
 {
     const int folder = target.folder.get();
     const bool replacing = bool(judged);
-    *whyNotStaged = stagingRefusal(0);
     QByteArray stagingName;
     for (int attempt = 0;; ++attempt) {
         stagingName = kStem + randomLetters(6);
@@ -725,7 +731,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         // server makes no folder answers EIO, a read-only folder) gets a
         // plain write.
         *plainCreate = error != EACCES && error != EPERM;
-        *whyNotStaged = stagingRefusal(error);
+        *whyNotStaged = folderRefusal(error);
         return std::nullopt;
     }
     reach(testing::SaveMoment::StagingFolderMade);
@@ -754,6 +760,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
             removeEmptyFolderLeft(folder, stagingName);
         failWhereOutOfRoom(error, replacing, shownPath);
         *plainCreate = true;
+        *whyNotStaged = stagingRefusal(error);
         return std::nullopt;
     }
     std::optional<SaveFile> file;
@@ -764,10 +771,12 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         else
             removeFolderMadeHere(folder, stagingName, named.get());
     };
-    // The target is written as a plain write writes it: what the save made
-    // goes, the target's folder and name return to `target`.
-    const auto writeInPlace = [&] {
+    // The target is written as a plain write writes it, since the drive takes
+    // no staging (`why`): what the save made goes, the target's folder and
+    // name return to `target`.
+    const auto writeInPlace = [&](const QString &why) {
         *plainCreate = true;
+        *whyNotStaged = why;
         discardMade();
         if (file)
             target = SaveTarget{std::move(file->m_folder), std::move(file->m_targetName)};
@@ -778,7 +787,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
     // staging.
     const auto refusedStep = [&](int error) {
         failWhereOutOfRoom(error, replacing, shownPath);
-        return writeInPlace();
+        return writeInPlace(stagingRefusal(error));
     };
     try {
         Descriptor staging = openForListing(named.get());
@@ -812,6 +821,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
                 // back (no /proc, say). Nothing can be staged there.
                 removeOwnFolder(folder, stagingName, named.get());
                 *plainCreate = true;
+                *whyNotStaged = stagingRefusal(error);
                 return std::nullopt;
             }
         }
@@ -850,7 +860,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         if (keeping == ModeKeeping::Refused)
             file->makeStagingFileAgain(judged ? mode_t(judged->st_mode & 0777) : kNewFileMode, shownPath);
         if (keeping != ModeKeeping::Kept && !file->ownedAsTheSavedFileMust(judged))
-            return writeInPlace();
+            return writeInPlace(QStringLiteral("the drive cannot give a new file there the file's owner and group"));
         file->m_setNothing = keeping == ModeKeeping::ShownOtherwise;
         reach(testing::SaveMoment::StagingFileMade);
         return file;
@@ -861,7 +871,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
             discardMade();
             failStaged(failed.systemError(), replacing, shownPath);
         }
-        return writeInPlace();
+        return writeInPlace(stagingRefusal(failed.systemError(), failed.reason()));
     }
 }
 
@@ -1124,7 +1134,8 @@ void SaveFile::complete(const QString &shownPath)
         struct stat folderInfo {};
         if (::fstat(m_folder.get(), &folderInfo) != 0)
             failAt(QStringLiteral("cannot write"), shownPath, errno);
-        refuseLinkedInPlace(folderInfo, m_judged, QStringLiteral("the drive refuses to replace it"), shownPath);
+        refuseLinkedInPlace(m_folder.get(), folderInfo, m_targetName, m_judged,
+                            QStringLiteral("the drive refuses to replace it: ") + systemReason(error), shownPath);
         discardStaging();
         reach(testing::SaveMoment::InPlaceJudged);
         SaveFile file = inPlace(SaveTarget{std::move(m_folder), std::move(m_targetName)}, m_judged, true, shownPath);

@@ -143,10 +143,10 @@ public:
     //   target as it was, saying, where a file is replaced and the drive is
     //   full, that it needs room for both; a read-only folder is no such
     //   lack (a file mounted writable in it is written in place). So does
-    //   any refusal for a file with several names in a folder where others
-    //   may change names, where the system lets anyone link another user's
-    //   file (fs.protected_hardlinks not 1): such a file is only ever
-    //   replaced, and the failure says why it was not. A new file written in
+    //   any refusal for a file with several names where a user who may
+    //   change names in its folder may not write it now (see linkdoubt.h):
+    //   such a file is only ever replaced, and the failure says who, and why
+    //   it was not replaced (the refusal's own reason). A new file written in
     //   place for these reasons is made as a plain create makes it. Files
     //   the save makes only to learn what a new file shows are made in its
     //   private folder where they can be, and never stay.

@@ -19,17 +19,17 @@ void ignoreWriteFailureSignals()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-std::optional<int> limitBelow(const QString &folder, std::int64_t bytes)
+std::optional<int> limitBelow(const QString &folder, std::int64_t fileBytes, std::int64_t folderBytes)
 {
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-        && limit.rlim_cur < rlim_t(bytes))
+        && limit.rlim_cur < rlim_t(fileBytes))
         return EFBIG;
     struct statvfs filesystem {};
     if (::statvfs(QFile::encodeName(folder).constData(), &filesystem) == 0) {
         // Root may also fill the blocks kept back for it.
         const fsblkcnt_t blocks = ::geteuid() == 0 ? filesystem.f_bfree : filesystem.f_bavail;
-        if (std::int64_t(blocks) * std::int64_t(filesystem.f_frsize) < bytes)
+        if (std::int64_t(blocks) * std::int64_t(filesystem.f_frsize) < folderBytes)
             return ENOSPC;
     }
     return std::nullopt;

@@ -16,10 +16,11 @@ namespace tablefile {
 // goes on. Every program that saves calls this at start-up.
 void ignoreWriteFailureSignals();
 
-// The errno value of a limit that leaves no room for a file of `bytes` in
-// `folder`: EFBIG when the file size limit is smaller, ENOSPC when the
-// folder's filesystem has less free space. None when both leave room or the
-// space cannot be told.
-std::optional<int> limitBelow(const QString &folder, std::int64_t bytes);
+// The errno value of a limit that leaves no room for files in `folder`, the
+// largest of `fileBytes`, of `folderBytes` in all: EFBIG when the file size
+// limit is smaller than the one, ENOSPC when the folder's filesystem has less
+// free space than the other. None when both leave room or the space cannot
+// be told.
+std::optional<int> limitBelow(const QString &folder, std::int64_t fileBytes, std::int64_t folderBytes);
 
 } // namespace tablefile

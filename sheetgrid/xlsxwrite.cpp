@@ -116,33 +116,25 @@ QByteArray requireReadsBack(const tablefile::Rows &rows, const QString &path)
     return bytes;
 }
 
-// The least the library's temporary file of the sheet holds: the element of
-// every written cell, at least <c r="A1" t="s"><v>0</v></c>, and its inline
-// text.
-std::int64_t leastSheetBytes(const tablefile::Rows &rows)
-{
-    constexpr std::int64_t kLeastCellBytes = 28;
-    std::int64_t bytes = 0;
-    for (const QStringList &row : rows)
-        for (const QString &text : row)
-            if (!sheetgrid::isBlankText(text))
-                bytes += kLeastCellBytes + text.size(); // at least a byte per UTF-16 unit
-    return bytes;
-}
-
 // The workbook at `path` must read back as `rows`. Where it does not, the
 // library's temporary files in `scratch` were most likely cut short, which it
-// neither notices nor reports, and they are gone by now: a file size limit or
-// a free space smaller than the sheet needs names the system's reason, and
-// otherwise the failure says that the workbook could not be completed. Either
+// neither notices nor reports, and they are gone by now. The sheet's part, of
+// `sheetBytes` (sheetXmlBytes()), is the largest of them, and at the most
+// the library holds it twice, as it copies the cells into it: a file size
+// limit below the one names "File too large", a free space below the other
+// (and what else the library writes at once) names the lack of room; where
+// neither, the failure says that the workbook could not be completed. Either
 // names `shownPath`. Returns the bytes read back.
 QByteArray requireComplete(const tablefile::Rows &rows, const QString &path, const QString &scratch,
-                           const QString &shownPath)
+                           std::int64_t sheetBytes, const QString &shownPath)
 {
+    // The workbook's other parts, and the workbook packed so far beside them.
+    constexpr std::int64_t kBesideTheSheet = 64 * 1024;
     try {
         return requireReadsBack(rows, path);
     } catch (const FileError &error) {
-        if (const std::optional<int> limit = tablefile::limitBelow(scratch, leastSheetBytes(rows)))
+        if (const std::optional<int> limit =
+                tablefile::limitBelow(scratch, sheetBytes, 2 * sheetBytes + kBesideTheSheet))
             tablefile::failAt(QStringLiteral("cannot write"), shownPath, *limit);
         tablefile::failAt(QStringLiteral("cannot write"), shownPath,
                           QStringLiteral("the workbook could not be completed: ") + QString::fromUtf8(error.what()));
@@ -183,6 +175,45 @@ QByteArray cellText(const QString &text, qsizetype r, qsizetype c)
     return handed.toUtf8();
 }
 
+// The bytes of the sheet's part around its rows: the XML declaration, the
+// worksheet's element with its dimension, view and format, the page margins.
+// Some 500; rounded up.
+constexpr std::int64_t kSheetFrameBytes = 1024;
+
+// Decimal digits of `number`, at least one.
+std::int64_t digits(std::int64_t number)
+{
+    std::int64_t count = 1;
+    for (; number >= 10; number /= 10)
+        ++count;
+    return count;
+}
+
+// The bytes the library writes for row `r` around its cells (constant memory
+// mode): <row r="1"></row>.
+std::int64_t rowXmlBytes(qsizetype r)
+{
+    return 16 + digits(r + 1);
+}
+
+// The bytes the library writes for the cell (`r`, `c`) handed `utf8` as an
+// inline string: <c r="A1" t="inlineStr"><is><t>…</t></is></c>, with
+// xml:space="preserve" where the text begins or ends with a blank, and the
+// text with the library's escapes: &amp; &lt; &gt;, and _xHHHH_ for the
+// control characters but tab and line feed.
+std::int64_t cellXmlBytes(const QByteArray &utf8, qsizetype r, qsizetype c)
+{
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; };
+    std::int64_t bytes = 42 + (c < 26 ? 1 : c < 702 ? 2 : 3) + digits(r + 1);
+    if (!utf8.isEmpty() && (blank(utf8.front()) || blank(utf8.back())))
+        bytes += 21;
+    for (const char ch : utf8) {
+        const auto byte = static_cast<unsigned char>(ch);
+        bytes += ch == '&' ? 5 : ch == '<' || ch == '>' ? 4 : byte < 0x20 && !blank(ch) ? 7 : 1;
+    }
+    return bytes;
+}
+
 // The library's temporary file of a sheet's cells (constant memory mode),
 // closed when the object goes where the library left it open: it closes that
 // file only as it assembles the sheet, which a failure before (a full
@@ -220,6 +251,21 @@ private:
 
 } // namespace
 
+std::int64_t sheetXmlBytes(const tablefile::Rows &rows)
+{
+    std::int64_t bytes = kSheetFrameBytes;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        bool rowWritten = false;
+        for (qsizetype c = 0; c < rows[r].size(); ++c) {
+            if (sheetgrid::isBlankText(rows[r][c]))
+                continue;
+            bytes += cellXmlBytes(libraryText(rows[r][c]).toUtf8(), r, c) + (rowWritten ? 0 : rowXmlBytes(r));
+            rowWritten = true;
+        }
+    }
+    return bytes;
+}
+
 QByteArray writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &shownPath)
 {
     const QString &named = shownPath.isEmpty() ? path : shownPath;
@@ -248,12 +294,16 @@ QByteArray writeXlsx(const tablefile::Rows &rows, const QString &path, const QSt
         failMaking("add the sheet \"Sheet1\"", errno, named);
     sheetData.emplace(sheet);
 
+    std::int64_t sheetBytes = kSheetFrameBytes;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QStringList &row = rows[r];
+        bool rowWritten = false;
         for (qsizetype c = 0; c < row.size(); ++c) {
             if (sheetgrid::isBlankText(row[c]))
                 continue;
             const QByteArray utf8 = cellText(row[c], r, c);
+            sheetBytes += cellXmlBytes(utf8, r, c) + (rowWritten ? 0 : rowXmlBytes(r));
+            rowWritten = true;
             const lxw_error error =
                 worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), nullptr);
             if (error != LXW_NO_ERROR)
@@ -267,7 +317,7 @@ QByteArray writeXlsx(const tablefile::Rows &rows, const QString &path, const QSt
     const int systemError = errno;
     if (error != LXW_NO_ERROR)
         failClosing(error, systemError, named);
-    return requireComplete(rows, path, scratch.path(), named);
+    return requireComplete(rows, path, scratch.path(), sheetBytes, named);
 }
 
 } // namespace xlsxfile

@@ -15,7 +15,8 @@
 // not hold exactly the values written (the library's own temporary files cut
 // short, say) is a FileError too, so it never takes the place of a file; it
 // names the system's reason where a file size limit or the free space of the
-// temporary folder left no room for the sheet. Those temporary files lie in a
+// temporary folder left no room for the library's files of the sheet, which
+// at their most hold its part twice (sheetXmlBytes()). Those temporary files lie in a
 // private folder of their own in the system's temporary folder, removed when
 // the writing ends.
 
@@ -23,7 +24,15 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace xlsxfile {
+
+// The size of the sheet's part that the library writes for `rows`, in its
+// temporary files as in the workbook before it is packed: exact but for its
+// frame (the declaration, the worksheet's element, the dimension and view,
+// the page margins), which is counted as 1,024 bytes, about twice its size.
+std::int64_t sheetXmlBytes(const tablefile::Rows &rows);
 
 // Writes the workbook to `path`, creating or replacing the file, and reads it
 // back from there; returns the bytes read back. A failure to write the file

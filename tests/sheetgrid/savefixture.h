@@ -27,6 +27,7 @@
 #include <charconv>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -40,6 +41,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -60,6 +62,8 @@ enum class Role {
     FullDisk,                  // its folder is a filesystem of kFullDiskBytes, private to the child
     SmallDrive,                // its folder is a filesystem of kSmallDriveOptions, private to the child, still root
     FullTemporaryFolder,       // its system temporary folder (TMPDIR) is such a filesystem, its folder is not
+    WorkbookFileSizeLimit,     // no file may grow beyond kWorkbookFileSizeLimit bytes
+    SmallTemporaryFolder,      // its TMPDIR is a filesystem of kSmallTemporaryOptions, its folder is not
     SameFileSaver,             // saves one file over and over while another such child does the same
     WithoutProc,               // in a mount namespace of its own, where leaveProc() takes /proc away
     OwnMounts,                 // in a mount namespace of its own, still root, where the row mounts what it needs
@@ -70,6 +74,12 @@ inline constexpr uid_t kOtherUserId = 65533;
 inline constexpr uid_t kFolderOwnerId = 65532; // owns the shared folders of the link tests
 inline constexpr gid_t kSharedGroupId = 100; // "users"
 inline constexpr rlim_t kFileSizeLimit = 64 * 1024;
+// Room for a workbook of some hundred kB, not for the writing library's files of
+// the sheet of numberRows(): the one above that it holds at once, the other above
+// the largest.
+inline constexpr rlim_t kWorkbookFileSizeLimit = 1024 * 1024;
+inline constexpr std::int64_t kSmallTemporaryBytes = 2 * 1024 * 1024;
+inline constexpr char kSmallTemporaryOptions[] = "size=2097152";
 inline constexpr unsigned long kFullDiskBytes = 64 * 1024;
 inline constexpr char kFullDiskOptions[] = "size=65536";
 // Room for a few files: small enough to use up its space and its inodes.
@@ -100,6 +110,10 @@ inline QString roleName(Role role)
         return QStringLiteral("small-drive");
     case Role::FullTemporaryFolder:
         return QStringLiteral("full-temporary-folder");
+    case Role::WorkbookFileSizeLimit:
+        return QStringLiteral("workbook-file-size-limit");
+    case Role::SmallTemporaryFolder:
+        return QStringLiteral("small-temporary-folder");
     case Role::SameFileSaver:
         return QStringLiteral("same-file-saver");
     case Role::WithoutProc:
@@ -129,7 +143,14 @@ inline bool mountsItsFolder(Role role)
 
 inline bool hasFileSizeLimit(Role role)
 {
-    return role == Role::FileSizeLimit || role == Role::UnprivilegedFileSizeLimit;
+    return role == Role::FileSizeLimit || role == Role::UnprivilegedFileSizeLimit
+           || role == Role::WorkbookFileSizeLimit;
+}
+
+// Whether the child's system temporary folder is a small filesystem of its own.
+inline bool mountsItsTemporaryFolder(Role role)
+{
+    return role == Role::FullTemporaryFolder || role == Role::SmallTemporaryFolder;
 }
 
 // The role this process was started for, if it is such a child.
@@ -137,6 +158,7 @@ inline std::optional<Role> childRole()
 {
     for (Role role : {Role::Unprivileged, Role::UnprivilegedInGroup, Role::FileSizeLimit,
                       Role::UnprivilegedFileSizeLimit, Role::FullDisk, Role::SmallDrive, Role::FullTemporaryFolder,
+                      Role::WorkbookFileSizeLimit, Role::SmallTemporaryFolder,
                       Role::SameFileSaver, Role::WithoutProc, Role::OwnMounts})
         if (isChild(role))
             return role;
@@ -156,6 +178,20 @@ inline bool becomeUnprivileged(const std::vector<gid_t> &groups = {})
     return becomeUser(kUnprivilegedId, groups);
 }
 
+// Links `to` to the file `from` as `user` does (a process of theirs, with a
+// group of the same number and no other), so the system's guard on links
+// judges the link as theirs.
+inline bool linkAs(uid_t user, const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(becomeUser(user) && ::link(source.constData(), target.constData()) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Takes the role in the child between fork and exec: system calls only.
 // `mountPoint`: where a role with a small filesystem mounts it.
 inline void takeRole(Role role, const char *mountPoint)
@@ -169,10 +205,12 @@ inline void takeRole(Role role, const char *mountPoint)
         taken = becomeUnprivileged({kSharedGroupId});
         break;
     case Role::FileSizeLimit:
-    case Role::UnprivilegedFileSizeLimit: {
+    case Role::UnprivilegedFileSizeLimit:
+    case Role::WorkbookFileSizeLimit: {
         // At its default the signal ends the process at the first write past the
         // limit, unless the program's start-up ignores it (initTestCase).
-        const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+        const rlim_t bytes = role == Role::WorkbookFileSizeLimit ? kWorkbookFileSizeLimit : kFileSizeLimit;
+        const rlimit limit{bytes, bytes};
         taken = ::signal(SIGXFSZ, SIG_DFL) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
         // Any other user is unprivileged already.
         if (taken && role == Role::UnprivilegedFileSizeLimit && ::geteuid() == 0)
@@ -182,10 +220,13 @@ inline void takeRole(Role role, const char *mountPoint)
     case Role::FullDisk:
     case Role::SmallDrive:
     case Role::FullTemporaryFolder:
+    case Role::SmallTemporaryFolder:
         // A mount namespace of its own: the small filesystem vanishes with the child.
         taken = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
                 && ::mount("tmpfs", mountPoint, "tmpfs", MS_NOSUID | MS_NODEV,
-                           role == Role::SmallDrive ? kSmallDriveOptions : kFullDiskOptions)
+                           role == Role::SmallDrive             ? kSmallDriveOptions
+                           : role == Role::SmallTemporaryFolder ? kSmallTemporaryOptions
+                                                                : kFullDiskOptions)
                        == 0;
         break;
     case Role::SameFileSaver:
@@ -273,7 +314,7 @@ inline void finishChild(QProcess &child, Role role, bool *passed)
 // `prepare` puts the row's files into the child's folder first, from here.
 inline void runInChild(Role role, const std::function<bool(const QString &folder)> &prepare = {})
 {
-    const bool mounts = mountsItsFolder(role) || role == Role::FullTemporaryFolder;
+    const bool mounts = mountsItsFolder(role) || mountsItsTemporaryFolder(role);
     if (mounts && ::geteuid() != 0)
         QSKIP("a small full filesystem is mounted only as root");
     if (role == Role::WithoutProc && ::geteuid() != 0)
@@ -292,13 +333,13 @@ inline void runInChild(Role role, const std::function<bool(const QString &folder
     QString small;
     if (mountsItsFolder(role))
         small = folder.path();
-    if (role == Role::FullTemporaryFolder) {
+    if (mountsItsTemporaryFolder(role)) {
         small = folder.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("tmp")));
     }
 
     QProcessEnvironment environment = childEnvironment(role, folder.path());
-    if (role == Role::FullTemporaryFolder)
+    if (mountsItsTemporaryFolder(role))
         environment.insert(QStringLiteral("TMPDIR"), small);
     else if (!mountsItsFolder(role))
         environment.insert(QStringLiteral("TMPDIR"), folder.path());
@@ -374,6 +415,20 @@ inline Rows randomRows(int rowCount)
                 text += digits.at(int(random() % 16));
             row << text;
         }
+        rows << row;
+    }
+    return rows;
+}
+
+// A table of `rowCount` rows of four numbers of six digits, which compress well.
+inline Rows numberRows(int rowCount)
+{
+    Rows rows;
+    rows.reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        QStringList row;
+        for (int c = 0; c < 4; ++c)
+            row << celltext::intText(100'000 + (r * 4 + c) * 7919 % 900'000);
         rows << row;
     }
     return rows;

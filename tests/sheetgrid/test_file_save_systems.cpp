@@ -1043,46 +1043,51 @@ private slots:
     //   file beside the old one: written in place instead, a file would be
     //   cut short where the drive is full. The old file stays as it was.
     // - A file with two names there is written in place, as a plain write
-    //   writes it, only where the system lets a user link only files they
-    //   own or may read and write (fs.protected_hardlinks 1), so that a link
-    //   planted there reaches no file its maker could not change. Where it
-    //   lets anyone link any file (0), another user may have linked the name
-    //   to another file of the saving user's: the save fails, saying why, and
-    //   both names keep the old content.
+    //   writes it, only where everyone who may change names there (here,
+    //   everyone) may write it now, so that a link planted there reaches no
+    //   file its maker could not change, whatever fs.protected_hardlinks
+    //   says now. Elsewhere another user may have linked the name to another
+    //   file of the saving user's: the save fails, saying why and naming the
+    //   drive's own reason, and both names keep the old content.
     // Nothing is left beside the file.
     void stagingRefusedOnDrive_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("option");
-        QTest::addColumn<QByteArray>("setting"); // fs.protected_hardlinks; empty: as it is
+        QTest::addColumn<QByteArray>("setting"); // fs.protected_hardlinks; empty: as it is, one name
+        QTest::addColumn<int>("mode");           // the file's
         QTest::addColumn<QString>("why");        // after "cannot write FILE: "; empty where it saves
-        const QString foldersRefused = QStringLiteral("--mkdir-error=") + celltext::intText(EIO);
-        const QString replacementRefused = QStringLiteral("--rename-error=") + celltext::intText(EPERM);
+        const auto refusedWith = [](const char *step, int error) {
+            return QStringLiteral("--") + QString::fromLatin1(step) + QStringLiteral("-error=")
+                   + celltext::intText(error);
+        };
         const QString room = QStringLiteral("; the save writes the new file beside the old one, which it keeps until "
                                             "the new one is complete, so the drive needs room for both");
-        const QString linked = QStringLiteral("the file has other names in a folder where others may change names, "
-                                              "and the system lets anyone link a file of another user's "
-                                              "(fs.protected_hardlinks is not 1), so it is not written in place; it "
-                                              "cannot be replaced either, as ");
-        const QString instead = QStringLiteral(": save it under another name or in another folder");
+        const QString linked = QStringLiteral("the file has other names, and everyone may change names in the folder "
+                                              "but not everyone may write the file, so one of its names may be a link "
+                                              "planted to a file of this user's; it is not written in place, and it "
+                                              "cannot be replaced either, as the drive refuses ");
+        const QString instead = QStringLiteral("; save it under another name or in another folder");
         for (const char *format : {"csv", "xls"}) {
             const QString named = QString::fromLatin1(format);
             QTest::addRow("%s, folders refused with EDQUOT", format)
-                << named << QStringLiteral("--mkdir-error=") + celltext::intText(EDQUOT) << QByteArray()
-                << reason(EDQUOT) + room;
+                << named << refusedWith("mkdir", EDQUOT) << QByteArray() << 0644 << reason(EDQUOT) + room;
             QTest::addRow("%s, replacement refused with ENOSPC", format)
-                << named << QStringLiteral("--rename-error=") + celltext::intText(ENOSPC) << QByteArray()
-                << reason(ENOSPC) + room;
-            QTest::addRow("%s, two names, links unguarded, folders refused with EIO", format)
-                << named << foldersRefused << QByteArray("0")
-                << linked + QStringLiteral("the drive refuses to stage its replacement") + instead;
-            QTest::addRow("%s, two names, links unguarded, replacement refused with EPERM", format)
-                << named << replacementRefused << QByteArray("0")
-                << linked + QStringLiteral("the drive refuses to replace it") + instead;
+                << named << refusedWith("rename", ENOSPC) << QByteArray() << 0644 << reason(ENOSPC) + room;
             QTest::addRow("%s, two names, links guarded, folders refused with EIO", format)
-                << named << foldersRefused << QByteArray("1") << QString();
+                << named << refusedWith("mkdir", EIO) << QByteArray("1") << 0644
+                << linked + QStringLiteral("a new folder there: ") + reason(EIO) + instead;
             QTest::addRow("%s, two names, links guarded, replacement refused with EPERM", format)
-                << named << replacementRefused << QByteArray("1") << QString();
+                << named << refusedWith("rename", EPERM) << QByteArray("1") << 0644
+                << linked + QStringLiteral("to replace it: ") + reason(EPERM) + instead;
+            QTest::addRow("%s, two names, folders refused with EROFS", format)
+                << named << refusedWith("mkdir", EROFS) << QByteArray("0") << 0644
+                << linked + QStringLiteral("a new folder there: ") + reason(EROFS) + instead;
+            QTest::addRow("%s, two names everybody may write, links unguarded, folders refused with EIO", format)
+                << named << refusedWith("mkdir", EIO) << QByteArray("0") << 0666 << QString();
+            QTest::addRow("%s, two names everybody may write, links unguarded, replacement refused with EPERM",
+                          format)
+                << named << refusedWith("rename", EPERM) << QByteArray("0") << 0666 << QString();
         }
     }
     void stagingRefusedOnDrive()
@@ -1090,6 +1095,7 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, option);
         QFETCH(QByteArray, setting);
+        QFETCH(int, mode);
         QFETCH(QString, why);
         if (::geteuid() != 0)
             QSKIP("FUSE is mounted here only as root");
@@ -1104,7 +1110,7 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(folders.source.path()).constData(), 01777) == 0);
         const QString name = QStringLiteral("data.") + format;
         const QDir source(folders.source.path());
-        QVERIFY(makeFile(source.filePath(name), Attributes{0644, 0, 0}));
+        QVERIFY(makeFile(source.filePath(name), Attributes{mode_t(mode), 0, 0}));
         QStringList names{name};
         if (!setting.isEmpty()) {
             QVERIFY(::link(QFile::encodeName(source.filePath(name)).constData(),

@@ -1088,47 +1088,67 @@ private slots:
     }
 
     // A file with two names in another user's folder that the saving user
-    // may not write, where nothing can be staged. Where the system lets a
-    // user link only files they own or may read and write
-    // (fs.protected_hardlinks 1), a link there reaches only a file its maker
-    // could change anyway: the folder owner's file is written in place, as a
-    // plain write writes it, both names showing the table. Where it lets
-    // anyone link any file (0), the folder's owner may have linked the name
-    // to a file of the saving user's: the save is refused, saying why and
-    // what to do instead, and that file stays as it was.
+    // may not write, where nothing can be staged. It is written in place, as
+    // a plain write writes it, only where everyone who may change names in
+    // that folder (its owner and its group) may write the file now: a link
+    // any of them planted reaches only a file its maker could change anyway.
+    // The folder owner's own file that its group may write is saved, both
+    // names showing the table, whatever fs.protected_hardlinks says. A link
+    // the folder's owner made to a file of the saving user's is refused,
+    // saying why and what to do instead, and that file stays as it was: also
+    // where the system refuses such links now, since it checks only as a
+    // link is made (made while its setting was 0, or while the file was
+    // theirs to write).
     void linkedFileInFolderTakingNoStaging_data()
     {
-        QTest::addColumn<QByteArray>("setting"); // fs.protected_hardlinks
-        QTest::addColumn<bool>("planted");
-        QTest::newRow("links guarded, the owner's file") << QByteArray("1") << false;
-        QTest::newRow("links unguarded, a link planted") << QByteArray("0") << true;
+        QTest::addColumn<QByteArray>("linkSetting"); // fs.protected_hardlinks as the link is made
+        QTest::addColumn<QByteArray>("saveSetting"); // and as the file is saved
+        QTest::addColumn<bool>("planted");           // a link to the saving user's file; else the owner's own
+        QTest::addColumn<int>("modeAtLink");
+        QTest::addColumn<int>("modeAtSave");
+        QTest::newRow("the owner's file, links guarded") << QByteArray("1") << QByteArray("1") << false << 0666 << 0666;
+        QTest::newRow("the owner's file, links unguarded")
+            << QByteArray("0") << QByteArray("0") << false << 0666 << 0666;
+        QTest::newRow("a private file linked unguarded, saved guarded")
+            << QByteArray("0") << QByteArray("1") << true << 0600 << 0600;
+        QTest::newRow("a file linked while others could write it, private since")
+            << QByteArray("1") << QByteArray("1") << true << 0666 << 0600;
     }
     void linkedFileInFolderTakingNoStaging()
     {
-        QFETCH(QByteArray, setting);
+        QFETCH(QByteArray, linkSetting);
+        QFETCH(QByteArray, saveSetting);
         QFETCH(bool, planted);
+        QFETCH(int, modeAtLink);
+        QFETCH(int, modeAtSave);
         std::optional<SystemSetting> guard;
         if (!isChild(Role::Unprivileged) && ::geteuid() == 0) {
-            guard.emplace("protected_hardlinks", setting);
+            guard.emplace("protected_hardlinks", saveSetting);
             if (!guard->why.isEmpty())
                 QSKIP(qPrintable(QStringLiteral("fs.protected_hardlinks cannot be set here: ") + guard->why));
         }
-        // A folder "theirs" of another user, holding "data.csv": the owner's
-        // 0666 file with a second name there, or a link of theirs to the
-        // saving user's file "mine.csv" (made by root, as the setting 0 lets
-        // them make it).
+        // A folder "theirs" of another user that its group may write too,
+        // holding "data.csv": the owner's file with a second name there, or a
+        // link of theirs to the saving user's file "mine.csv", made by them
+        // under `linkSetting`.
         const auto prepare = [&](const QString &folder) {
             const QDir dir(folder);
             const QByteArray theirs = QFile::encodeName(dir.filePath(QStringLiteral("theirs")));
-            if (!dir.mkdir(QStringLiteral("theirs")) || ::chown(theirs.constData(), kOtherUserId, kOtherUserId) != 0
-                || ::chmod(theirs.constData(), 0755) != 0)
+            if (::chmod(QFile::encodeName(folder).constData(), 0711) != 0 || !dir.mkdir(QStringLiteral("theirs"))
+                || ::chown(theirs.constData(), kOtherUserId, kOtherUserId) != 0 || ::chmod(theirs.constData(), 0775) != 0)
                 return false;
             const QString linked = planted ? dir.filePath(QStringLiteral("mine.csv"))
                                            : dir.filePath(QStringLiteral("theirs/other.csv"));
-            const Attributes attributes = planted ? Attributes{0644, kUnprivilegedId, kUnprivilegedId}
-                                                  : Attributes{0666, kOtherUserId, kOtherUserId};
-            return makeFile(linked, attributes)
-                   && ::link(QFile::encodeName(linked).constData(), (theirs + "/data.csv").constData()) == 0;
+            const uid_t owner = planted ? kUnprivilegedId : kOtherUserId;
+            if (!makeFile(linked, Attributes{mode_t(modeAtLink), owner, owner}))
+                return false;
+            {
+                const SystemSetting linking("protected_hardlinks", linkSetting);
+                if (!linking.why.isEmpty()
+                    || !linkAs(kOtherUserId, linked, QFile::decodeName(theirs) + QStringLiteral("/data.csv")))
+                    return false;
+            }
+            return ::chmod(QFile::encodeName(linked).constData(), mode_t(modeAtSave)) == 0;
         };
         std::optional<QTemporaryDir> here;
         const std::optional<QString> folder = preparedFolder(true, Role::Unprivileged, prepare, here);
@@ -1145,11 +1165,11 @@ private slots:
         if (planted) {
             QCOMPARE(failure(outcome),
                      QStringLiteral("cannot write ") + target
-                         + QStringLiteral(": the file has other names in a folder where others may change names, and "
-                                          "the system lets anyone link a file of another user's "
-                                          "(fs.protected_hardlinks is not 1), so it is not written in place; it "
-                                          "cannot be replaced either, as this user may not write the folder: save it "
-                                          "under another name or in another folder"));
+                         + QStringLiteral(": the file has other names, and the members of the folder's group may "
+                                          "change names in the folder but may not all write the file, so one of its "
+                                          "names may be a link planted to a file of this user's; it is not written "
+                                          "in place, and it cannot be replaced either, as this user may not write "
+                                          "the folder; save it under another name or in another folder"));
             QCOMPARE(filetest::readFile(other), kOldBytes);
         } else {
             QVERIFY2(succeeded(outcome, target), qPrintable(summary(outcome)));
@@ -2172,18 +2192,28 @@ while True:
     // done. The workbook is read back before it replaces the target (or, in a
     // folder the user may not write, before it is copied into the target), so
     // the save fails, naming the limit that cut them short (and the temporary
-    // folder, where that has no room), and the old file stays as it was.
+    // folder, where that has no room), and the old file stays as it was. So
+    // it does where the limit leaves room for the finished workbook but not
+    // for the library's files of the sheet, which hold its part twice at
+    // their most: a large table of numbers, which packs into some hundred kB.
     void xlsxLibraryFilesCutShort_data()
     {
         QTest::addColumn<Role>("role");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<bool>("readOnlyFolder");
         QTest::addColumn<int>("reason");
-        QTest::newRow("file size limit, new file") << Role::FileSizeLimit << false << false << EFBIG;
+        QTest::addColumn<Rows>("rows");
+        QTest::newRow("file size limit, new file") << Role::FileSizeLimit << false << false << EFBIG << bigRows();
         QTest::newRow("file size limit, read-only folder")
-            << Role::UnprivilegedFileSizeLimit << true << true << EFBIG;
-        QTest::newRow("full temporary folder, file there") << Role::FullTemporaryFolder << true << false << ENOSPC;
-        QTest::newRow("full temporary folder, new file") << Role::FullTemporaryFolder << false << false << ENOSPC;
+            << Role::UnprivilegedFileSizeLimit << true << true << EFBIG << bigRows();
+        QTest::newRow("full temporary folder, file there")
+            << Role::FullTemporaryFolder << true << false << ENOSPC << bigRows();
+        QTest::newRow("full temporary folder, new file")
+            << Role::FullTemporaryFolder << false << false << ENOSPC << bigRows();
+        QTest::newRow("file size limit above the workbook, below the sheet's part")
+            << Role::WorkbookFileSizeLimit << true << false << EFBIG << numberRows(6000);
+        QTest::newRow("temporary folder with room for the workbook, not for the library's files")
+            << Role::SmallTemporaryFolder << true << false << ENOSPC << numberRows(6000);
     }
     void xlsxLibraryFilesCutShort()
     {
@@ -2191,6 +2221,11 @@ while True:
         QFETCH(bool, exists);
         QFETCH(bool, readOnlyFolder);
         QFETCH(int, reason);
+        QFETCH(Rows, rows);
+        if (role == Role::WorkbookFileSizeLimit)
+            QVERIFY(xlsxfile::sheetXmlBytes(rows) > std::int64_t(kWorkbookFileSizeLimit));
+        if (role == Role::SmallTemporaryFolder)
+            QVERIFY(2 * xlsxfile::sheetXmlBytes(rows) > kSmallTemporaryBytes);
         if (!runsHere(role))
             return;
         // Outside the system's temporary folder, which a full one leaves roomy.
@@ -2208,9 +2243,9 @@ while True:
         }
         const QStringList temporary = entries(QDir::tempPath());
 
-        const SaveOutcome outcome = save(bigRows(), QStringLiteral("xlsx"), file);
-        QVERIFY2(role == Role::FullTemporaryFolder ? failedInTemporaryFolder(outcome, file, QDir::tempPath(), reason)
-                                                   : failedWriting(outcome, file, reason),
+        const SaveOutcome outcome = save(rows, QStringLiteral("xlsx"), file);
+        QVERIFY2(mountsItsTemporaryFolder(role) ? failedInTemporaryFolder(outcome, file, QDir::tempPath(), reason)
+                                                : failedWriting(outcome, file, reason),
                  qPrintable(summary(outcome)));
         if (exists)
             QCOMPARE(filetest::readFile(file), kOldBytes);

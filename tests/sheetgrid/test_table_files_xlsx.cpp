@@ -8,6 +8,8 @@
 #include "tablefixture.h"
 #include "zipfixture.h"
 
+#include "sheetgriditem/celltext.h"
+
 #include <xlsxwriter.h>
 
 #include <QDir>
@@ -195,6 +197,43 @@ private slots:
             QCOMPARE(cell(back, 2 + i / 4, 2 + i % 4), texts[i]);
         QCOMPARE(cell(back, 5, 5), QStringLiteral("7.0"));
         QCOMPARE(cell(back, 0, 0), QString());
+    }
+
+    // What the writer learns of the size of the sheet's part before the
+    // library writes it (which tells, when the library's temporary files were
+    // cut short, whether they had room): never less than the part the library
+    // wrote, as python's zipfile reports its size, and more only by what it
+    // rounds up of the frame around the rows.
+    void sheetPartSizeIsKnownBeforehand_data()
+    {
+        QTest::addColumn<tablefile::Rows>("rows");
+        QTest::newRow("numbers") << tablefile::Rows(300, QStringList{"1.5", "-20", "3e-7", "400000"});
+        QTest::newRow("blanks at the ends") << tablefile::Rows{{" a", "b ", "\ta", "a\n", " "}, {"", "c"}};
+        QTest::newRow("escapes") << tablefile::Rows{{"a&b<c>d\"e'f", "\r\x01\x1f\x7f", "x_x0041_y", "_x000D_"}};
+        QTest::newRow("other scripts") << tablefile::Rows{{"数据拟合", "é", "😀"}};
+        QStringList far(800);
+        far[27] = QStringLiteral("AB");
+        far[799] = QStringLiteral("ADT");
+        QTest::newRow("far cells and long texts") << tablefile::Rows{{QString(32767, QChar(u'&'))}, {}, far};
+    }
+    void sheetPartSizeIsKnownBeforehand()
+    {
+        QFETCH(tablefile::Rows, rows);
+        const QString file = path(QStringLiteral("sized.xlsx"));
+        xlsxfile::writeXlsx(rows, file);
+        QString error;
+        const QByteArray printed = filetest::runPython(
+            QStringLiteral("import sys, zipfile\n"
+                           "print(zipfile.ZipFile(sys.argv[1]).getinfo('xl/worksheets/sheet1.xml').file_size)\n"),
+            {file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const std::int64_t written = printed.trimmed().toLongLong();
+        QVERIFY(written > 0);
+        const std::int64_t known = xlsxfile::sheetXmlBytes(rows);
+        // The frame, counted as 1,024 bytes, takes 400 to 512: every cell and row is counted exactly.
+        QVERIFY2(known - written >= 1024 - 512 && known - written <= 1024 - 400,
+                 qPrintable(QStringLiteral("known ") + celltext::intText(known) + QStringLiteral(", written ")
+                            + celltext::intText(written)));
     }
 
     void failedSaveKeepsTheOldWorkbook_data()
