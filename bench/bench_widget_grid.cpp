@@ -25,6 +25,15 @@
 //                                    that size; prints both loads of SECOND as
 //                                    --emptied prints its load, each with the
 //                                    process's resident memory after it
+//   bench_widget_grid --saves FILE OUT COUNT [WIDTH HEIGHT] [--then SMALL]
+//                                    load FILE through the load button, then save
+//                                    the table COUNT times to OUT through the save
+//                                    button, in the format OUT's suffix names
+//                                    (.csv, .xlsx, .xls); with --then, load SMALL
+//                                    after the saves; prints the resident memory
+//                                    holding FILE, the time of each save and the
+//                                    memory after it, and the load of SMALL as
+//                                    --reload prints its loads
 //   bench_widget_grid --edges FILE   load FILE, then scroll to the bottom, the
 //                                    top, the right edge and back; prints each step
 //   bench_widget_grid --emptied LONG SHORT
@@ -57,6 +66,8 @@
 //                                    --load of the first, and of 600,000 x 2 at
 //                                    800 x 600 and 1900 x 1040, --reload of 300,000 x 2
 //                                    after 1,000,000 x 10 at 1900 x 1040,
+//                                    --saves of 300,000 x 4 three times as .xlsx
+//                                    and then 16 rows,
 //                                    --edges of the next two,
 //                                    --emptied of 100k and 16 rows, --cleared of 50k,
 //                                    --downs, --typing and --lastrow of 1,048,576
@@ -85,6 +96,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLoggingCategory>
 #include <QScrollBar>
@@ -480,6 +492,43 @@ int reloadScenario(const QString &first, const QString &second, const QSize &siz
     return g_boxes == 0 ? 0 : 1;
 }
 
+// `file` loaded, then the table saved `saves` times to `out` through the save
+// button, and `small` loaded after them where given. The save dialog is
+// answered with `out` each time: the real one asks about overwriting the file
+// itself, so its answer is the name already confirmed. The memory is read
+// once the pages freed have gone back to the system, as --reload reads it.
+int savesScenario(const QString &file, const QString &out, int saves, const QSize &size, const QString &small)
+{
+    Window window(size);
+    window.load(file);
+    settle();
+    say(file.toStdString() + " saved " + count(saves) + " times to " + out.toStdString() + " in a window of "
+        + count(window.widget.width()) + " x " + count(window.widget.height()) + ": " + shape(*window.table()));
+    say("  memory (VmRSS) holding it: " + settledResidentMemory());
+    dialogseam::setFileHandler([out](QWidget *, const dialogseam::FileRequest &) {
+        dialogseam::FileAnswer answer;
+        answer.fileName = out;
+        return answer;
+    });
+    for (int i = 1; i <= saves; ++i) {
+        settle();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(window.widget.ui->saveBtn, Qt::LeftButton);
+        const qint64 saved = clock.nsecsElapsed();
+        const qint64 answering = answeringSince(clock, 600000);
+        say("  save " + count(i) + ": " + seconds(saved) + " in the save button's slot, " + seconds(answering)
+            + " until the window answers ("
+            + fitcore::numberText(std::int64_t{QFileInfo(out).size()}) + " bytes written)");
+        say("    memory (VmRSS) after it: " + settledResidentMemory());
+    }
+    if (!small.isEmpty()) {
+        timeStep(window, "the load of " + small.toStdString(), [&] { window.load(small); });
+        say("    memory (VmRSS) holding it: " + settledResidentMemory());
+    }
+    return g_boxes == 0 ? 0 : 1;
+}
+
 // One whole row inserted at row 2 and deleted again, each the command alone
 // with its repaint, as the row header's menu runs it.
 int rowLineScenario(const QString &path)
@@ -551,6 +600,10 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QApplication app(argc, argv);
     dialogseam::setMessageHandler([](QWidget *, const dialogseam::MessageRequest &request) {
+        // A question (as before replacing a file) is answered as the user
+        // who asked for the step would answer it.
+        if (request.icon == QMessageBox::Question && request.buttons.testFlag(QMessageBox::Yes))
+            return QMessageBox::Yes;
         if (request.icon != QMessageBox::Information) {
             std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
             ++g_boxes;
@@ -568,6 +621,20 @@ int main(int argc, char **argv)
         return reloadScenario(args[2], args[3]);
     if (args.size() == 6 && args[1] == QStringLiteral("--reload"))
         return reloadScenario(args[2], args[3], QSize(args[4].toInt(), args[5].toInt()));
+    if (args.size() >= 5 && args[1] == QStringLiteral("--saves")) {
+        QStringList rest = args.mid(2);
+        QString small;
+        if (rest.size() >= 5 && rest[rest.size() - 2] == QStringLiteral("--then")) {
+            small = rest.last();
+            rest.resize(rest.size() - 2);
+        }
+        bool counted = false;
+        const int saves = rest[2].toInt(&counted);
+        if (counted && saves >= 0 && rest.size() == 3)
+            return savesScenario(rest[0], rest[1], saves, QSize(), small);
+        if (counted && saves >= 0 && rest.size() == 5)
+            return savesScenario(rest[0], rest[1], saves, QSize(rest[3].toInt(), rest[4].toInt()), small);
+    }
     if (args.size() == 3 && args[1] == QStringLiteral("--rowline"))
         return rowLineScenario(args[2]);
     if (args.size() == 3 && args[1] == QStringLiteral("--edges"))
@@ -586,6 +653,7 @@ int main(int argc, char **argv)
         return rightsScenario(args[2]);
     if (args.size() > 1) {
         std::fprintf(stderr, "usage: %s [--make DIR | --load FILE [WIDTH HEIGHT] | --reload FIRST SECOND [WIDTH HEIGHT]"
+                     " | --saves FILE OUT COUNT [WIDTH HEIGHT] [--then SMALL]"
                      " | --rowline FILE | --edges FILE"
                      " | --emptied LONG SHORT | --cleared LONG"
                      " | --downs FILE | --typing FILE | --lastrow FILE | --rights FILE]\n",
@@ -603,6 +671,8 @@ int main(int argc, char **argv)
     return loadScenario(rows300k) | loadScenario(rows600k, QSize(800, 600)) | loadScenario(rows600k, QSize(1900, 1040))
            | reloadScenario(dir.filePath(QStringLiteral("rows1m10.csv")), dir.filePath(QStringLiteral("rows300k2.csv")),
                             QSize(1900, 1040))
+           | savesScenario(rows300k, dir.filePath(QStringLiteral("saved.xlsx")), 3, QSize(),
+                           dir.filePath(QStringLiteral("rows16.csv")))
            | edgesScenario(rows200k) | edgesScenario(a1048576)
            | emptiedScenario(dir.filePath(QStringLiteral("rows100k.csv")), dir.filePath(QStringLiteral("rows16.csv")))
            | clearedScenario(dir.filePath(QStringLiteral("rows50k.csv")))
