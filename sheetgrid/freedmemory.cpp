@@ -6,6 +6,7 @@
 #if defined(KURVIX_JEMALLOC)
 #include <jemalloc/jemalloc.h>
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include <malloc.h>
 #endif
 
+#include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QFile>
 
@@ -66,6 +68,43 @@ bool keepFreedPages()
 
 #endif
 
+#if defined(KURVIX_JEMALLOC)
+
+// Whether a give-back is running on its thread.
+std::atomic<bool> g_purging{false};
+
+// Freed bytes that jemalloc holds: its dirty and muzzy pages in every arena.
+std::uint64_t heldFreeBytes()
+{
+    std::uint64_t epoch = 1;
+    std::size_t size = sizeof epoch;
+    // Statistics are read as of the last epoch: a new one merges them now.
+    if (mallctl("epoch", &epoch, &size, &epoch, sizeof epoch) != 0)
+        return 0;
+    std::uint64_t held = 0;
+    for (const char *kind : {"pdirty", "pmuzzy"}) {
+        std::size_t pages = 0;
+        size = sizeof pages;
+        const std::string name = "stats.arenas." + fitcore::numberText(std::int64_t{MALLCTL_ARENAS_ALL}) + "." + kind;
+        if (mallctl(name.c_str(), &pages, &size, nullptr, 0) == 0)
+            held += pages;
+    }
+    std::size_t page = 0;
+    size = sizeof page;
+    return mallctl("arenas.page", &page, &size, nullptr, 0) == 0 ? held * page : 0;
+}
+
+// The bytes this thread has freed so far, as jemalloc counts them; none
+// where it keeps no count.
+const std::uint64_t *threadFreedBytes()
+{
+    std::uint64_t *freed = nullptr;
+    std::size_t size = sizeof freed;
+    return mallctl("thread.deallocatedp", &freed, &size, nullptr, 0) == 0 ? freed : nullptr;
+}
+
+#endif
+
 void allocatorGiveBack()
 {
 #if defined(KURVIX_JEMALLOC)
@@ -73,13 +112,18 @@ void allocatorGiveBack()
     // so a thread of its own does it while the window goes on: the system
     // takes about half a second over the 2.6 GB of ten million cells. A
     // plain thread, which holds no descriptor as a Qt thread's event
-    // dispatcher does; the one before is joined first, the last as the
-    // program ends.
+    // dispatcher does; the last is joined as the program ends. One still
+    // running hands back what is free by then: the window never waits for it.
     static const std::string all = arenaSetting(MALLCTL_ARENAS_ALL, "purge");
-    const auto purge = [] { mallctl(all.c_str(), nullptr, nullptr, nullptr, 0); };
+    const auto purge = [] {
+        mallctl(all.c_str(), nullptr, nullptr, nullptr, 0);
+        g_purging = false;
+    };
     static std::jthread purger;
+    if (g_purging.exchange(true))
+        return;
     try {
-        purger = std::jthread(purge);
+        purger = std::jthread(purge); // the one before has ended
     } catch (const std::system_error &) {
         purge();
     }
@@ -87,6 +131,15 @@ void allocatorGiveBack()
     // Holds the heap's lock throughout, so a thread of its own would gain nothing.
     malloc_trim(0);
 #endif
+}
+
+// Hands the memory back, through the installed give-back where there is one.
+void giveBack()
+{
+    if (const std::function<void()> &installed = installedGiveBack())
+        installed();
+    else
+        allocatorGiveBack();
 }
 
 } // namespace
@@ -97,10 +150,27 @@ void giveBackFreedMemory()
     if (destroyed - g_destroyedAtGiveBack < kItemsFreedForGiveBack)
         return;
     g_destroyedAtGiveBack = destroyed;
-    if (const std::function<void()> &giveBack = installedGiveBack())
-        giveBack();
-    else
-        allocatorGiveBack();
+    giveBack();
+}
+
+void watchFreedMemory()
+{
+#if defined(KURVIX_JEMALLOC)
+    static bool watching = false;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    const std::uint64_t *freed = threadFreedBytes();
+    if (watching || dispatcher == nullptr || freed == nullptr)
+        return;
+    watching = true;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                     [freed, lookedAt = *freed]() mutable {
+                         if (*freed - lookedAt < kFreedForLook)
+                             return;
+                         lookedAt = *freed;
+                         if (!g_purging && heldFreeBytes() >= kHeldForGiveBack)
+                             giveBack();
+                     });
+#endif
 }
 
 void setMemoryGiveBack(std::function<void()> giveBack)

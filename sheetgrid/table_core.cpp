@@ -22,6 +22,9 @@ CleverTableWidget::CleverTableWidget(QWidget *parent, int rowCount, int columnCo
                                      bool shortcut, bool infinite)
     : QTableWidget(parent)
 {
+    // What any command of the program frees goes back to the system as the
+    // program waits for the user again.
+    sheetgrid::watchFreedMemory();
     install_selection_model();
     setRowCount(rowCount);
     setColumnCount(columnCount);

@@ -15,11 +15,13 @@
 #include "sheetgriditem/celltext.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -42,6 +44,23 @@ QStringList headers(const CleverTableWidget &table, Qt::Orientation orientation)
         texts.append(item != nullptr ? item->text() : QStringLiteral("-"));
     }
     return texts;
+}
+
+// The process's resident memory once it has stopped falling, the program
+// waiting in an event loop as it does between commands (at most 10 s).
+long settledResidentKilobytes()
+{
+    long kilobytes = sheetgrid::residentKilobytes();
+    for (int i = 0; i < 100 && kilobytes >= 0; ++i) {
+        QEventLoop idle;
+        QTimer::singleShot(100, &idle, &QEventLoop::quit);
+        idle.exec();
+        const long now = sheetgrid::residentKilobytes();
+        if (now > kilobytes - 1024)
+            return now;
+        kilobytes = now;
+    }
+    return kilobytes;
 }
 
 tablefile::SheetReader giving(const Rows &rows, std::optional<QString> title = std::nullopt)
@@ -360,6 +379,47 @@ private slots:
                                                           + celltext::intText(holding) + QStringLiteral(", ")
                                                           + celltext::intText(sheetgrid::residentKilobytes())),
                                   10000);
+    }
+
+    // A command that frees many bytes and destroys no cell item, here a save
+    // of a large table: what it freed goes back to the system once the
+    // program waits for the user again, in an event loop, so that saves one
+    // after another leave the process no larger than it was before them. As
+    // above, only in builds without sanitizers.
+    void saveGivesItsMemoryBack_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("rowCount");
+        QTest::newRow("csv") << QStringLiteral("csv") << 600'000;
+        QTest::newRow("xlsx") << QStringLiteral("xlsx") << 200'000;
+    }
+    void saveGivesItsMemoryBack()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizers keep freed memory for themselves; this runs in the build without them");
+#endif
+        QFETCH(QString, format);
+        QFETCH(int, rowCount);
+        Rows large;
+        large.reserve(rowCount);
+        for (int r = 0; r < rowCount; ++r)
+            large.append(QStringList{celltext::intText(r), celltext::intText(-r), QStringLiteral("text")});
+        BoxLog boxes;
+        CleverTableWidget table(nullptr, 1, 1);
+        tablefile::loadIntoTable(table, QStringLiteral("/data/large"), QStringLiteral("empty"), giving(large));
+        large.clear();
+        const long before = settledResidentKilobytes();
+        QVERIFY(before > 0);
+        const QString file = dir.filePath(QStringLiteral("large.") + format);
+        for (int save = 0; save < 3; ++save)
+            (table.*filetest::formatMethods(format).save)(file);
+        QCOMPARE(boxes.boxes.size(), 3);
+        QCOMPARE(boxes.boxes.last().title, QStringLiteral("保存成功"));
+        const long after = settledResidentKilobytes();
+        // Without the give-back the allocator keeps some 40 MB after the .csv saves, 170 MB after the .xlsx ones.
+        QVERIFY2(after - before < 16 * 1024, qPrintable(QStringLiteral("kB before the saves, after them: ")
+                                                        + celltext::intText(before) + QStringLiteral(", ")
+                                                        + celltext::intText(after)));
     }
 
     void loadIsOneBulkChange()
