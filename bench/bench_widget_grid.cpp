@@ -459,20 +459,10 @@ int loadScenario(const QString &path, const QSize &size = QSize())
 
 // The resident memory once it has stopped falling: freed pages go back to
 // the system on a thread of their own after the command, or once the
-// program waits for the user (at most 10 s). It waits in an event loop, as
-// the program does between commands (QTest::qWait never waits for events).
+// program waits for the user (at most 10 s).
 std::string settledResidentMemory()
 {
-    long kilobytes = sheetgrid::residentKilobytes();
-    for (int i = 0; i < 100 && kilobytes >= 0; ++i) {
-        QEventLoop idle;
-        QTimer::singleShot(100, &idle, &QEventLoop::quit);
-        idle.exec();
-        const long now = sheetgrid::residentKilobytes();
-        if (now > kilobytes - 1024)
-            return fitcore::numberText(std::int64_t{now}) + " kB";
-        kilobytes = now;
-    }
+    const long kilobytes = sheetgrid::settledResidentKilobytes();
     return kilobytes < 0 ? "-" : fitcore::numberText(std::int64_t{kilobytes}) + " kB";
 }
 

@@ -19,7 +19,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <charconv>
 #include <utility>
@@ -193,6 +195,21 @@ long residentKilobytes()
         }
     }
     return -1;
+}
+
+long settledResidentKilobytes()
+{
+    long kilobytes = residentKilobytes();
+    for (int i = 0; i < 100 && kilobytes >= 0; ++i) {
+        QEventLoop idle;
+        QTimer::singleShot(100, &idle, &QEventLoop::quit);
+        idle.exec();
+        const long now = residentKilobytes();
+        if (now > kilobytes - 1024)
+            return now;
+        kilobytes = now;
+    }
+    return kilobytes;
 }
 
 } // namespace sheetgrid

@@ -50,4 +50,9 @@ void setMemoryGiveBack(std::function<void()> giveBack);
 // where it cannot be read.
 long residentKilobytes();
 
+// The same once it has stopped falling, what was freed gone back to the
+// system: read every 100 ms, the thread waiting in an event loop meanwhile,
+// as the program does between commands (at most 10 s).
+long settledResidentKilobytes();
+
 } // namespace sheetgrid

@@ -73,6 +73,21 @@ Descriptor openFolder(int base, const QByteArray &path, const QString &shownPath
     return folder;
 }
 
+// The system's setting for files /proc/sys/fs/`name` as a number; none where
+// it cannot be read (no /proc).
+std::optional<int> fileSetting(const char *name)
+{
+    QFile setting(QStringLiteral("/proc/sys/fs/") + QString::fromLatin1(name));
+    if (!setting.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = setting.readAll().trimmed();
+    int value = 0;
+    if (const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), value);
+        error != std::errc() || end != text.constData() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 // The level at which the system's setting for files of `info`'s type guards
 // them (fs.protected_regular, fs.protected_fifos), and the setting's name;
 // none for other files.
@@ -90,19 +105,6 @@ std::optional<std::pair<int, QByteArray>> guardLevel(const struct stat &info)
 }
 
 } // namespace
-
-std::optional<int> fileSetting(const char *name)
-{
-    QFile setting(QStringLiteral("/proc/sys/fs/") + QString::fromLatin1(name));
-    if (!setting.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray text = setting.readAll().trimmed();
-    int value = 0;
-    if (const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), value);
-        error != std::errc() || end != text.constData() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 void refuseWhereTheSystemGuards(const struct stat &folder, const struct stat &file, const QString &shownPath)
 {

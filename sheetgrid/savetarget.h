@@ -24,10 +24,6 @@ namespace tablefile {
 // the place of a read-only file. Throws FileError naming `path`.
 SaveTarget writableTarget(const QString &path);
 
-// The system's setting for files /proc/sys/fs/`name` (fs.protected_regular,
-// say) as a number; none where it cannot be read (no /proc).
-std::optional<int> fileSetting(const char *name);
-
 // The system's guard against files planted in shared folders: a plain
 // write's open (one that may create) of another user's file or named pipe in
 // a folder with the sticky bit that everybody may write (or its group, at the

@@ -15,13 +15,11 @@
 #include "sheetgriditem/celltext.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -44,23 +42,6 @@ QStringList headers(const CleverTableWidget &table, Qt::Orientation orientation)
         texts.append(item != nullptr ? item->text() : QStringLiteral("-"));
     }
     return texts;
-}
-
-// The process's resident memory once it has stopped falling, the program
-// waiting in an event loop as it does between commands (at most 10 s).
-long settledResidentKilobytes()
-{
-    long kilobytes = sheetgrid::residentKilobytes();
-    for (int i = 0; i < 100 && kilobytes >= 0; ++i) {
-        QEventLoop idle;
-        QTimer::singleShot(100, &idle, &QEventLoop::quit);
-        idle.exec();
-        const long now = sheetgrid::residentKilobytes();
-        if (now > kilobytes - 1024)
-            return now;
-        kilobytes = now;
-    }
-    return kilobytes;
 }
 
 tablefile::SheetReader giving(const Rows &rows, std::optional<QString> title = std::nullopt)
@@ -408,14 +389,14 @@ private slots:
         CleverTableWidget table(nullptr, 1, 1);
         tablefile::loadIntoTable(table, QStringLiteral("/data/large"), QStringLiteral("empty"), giving(large));
         large.clear();
-        const long before = settledResidentKilobytes();
+        const long before = sheetgrid::settledResidentKilobytes();
         QVERIFY(before > 0);
         const QString file = dir.filePath(QStringLiteral("large.") + format);
         for (int save = 0; save < 3; ++save)
             (table.*filetest::formatMethods(format).save)(file);
         QCOMPARE(boxes.boxes.size(), 3);
         QCOMPARE(boxes.boxes.last().title, QStringLiteral("保存成功"));
-        const long after = settledResidentKilobytes();
+        const long after = sheetgrid::settledResidentKilobytes();
         // Without the give-back the allocator keeps some 40 MB after the .csv saves, 170 MB after the .xlsx ones.
         QVERIFY2(after - before < 16 * 1024, qPrintable(QStringLiteral("kB before the saves, after them: ")
                                                         + celltext::intText(before) + QStringLiteral(", ")
