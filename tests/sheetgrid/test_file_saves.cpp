@@ -1123,9 +1123,13 @@ private slots:
         QFETCH(int, modeAtSave);
         std::optional<SystemSetting> guard;
         if (!isChild(Role::Unprivileged) && ::geteuid() == 0) {
+            for (const QByteArray &setting : {linkSetting, saveSetting}) {
+                guard.emplace("protected_hardlinks", setting);
+                if (!guard->why.isEmpty())
+                    QSKIP(qPrintable(QStringLiteral("fs.protected_hardlinks cannot be set here: ") + guard->why));
+                guard.reset();
+            }
             guard.emplace("protected_hardlinks", saveSetting);
-            if (!guard->why.isEmpty())
-                QSKIP(qPrintable(QStringLiteral("fs.protected_hardlinks cannot be set here: ") + guard->why));
         }
         // A folder "theirs" of another user that its group may write too,
         // holding "data.csv": the owner's file with a second name there, or a
