@@ -21,6 +21,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace tablefile {
 
@@ -45,6 +48,12 @@ void dropSetIdBits(int descriptor);
 // False where anything differs, where there is no regular file under that
 // name, or where the ACL of either cannot be read.
 bool showsAttributesOf(int descriptor, int folder, const QByteArray &name);
+
+// Whether the file `name` in the folder open at `folder` ("." for that
+// folder), which `info` describes, has an access ACL, read as the ACL of the
+// file to replace is read; none where it cannot be read or the name holds
+// another file by now.
+std::optional<bool> hasAccessAcl(int folder, const QByteArray &name, const struct stat &info);
 
 // The same, of the new file open at `probe` (what a plain create there shows).
 bool showsNewFileAttributes(int descriptor, int probe);

@@ -83,12 +83,13 @@ std::uint64_t heldFreeBytes()
     // Statistics are read as of the last epoch: a new one merges them now.
     if (mallctl("epoch", &epoch, &size, &epoch, sizeof epoch) != 0)
         return 0;
+    static const std::string all = "stats.arenas." + fitcore::numberText(std::int64_t{MALLCTL_ARENAS_ALL});
+    static const std::string kinds[] = {all + ".pdirty", all + ".pmuzzy"};
     std::uint64_t held = 0;
-    for (const char *kind : {"pdirty", "pmuzzy"}) {
+    for (const std::string &kind : kinds) {
         std::size_t pages = 0;
         size = sizeof pages;
-        const std::string name = "stats.arenas." + fitcore::numberText(std::int64_t{MALLCTL_ARENAS_ALL}) + "." + kind;
-        if (mallctl(name.c_str(), &pages, &size, nullptr, 0) == 0)
+        if (mallctl(kind.c_str(), &pages, &size, nullptr, 0) == 0)
             held += pages;
     }
     std::size_t page = 0;

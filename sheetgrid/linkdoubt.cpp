@@ -8,7 +8,6 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace tablefile {
@@ -40,9 +39,8 @@ LinkDoubt linkDoubt(const LinkFacts &facts, const GroupMembership &member)
     // An ACL's named entries reach no further than the group bits show, its mask.
     if (writes(folder, 3) && facts.folderAcl.value_or(true))
         return LinkDoubt::FolderAcl;
-    const bool anyoneElse = writes(folder, 3) || writes(folder, 0)
-                            || (writes(folder, 6) && !changesItAnyway(facts.folder.st_uid, facts.file));
-    if (anyoneElse && facts.fileAcl.value_or(true))
+    const bool owner = writes(folder, 6) && !changesItAnyway(facts.folder.st_uid, facts.file);
+    if ((owner || writes(folder, 3) || writes(folder, 0)) && facts.fileAcl.value_or(true))
         return LinkDoubt::FileAcl;
     // The widest of those who may change names is named.
     if (writes(folder, 0) && !(groupWrites && othersWrite))
@@ -50,7 +48,7 @@ LinkDoubt linkDoubt(const LinkFacts &facts, const GroupMembership &member)
     if (writes(folder, 3)
         && !(facts.folder.st_gid == facts.file.st_gid ? groupWrites : groupWrites && othersWrite))
         return LinkDoubt::FolderGroup;
-    if (writes(folder, 6) && !changesItAnyway(facts.folder.st_uid, facts.file)) {
+    if (owner) {
         bool ownerWrites = groupWrites && othersWrite;
         if (groupWrites != othersWrite) {
             const std::optional<bool> inGroup = member(facts.folder.st_uid, facts.file.st_gid);
@@ -88,15 +86,6 @@ std::optional<bool> isGroupMember(uid_t user, gid_t group)
             return std::nullopt;
         groups.resize(std::size_t(count));
     }
-}
-
-std::optional<bool> hasAccessAcl(const QByteArray &path)
-{
-    if (::lgetxattr(path.constData(), "system.posix_acl_access", nullptr, 0) >= 0)
-        return true;
-    if (errno == ENODATA || errno == EOPNOTSUPP)
-        return false;
-    return std::nullopt;
 }
 
 QString linkDoubtText(LinkDoubt doubt)

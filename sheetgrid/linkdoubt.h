@@ -60,10 +60,6 @@ LinkDoubt linkDoubt(const LinkFacts &facts, const GroupMembership &member);
 // listed in.
 std::optional<bool> isGroupMember(uid_t user, gid_t group);
 
-// Whether the file `path` (a link not followed) has an access ACL; none
-// where that cannot be told.
-std::optional<bool> hasAccessAcl(const QByteArray &path);
-
 // The doubt in words, as a clause of a sentence: "the folder's owner may
 // change names in it but may not write the file". Empty for None.
 QString linkDoubtText(LinkDoubt doubt);

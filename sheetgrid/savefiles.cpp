@@ -438,9 +438,8 @@ void refuseLinkedInPlace(int folder, const struct stat &folderInfo, const QByteA
 {
     if (!judged || !S_ISREG(judged->st_mode) || judged->st_nlink <= 1 || !othersMayChangeNames(folderInfo))
         return;
-    const QByteArray folderPath = nativePath(descriptorPath(folder));
-    const LinkFacts facts{folderInfo, *judged, hasAccessAcl(folderPath + "/."),
-                          hasAccessAcl(folderPath + '/' + name)};
+    const LinkFacts facts{folderInfo, *judged, hasAccessAcl(folder, ".", folderInfo),
+                          hasAccessAcl(folder, name, *judged)};
     const LinkDoubt doubt = linkDoubt(facts, isGroupMember);
     if (doubt == LinkDoubt::None)
         return;

@@ -77,12 +77,12 @@ std::int64_t writtenCellBytes(const tablefile::Rows &rows)
     return bytes;
 }
 
-void requireLoadsAgain(const tablefile::Rows &rows, std::int64_t maxReadBytes)
+std::int64_t requireLoadsAgain(const tablefile::Rows &rows, std::int64_t maxReadBytes)
 {
     const std::int64_t cells = writtenCellBytes(rows);
     const std::int64_t room = maxReadBytes - kOtherPartsBytes;
     if (cells <= room)
-        return;
+        return cells;
     throw tablefile::FileError("the workbook would not load again: its cells would take "
                                + fitcore::numberText(cells) + " bytes in the sheet, more than the "
                                + fitcore::numberText(room) + " bytes that a load's bound of "

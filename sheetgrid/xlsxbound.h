@@ -47,7 +47,8 @@ std::int64_t writtenCellBytes(const tablefile::Rows &rows);
 
 // Refuses, as a FileError, `rows` whose workbook would unpack to more than a
 // load bounded to `maxReadBytes` reads: where its cells take more than that
-// bound leaves them beside the other parts.
-void requireLoadsAgain(const tablefile::Rows &rows, std::int64_t maxReadBytes = kMaxReadBytes);
+// bound leaves them beside the other parts. Returns what they take
+// (writtenCellBytes()).
+std::int64_t requireLoadsAgain(const tablefile::Rows &rows, std::int64_t maxReadBytes = kMaxReadBytes);
 
 } // namespace xlsxfile

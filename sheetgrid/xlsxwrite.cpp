@@ -180,40 +180,6 @@ QByteArray cellText(const QString &text, qsizetype r, qsizetype c)
 // Some 500; rounded up.
 constexpr std::int64_t kSheetFrameBytes = 1024;
 
-// Decimal digits of `number`, at least one.
-std::int64_t digits(std::int64_t number)
-{
-    std::int64_t count = 1;
-    for (; number >= 10; number /= 10)
-        ++count;
-    return count;
-}
-
-// The bytes the library writes for row `r` around its cells (constant memory
-// mode): <row r="1"></row>.
-std::int64_t rowXmlBytes(qsizetype r)
-{
-    return 16 + digits(r + 1);
-}
-
-// The bytes the library writes for the cell (`r`, `c`) handed `utf8` as an
-// inline string: <c r="A1" t="inlineStr"><is><t>…</t></is></c>, with
-// xml:space="preserve" where the text begins or ends with a blank, and the
-// text with the library's escapes: &amp; &lt; &gt;, and _xHHHH_ for the
-// control characters but tab and line feed.
-std::int64_t cellXmlBytes(const QByteArray &utf8, qsizetype r, qsizetype c)
-{
-    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; };
-    std::int64_t bytes = 42 + (c < 26 ? 1 : c < 702 ? 2 : 3) + digits(r + 1);
-    if (!utf8.isEmpty() && (blank(utf8.front()) || blank(utf8.back())))
-        bytes += 21;
-    for (const char ch : utf8) {
-        const auto byte = static_cast<unsigned char>(ch);
-        bytes += ch == '&' ? 5 : ch == '<' || ch == '>' ? 4 : byte < 0x20 && !blank(ch) ? 7 : 1;
-    }
-    return bytes;
-}
-
 // The library's temporary file of a sheet's cells (constant memory mode),
 // closed when the object goes where the library left it open: it closes that
 // file only as it assembles the sheet, which a failure before (a full
@@ -253,23 +219,13 @@ private:
 
 std::int64_t sheetXmlBytes(const tablefile::Rows &rows)
 {
-    std::int64_t bytes = kSheetFrameBytes;
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        bool rowWritten = false;
-        for (qsizetype c = 0; c < rows[r].size(); ++c) {
-            if (sheetgrid::isBlankText(rows[r][c]))
-                continue;
-            bytes += cellXmlBytes(libraryText(rows[r][c]).toUtf8(), r, c) + (rowWritten ? 0 : rowXmlBytes(r));
-            rowWritten = true;
-        }
-    }
-    return bytes;
+    return kSheetFrameBytes + writtenCellBytes(rows);
 }
 
 QByteArray writeXlsx(const tablefile::Rows &rows, const QString &path, const QString &shownPath)
 {
     const QString &named = shownPath.isEmpty() ? path : shownPath;
-    requireLoadsAgain(rows);
+    const std::int64_t sheetBytes = kSheetFrameBytes + requireLoadsAgain(rows);
     // Rows go out as they are written (all in ascending order here) instead of
     // being held whole in memory: a third of the time and memory for large
     // tables. The texts are then inline strings.
@@ -294,16 +250,12 @@ QByteArray writeXlsx(const tablefile::Rows &rows, const QString &path, const QSt
         failMaking("add the sheet \"Sheet1\"", errno, named);
     sheetData.emplace(sheet);
 
-    std::int64_t sheetBytes = kSheetFrameBytes;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QStringList &row = rows[r];
-        bool rowWritten = false;
         for (qsizetype c = 0; c < row.size(); ++c) {
             if (sheetgrid::isBlankText(row[c]))
                 continue;
             const QByteArray utf8 = cellText(row[c], r, c);
-            sheetBytes += cellXmlBytes(utf8, r, c) + (rowWritten ? 0 : rowXmlBytes(r));
-            rowWritten = true;
             const lxw_error error =
                 worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), nullptr);
             if (error != LXW_NO_ERROR)

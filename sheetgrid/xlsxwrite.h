@@ -29,9 +29,10 @@
 namespace xlsxfile {
 
 // The size of the sheet's part that the library writes for `rows`, in its
-// temporary files as in the workbook before it is packed: exact but for its
-// frame (the declaration, the worksheet's element, the dimension and view,
-// the page margins), which is counted as 1,024 bytes, about twice its size.
+// temporary files as in the workbook before it is packed: its rows and cells
+// exactly (writtenCellBytes(), xlsxbound.h), and its frame (the declaration,
+// the worksheet's element, the dimension and view, the page margins) counted
+// as 1,024 bytes, about twice its size.
 std::int64_t sheetXmlBytes(const tablefile::Rows &rows);
 
 // Writes the workbook to `path`, creating or replacing the file, and reads it

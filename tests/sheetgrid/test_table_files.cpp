@@ -44,6 +44,16 @@ QStringList headers(const CleverTableWidget &table, Qt::Orientation orientation)
     return texts;
 }
 
+// `count` rows of three texts, each row's its own: a number, its negative and "text".
+Rows distinctRows(int count)
+{
+    Rows rows;
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r)
+        rows.append(QStringList{celltext::intText(r), celltext::intText(-r), QStringLiteral("text")});
+    return rows;
+}
+
 tablefile::SheetReader giving(const Rows &rows, std::optional<QString> title = std::nullopt)
 {
     return [rows, title](const QString &) { return std::optional<LoadedSheet>(LoadedSheet{rows, title}); };
@@ -339,10 +349,7 @@ private slots:
         QSKIP("the sanitizers keep freed memory for themselves; this runs in the build without them");
 #endif
         const int largeRows = int(sheetgrid::kItemsFreedForGiveBack);
-        Rows large;
-        large.reserve(largeRows);
-        for (int r = 0; r < largeRows; ++r)
-            large.append(QStringList{celltext::intText(r), celltext::intText(-r), QStringLiteral("text")});
+        Rows large = distinctRows(largeRows);
         const Rows small(16, QStringList{QStringLiteral("3"), QStringLiteral("4")});
         BoxLog boxes;
         CleverTableWidget table(nullptr, 1, 1);
@@ -381,10 +388,7 @@ private slots:
 #endif
         QFETCH(QString, format);
         QFETCH(int, rowCount);
-        Rows large;
-        large.reserve(rowCount);
-        for (int r = 0; r < rowCount; ++r)
-            large.append(QStringList{celltext::intText(r), celltext::intText(-r), QStringLiteral("text")});
+        Rows large = distinctRows(rowCount);
         BoxLog boxes;
         CleverTableWidget table(nullptr, 1, 1);
         tablefile::loadIntoTable(table, QStringLiteral("/data/large"), QStringLiteral("empty"), giving(large));
