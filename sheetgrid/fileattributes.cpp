@@ -362,13 +362,9 @@ bool showsAttributesOf(int descriptor, int folder, const QByteArray &name)
     return replaced && showsAlike(descriptor, replaced->info, replaced->acl);
 }
 
-std::optional<bool> hasAccessAcl(int folder, const QByteArray &name, const struct stat &info)
+std::optional<bool> hasAccessAcl(int folder, const QByteArray &name, int held, const struct stat &info)
 {
-    const Descriptor old(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat now {};
-    if (!old.isOpen() || ::fstat(old.get(), &now) != 0 || !sameFile(now, info))
-        return std::nullopt;
-    const AclRead read = replacedFileAcl(folder, name, old.get(), info);
+    const AclRead read = replacedFileAcl(folder, name, held, info);
     return read.known ? std::optional(read.acl.has_value()) : std::nullopt;
 }
 

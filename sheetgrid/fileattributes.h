@@ -50,10 +50,10 @@ void dropSetIdBits(int descriptor);
 bool showsAttributesOf(int descriptor, int folder, const QByteArray &name);
 
 // Whether the file `name` in the folder open at `folder` ("." for that
-// folder), which `info` describes, has an access ACL, read as the ACL of the
-// file to replace is read; none where it cannot be read or the name holds
-// another file by now.
-std::optional<bool> hasAccessAcl(int folder, const QByteArray &name, const struct stat &info);
+// folder), which `info` describes and `held` holds open (O_PATH will do),
+// has an access ACL, read as the ACL of the file to replace is read; none
+// where it cannot be read.
+std::optional<bool> hasAccessAcl(int folder, const QByteArray &name, int held, const struct stat &info);
 
 // The same, of the new file open at `probe` (what a plain create there shows).
 bool showsNewFileAttributes(int descriptor, int probe);

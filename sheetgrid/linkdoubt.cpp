@@ -36,10 +36,13 @@ LinkDoubt linkDoubt(const LinkFacts &facts, const GroupMembership &member)
     const mode_t file = facts.file.st_mode;
     const bool groupWrites = writes(file, 3);
     const bool othersWrite = writes(file, 0);
+    if (facts.mountedOnName)
+        return LinkDoubt::None;
     // An ACL's named entries reach no further than the group bits show, its mask.
     if (writes(folder, 3) && facts.folderAcl.value_or(true))
         return LinkDoubt::FolderAcl;
-    const bool owner = writes(folder, 6) && !changesItAnyway(facts.folder.st_uid, facts.file);
+    // The folder's owner may set its owner bits again at any time.
+    const bool owner = !changesItAnyway(facts.folder.st_uid, facts.file);
     if ((owner || writes(folder, 3) || writes(folder, 0)) && facts.fileAcl.value_or(true))
         return LinkDoubt::FileAcl;
     // The widest of those who may change names is named.

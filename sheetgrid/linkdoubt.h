@@ -6,7 +6,9 @@
 // after the setting or the file's mode changed. So what counts is who may
 // change names in the file's folder now, and whether each of them may write
 // the file now: a link any of them planted then reaches only a file its maker
-// could change anyway. Where that cannot be told, the doubt stands.
+// could change anyway. Where that cannot be told, the doubt stands. A name on
+// which a file is mounted is no link in that folder: a link never crosses a
+// mount, and only the system's administrator mounts.
 
 #include <QString>
 
@@ -29,24 +31,26 @@ enum class LinkDoubt {
     UnknownOwnerGroups, // whether the folder's owner is in the file's group cannot be looked up
 };
 
-// What the rule reads: the folder's and the file's owner, group and mode, and
+// What the rule reads: the folder's and the file's owner, group and mode,
 // whether each has an access ACL (none: that cannot be told, which counts as
-// one).
+// one), and whether the name is known to be a mount point in the folder.
 struct LinkFacts
 {
     struct stat folder;
     struct stat file;
     std::optional<bool> folderAcl;
     std::optional<bool> fileAcl;
+    bool mountedOnName = false;
 };
 
 // Whether the user `user` is a member of the group `group` (their own group
 // or one of their others); none where the user cannot be looked up.
 using GroupMembership = std::function<std::optional<bool>(uid_t user, gid_t group)>;
 
-// The rule: from the folder's mode, its owner (where its owner bits allow
-// writing), its group (where its group bits do) and everyone (where its
-// others bits do) may change names in it. Root and the file's owner may
+// The rule: the folder's owner may change names in it (they may give
+// themselves the right at any time, whatever its owner bits say now), and
+// so, from the folder's mode, may its group (where its group bits allow
+// writing) and everyone (where its others bits do). Root and the file's owner may
 // change the file anyway. Any other user writes it through the file's group
 // bits where they are in its group, through its others bits otherwise: the
 // folder's owner as `member` says; the members of the folder's group through

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -49,6 +50,18 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr char kStem[] = ".kurvix-";
 // The staging file's name in its private folder.
 constexpr char kStagingName[] = "new.part";
+
+std::function<void(testing::SaveMoment)> &momentHook()
+{
+    static std::function<void(testing::SaveMoment)> hook;
+    return hook;
+}
+
+void reach(testing::SaveMoment moment)
+{
+    if (momentHook())
+        momentHook()(moment);
+}
 
 // `count` random lowercase letters or digits (alike on filesystems that ignore case).
 QByteArray randomLetters(int count)
@@ -427,19 +440,42 @@ void failWhereOutOfRoom(int error, bool replacing, const QString &shownPath)
         failStaged(error, replacing, shownPath);
 }
 
-// Where the staging of a replacement of the file judged as `judged`, `name`
-// in the folder open at `folder` (`folderInfo`), is refused (`why`), refuses
-// to write it in place instead if it has several names and a user who may
-// change names in that folder may not write it now: one of them may have
-// linked the name to a file of this user's, which only a replacement leaves
-// as it was (see linkdoubt.h).
+// The mount the file or folder open at `descriptor` lies on; none where the
+// system does not tell (before Linux 5.8).
+std::optional<std::uint64_t> mountOf(int descriptor)
+{
+    struct statx info {};
+    if (::statx(descriptor, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &info) != 0
+        || (info.stx_mask & STATX_MNT_ID) == 0)
+        return std::nullopt;
+    return info.stx_mnt_id;
+}
+
+// Where the file judged as `judged`, `name` in the folder open at `folder`
+// (`folderInfo`), cannot be replaced (`why`), refuses to write it in place
+// instead if it has several names and a user who may change names in that
+// folder may not write it now: one of them may have linked the name to a
+// file of this user's, which only a replacement leaves as it was (see
+// linkdoubt.h). The rule reads the file that has the name now, held open,
+// and fails where that is no longer the file judged.
 void refuseLinkedInPlace(int folder, const struct stat &folderInfo, const QByteArray &name,
                          const std::optional<struct stat> &judged, const QString &why, const QString &shownPath)
 {
     if (!judged || !S_ISREG(judged->st_mode) || judged->st_nlink <= 1 || !othersMayChangeNames(folderInfo))
         return;
-    const LinkFacts facts{folderInfo, *judged, hasAccessAcl(folder, ".", folderInfo),
-                          hasAccessAcl(folder, name, *judged)};
+    reach(testing::SaveMoment::SeveralNamesJudged);
+    const Descriptor named(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat now {};
+    if (!named.isOpen() && errno != ENOENT)
+        failAt(QStringLiteral("cannot write"), shownPath, errno);
+    if (!named.isOpen() || ::fstat(named.get(), &now) != 0 || !sameFile(now, *judged))
+        replacedInPlace(shownPath);
+    // A name on which a file is mounted lies on another mount than its folder.
+    const std::optional<std::uint64_t> nameMount = mountOf(named.get());
+    const std::optional<std::uint64_t> folderMount = mountOf(folder);
+    const bool mounted = nameMount && folderMount && *nameMount != *folderMount;
+    const LinkFacts facts{folderInfo, now, hasAccessAcl(folder, ".", folder, folderInfo),
+                          hasAccessAcl(folder, name, named.get(), now), mounted};
     const LinkDoubt doubt = linkDoubt(facts, isGroupMember);
     if (doubt == LinkDoubt::None)
         return;
@@ -540,18 +576,6 @@ ModeKeeping modeKeeping(int descriptor, const QString &shownPath)
     if ((shown.st_mode & 0777 & ~kPrivateMode) != 0)
         return ModeKeeping::ShownOtherwise;
     return refused ? ModeKeeping::Refused : ModeKeeping::Kept;
-}
-
-std::function<void(testing::SaveMoment)> &momentHook()
-{
-    static std::function<void(testing::SaveMoment)> hook;
-    return hook;
-}
-
-void reach(testing::SaveMoment moment)
-{
-    if (momentHook())
-        momentHook()(moment);
 }
 
 } // namespace
@@ -699,6 +723,13 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         if (std::optional<SaveFile> file = staged(target, judged, &plainCreate, &whyNotStaged, shownPath))
             return std::move(*file);
         refuseLinkedInPlace(target.folder.get(), folderInfo, target.name, judged, whyNotStaged, shownPath);
+    } else if (stickyBitForbidsReplacing(folderInfo, *judged)) {
+        // Everyone who may write a folder with the sticky bit may still make
+        // names in it, links included.
+        refuseLinkedInPlace(target.folder.get(), folderInfo, target.name, judged,
+                            QStringLiteral("the folder's sticky bit lets only the file's owner or the folder's "
+                                           "owner replace it"),
+                            shownPath);
     }
     reach(testing::SaveMoment::InPlaceJudged);
     return SaveFile::inPlace(std::move(target), judged, plainCreate, shownPath);

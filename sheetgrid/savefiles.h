@@ -157,7 +157,9 @@ public:
     //   name shows what was saved (in a folder others may write, one of them
     //   may have linked the name to a file of this user's); where the
     //   folder's sticky bit forbids this user to replace it (another user's
-    //   file in a shared folder such as /tmp); where the folder refuses new
+    //   file in a shared folder such as /tmp), but for a file with several
+    //   names that the rule on links refuses there (see linkdoubt.h; a name
+    //   on which a file is mounted is no link); where the folder refuses new
     //   entries (one the user may not write, or an immutable one); and as
     //   above. A file that is
     //   there is opened as a plain write opens it (one that may create, with
@@ -251,6 +253,7 @@ namespace testing {
 enum class SaveMoment {
     StagingFolderMade, // the private folder is made, not yet opened
     StagingFileMade,   // the staging file is made in it, nothing written yet
+    SeveralNamesJudged, // a file with several names that is not replaced is about to be judged by its name
     InPlaceJudged,     // the target is judged to be written in place, not yet opened
 };
 

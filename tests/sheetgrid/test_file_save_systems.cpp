@@ -1147,19 +1147,26 @@ private slots:
     // staged beside the file, which is written in place, as a plain write
     // writes it, keeping its inode, with nothing made. The file itself
     // mounted read-only is refused, naming the reason, and stays as it was.
+    // A file with a second name mounted so into a folder of another user
+    // is no link planted there: it is written in place, both names showing
+    // the table.
     void readOnlyFolderWithWritableFile_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("fileReadOnly");
+        QTest::addColumn<bool>("twoNames");
         for (const char *format : {"csv", "xlsx", "xls"}) {
-            QTest::addRow("%s, writable file", format) << QString::fromLatin1(format) << false;
-            QTest::addRow("%s, read-only file", format) << QString::fromLatin1(format) << true;
+            QTest::addRow("%s, writable file", format) << QString::fromLatin1(format) << false << false;
+            QTest::addRow("%s, read-only file", format) << QString::fromLatin1(format) << true << false;
         }
+        QTest::newRow("csv, writable file with two names, another user's folder")
+            << QStringLiteral("csv") << false << true;
     }
     void readOnlyFolderWithWritableFile()
     {
         QFETCH(QString, format);
         QFETCH(bool, fileReadOnly);
+        QFETCH(bool, twoNames);
         if (!runsHere(Role::OwnMounts))
             return;
         const QDir dir(qEnvironmentVariable(kFolderVariable));
@@ -1171,6 +1178,19 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("view/") + name);
         QVERIFY(filetest::writeFile(placeholder, "placeholder\n"));
         QVERIFY(filetest::writeFile(real, kOldBytes));
+        QStringList realNames{name};
+        if (twoNames) {
+            const QString second = QStringLiteral("second.") + format;
+            QVERIFY(::link(QFile::encodeName(real).constData(),
+                           QFile::encodeName(dir.filePath(QStringLiteral("rw/") + second)).constData())
+                    == 0);
+            QVERIFY(::chmod(QFile::encodeName(real).constData(), 0644) == 0);
+            QVERIFY(::chown(QFile::encodeName(dir.filePath(QStringLiteral("folder"))).constData(), kOtherUserId,
+                            kOtherUserId)
+                    == 0);
+            realNames.append(second);
+            realNames.sort();
+        }
         const auto mount = [](const QString &source, const QString &target, unsigned long flags) {
             return ::mount(source.isEmpty() ? nullptr : QFile::encodeName(source).constData(),
                            QFile::encodeName(target).constData(), nullptr, flags, nullptr)
@@ -1190,14 +1210,16 @@ private slots:
             QCOMPARE(filetest::readFile(real), kOldBytes);
         } else {
             QVERIFY2(succeeded(outcome, file), qPrintable(summary(outcome)));
-            QString error;
-            QCOMPARE(readBack(format, real, &error), savedText(format));
-            QVERIFY2(error.isEmpty(), qPrintable(error));
+            for (const QString &each : realNames) {
+                QString error;
+                QCOMPARE(readBack(format, dir.filePath(QStringLiteral("rw/") + each), &error), savedText(format));
+                QVERIFY2(error.isEmpty(), qPrintable(error));
+            }
             QVERIFY(sameFile(identity(real), before));
         }
         QCOMPARE(filetest::readFile(placeholder), QByteArray("placeholder\n"));
         QCOMPARE(entries(dir.filePath(QStringLiteral("view"))), QStringList{name});
-        QCOMPARE(entries(dir.filePath(QStringLiteral("rw"))), QStringList{name});
+        QCOMPARE(entries(dir.filePath(QStringLiteral("rw"))), realNames);
         QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 

@@ -1087,42 +1087,88 @@ private slots:
         QCOMPARE(entries(QDir::tempPath()), temporary);
     }
 
-    // A file with two names in another user's folder that the saving user
-    // may not write, where nothing can be staged. It is written in place, as
-    // a plain write writes it, only where everyone who may change names in
-    // that folder (its owner and its group) may write the file now: a link
-    // any of them planted reaches only a file its maker could change anyway.
-    // The folder owner's own file that its group may write is saved, both
-    // names showing the table, whatever fs.protected_hardlinks says. A link
-    // the folder's owner made to a file of the saving user's is refused,
-    // saying why and what to do instead, and that file stays as it was: also
-    // where the system refuses such links now, since it checks only as a
-    // link is made (made while its setting was 0, or while the file was
-    // theirs to write).
-    void linkedFileInFolderTakingNoStaging_data()
+    // A file with two names that the saving user cannot replace: in another
+    // user's folder that they may not write, where nothing can be staged, or
+    // another user's file in a folder with the sticky bit. It is written in
+    // place, as a plain write writes it, only where everyone who may change
+    // names in that folder (its owner, even while its owner bits forbid it,
+    // its group, everyone) may write the file now: a link any of them
+    // planted reaches only a file its maker could change anyway. The folder
+    // owner's own file that its group may write is saved, both names showing
+    // the table, whatever fs.protected_hardlinks says; so is a file everybody
+    // may write in a shared folder. A link to a file of the saving user's,
+    // or to one of a group of theirs, is refused, saying why and what to do
+    // instead, and that file stays as it was: also where the system refuses
+    // such links now, since it checks only as a link is made (made while its
+    // setting was 0, or while the file was theirs to write).
+    void linkedFileThatCannotBeReplaced_data()
     {
         QTest::addColumn<QByteArray>("linkSetting"); // fs.protected_hardlinks as the link is made
         QTest::addColumn<QByteArray>("saveSetting"); // and as the file is saved
-        QTest::addColumn<bool>("planted");           // a link to the saving user's file; else the owner's own
+        QTest::addColumn<uid_t>("folderOwner");      // of the folder "theirs", where the link is
+        QTest::addColumn<int>("folderMode");         // its mode as the file is saved
+        QTest::addColumn<uid_t>("fileOwner");        // the other user's own file, or another's they linked
+        QTest::addColumn<gid_t>("fileGroup");
         QTest::addColumn<int>("modeAtLink");
         QTest::addColumn<int>("modeAtSave");
-        QTest::newRow("the owner's file, links guarded") << QByteArray("1") << QByteArray("1") << false << 0666 << 0666;
+        QTest::addColumn<bool>("inGroup");           // the saver is in kSharedGroupId
+        QTest::addColumn<QString>("refusal");        // empty: saved
+        const QString group = QStringLiteral("the members of the folder's group may change names in the folder but "
+                                             "may not all write the file");
+        const QString owner =
+            QStringLiteral("the folder's owner may change names in the folder but may not write the file");
+        const QString everyone =
+            QStringLiteral("everyone may change names in the folder but not everyone may write the file");
+        const QString notWritable = QStringLiteral("this user may not write the folder");
+        const QString sticky =
+            QStringLiteral("the folder's sticky bit lets only the file's owner or the folder's owner replace it");
+        const auto refused = [](const QString &who, const QString &why) {
+            return QStringLiteral("the file has other names, and ") + who
+                   + QStringLiteral(", so one of its names may be a link planted to a file of this user's; it is "
+                                    "not written in place, and it cannot be replaced either, as ")
+                   + why + QStringLiteral("; save it under another name or in another folder");
+        };
+        const uid_t other = kOtherUserId;
+        QTest::newRow("the owner's file, links guarded")
+            << QByteArray("1") << QByteArray("1") << other << 0775 << other << gid_t(other) << 0666 << 0666 << false
+            << QString();
         QTest::newRow("the owner's file, links unguarded")
-            << QByteArray("0") << QByteArray("0") << false << 0666 << 0666;
+            << QByteArray("0") << QByteArray("0") << other << 0775 << other << gid_t(other) << 0666 << 0666 << false
+            << QString();
         QTest::newRow("a private file linked unguarded, saved guarded")
-            << QByteArray("0") << QByteArray("1") << true << 0600 << 0600;
+            << QByteArray("0") << QByteArray("1") << other << 0775 << kUnprivilegedId << gid_t(kUnprivilegedId)
+            << 0600 << 0600 << false << refused(group, notWritable);
         QTest::newRow("a file linked while others could write it, private since")
-            << QByteArray("1") << QByteArray("1") << true << 0666 << 0600;
+            << QByteArray("1") << QByteArray("1") << other << 0775 << kUnprivilegedId << gid_t(kUnprivilegedId)
+            << 0666 << 0600 << false << refused(group, notWritable);
+        QTest::newRow("a file linked while others could write it, in a folder its owner closed")
+            << QByteArray("1") << QByteArray("1") << other << 0555 << kUnprivilegedId << gid_t(kUnprivilegedId)
+            << 0666 << 0600 << false << refused(owner, notWritable);
+        QTest::newRow("a file of the saver's group linked unguarded into a shared folder")
+            << QByteArray("0") << QByteArray("0") << uid_t(0) << 01777 << kFolderOwnerId << kSharedGroupId << 0660
+            << 0660 << true << refused(everyone, sticky);
+        QTest::newRow("the other user's file everybody may write, in a shared folder")
+            << QByteArray("1") << QByteArray("1") << other << 01777 << other << gid_t(other) << 0666 << 0666 << false
+            << QString();
     }
-    void linkedFileInFolderTakingNoStaging()
+    void linkedFileThatCannotBeReplaced()
     {
         QFETCH(QByteArray, linkSetting);
         QFETCH(QByteArray, saveSetting);
-        QFETCH(bool, planted);
+        QFETCH(uid_t, folderOwner);
+        QFETCH(int, folderMode);
+        QFETCH(uid_t, fileOwner);
+        QFETCH(gid_t, fileGroup);
         QFETCH(int, modeAtLink);
         QFETCH(int, modeAtSave);
+        QFETCH(bool, inGroup);
+        QFETCH(QString, refusal);
+        const Role role = inGroup ? Role::UnprivilegedInGroup : Role::Unprivileged;
         std::optional<SystemSetting> guard;
-        if (!isChild(Role::Unprivileged) && ::geteuid() == 0) {
+        // The system's own guard on another user's file in a shared folder
+        // would refuse the open in place before the rule is seen.
+        std::optional<SystemSetting> regular;
+        if (!isChild(role) && ::geteuid() == 0) {
             for (const QByteArray &setting : {linkSetting, saveSetting}) {
                 guard.emplace("protected_hardlinks", setting);
                 if (!guard->why.isEmpty())
@@ -1130,21 +1176,24 @@ private slots:
                 guard.reset();
             }
             guard.emplace("protected_hardlinks", saveSetting);
+            regular.emplace("protected_regular", "0");
+            if (!regular->why.isEmpty())
+                QSKIP(qPrintable(QStringLiteral("fs.protected_regular cannot be set here: ") + regular->why));
         }
-        // A folder "theirs" of another user that its group may write too,
-        // holding "data.csv": the owner's file with a second name there, or a
-        // link of theirs to the saving user's file "mine.csv", made by them
-        // under `linkSetting`.
+        // A folder "theirs" of another user (or root's), holding "data.csv":
+        // the other user's file with a second name there, or a link of
+        // theirs to another's file "linked.csv", made by them under
+        // `linkSetting`.
+        const bool theirOwn = fileOwner == kOtherUserId;
         const auto prepare = [&](const QString &folder) {
             const QDir dir(folder);
             const QByteArray theirs = QFile::encodeName(dir.filePath(QStringLiteral("theirs")));
             if (::chmod(QFile::encodeName(folder).constData(), 0711) != 0 || !dir.mkdir(QStringLiteral("theirs"))
                 || ::chown(theirs.constData(), kOtherUserId, kOtherUserId) != 0 || ::chmod(theirs.constData(), 0775) != 0)
                 return false;
-            const QString linked = planted ? dir.filePath(QStringLiteral("mine.csv"))
-                                           : dir.filePath(QStringLiteral("theirs/other.csv"));
-            const uid_t owner = planted ? kUnprivilegedId : kOtherUserId;
-            if (!makeFile(linked, Attributes{mode_t(modeAtLink), owner, owner}))
+            const QString linked = theirOwn ? dir.filePath(QStringLiteral("theirs/other.csv"))
+                                            : dir.filePath(QStringLiteral("linked.csv"));
+            if (!makeFile(linked, Attributes{mode_t(modeAtLink), fileOwner, fileGroup}))
                 return false;
             {
                 const SystemSetting linking("protected_hardlinks", linkSetting);
@@ -1152,28 +1201,24 @@ private slots:
                     || !linkAs(kOtherUserId, linked, QFile::decodeName(theirs) + QStringLiteral("/data.csv")))
                     return false;
             }
-            return ::chmod(QFile::encodeName(linked).constData(), mode_t(modeAtSave)) == 0;
+            return ::chmod(QFile::encodeName(linked).constData(), mode_t(modeAtSave)) == 0
+                   && ::chown(theirs.constData(), folderOwner, folderOwner) == 0
+                   && ::chmod(theirs.constData(), mode_t(folderMode)) == 0;
         };
         std::optional<QTemporaryDir> here;
-        const std::optional<QString> folder = preparedFolder(true, Role::Unprivileged, prepare, here);
+        const std::optional<QString> folder = preparedFolder(true, role, prepare, here);
         if (!folder)
             return;
         const QDir dir(*folder);
         const QString target = dir.filePath(QStringLiteral("theirs/data.csv"));
-        const QString other = planted ? dir.filePath(QStringLiteral("mine.csv"))
-                                      : dir.filePath(QStringLiteral("theirs/other.csv"));
+        const QString other = theirOwn ? dir.filePath(QStringLiteral("theirs/other.csv"))
+                                       : dir.filePath(QStringLiteral("linked.csv"));
         const QStringList names = entries(dir.filePath(QStringLiteral("theirs")));
         const std::optional<Attributes> before = attributes(target);
 
         const SaveOutcome outcome = save(kNewRows, QStringLiteral("csv"), target);
-        if (planted) {
-            QCOMPARE(failure(outcome),
-                     QStringLiteral("cannot write ") + target
-                         + QStringLiteral(": the file has other names, and the members of the folder's group may "
-                                          "change names in the folder but may not all write the file, so one of its "
-                                          "names may be a link planted to a file of this user's; it is not written "
-                                          "in place, and it cannot be replaced either, as this user may not write "
-                                          "the folder; save it under another name or in another folder"));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(failure(outcome), QStringLiteral("cannot write ") + target + QStringLiteral(": ") + refusal);
             QCOMPARE(filetest::readFile(other), kOldBytes);
         } else {
             QVERIFY2(succeeded(outcome, target), qPrintable(summary(outcome)));
@@ -1383,20 +1428,26 @@ private slots:
     // The same file's owner puts a hard link to a file of the saving user's
     // (one that everybody may read and write, so the system lets them), or a
     // symbolic link to it, under its name in the instant between the save's
-    // judging it and opening it: the save fails, saying why, and writes into
-    // neither.
+    // judging it and opening it, or, where the file has a second name, as
+    // the rule on links reads it by its name: the save fails, saying why,
+    // and writes into neither.
     void replacedInPlaceTargetIsRefused_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("how"); // "hard" or "symbolic"
+        QTest::addColumn<bool>("secondName");
         for (const char *format : {"csv", "xlsx", "xls"})
             for (const char *how : {"hard", "symbolic"})
-                QTest::addRow("%s, %s link", format, how) << QString::fromLatin1(format) << QString::fromLatin1(how);
+                QTest::addRow("%s, %s link", format, how)
+                    << QString::fromLatin1(format) << QString::fromLatin1(how) << false;
+        QTest::newRow("csv, hard link, as its names are judged") << QStringLiteral("csv") << QStringLiteral("hard")
+                                                                  << true;
     }
     void replacedInPlaceTargetIsRefused()
     {
         QFETCH(QString, format);
         QFETCH(QString, how);
+        QFETCH(bool, secondName);
         const QString name = QStringLiteral("shared/data.") + format;
         std::optional<OtherUser> owner;
         std::optional<QTemporaryDir> here;
@@ -1408,10 +1459,18 @@ private slots:
         const QDir dir(*folder);
         const QString target = dir.filePath(name);
         const QString victim = dir.filePath(QStringLiteral("victim"));
+        if (secondName)
+            QCOMPARE(OtherUser::ask(dir.filePath(QStringLiteral("exchange")),
+                                    QStringLiteral("os.link(") + pythonText(target) + QStringLiteral(", ")
+                                        + pythonText(dir.filePath(QStringLiteral("exchange/second")))
+                                        + QStringLiteral(")"))
+                         .value_or(QStringLiteral("no answer")),
+                     QString());
         const QStringList temporary = entries(QDir::tempPath());
         QString printed;
         const SaveOutcome outcome = saveActingAt(
-            tablefile::testing::SaveMoment::InPlaceJudged,
+            secondName ? tablefile::testing::SaveMoment::SeveralNamesJudged
+                       : tablefile::testing::SaveMoment::InPlaceJudged,
             [&] {
                 return OtherUser::ask(dir.filePath(QStringLiteral("exchange")),
                                       QStringLiteral("relink(") + pythonText(target) + QStringLiteral(", ")

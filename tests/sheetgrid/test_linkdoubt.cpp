@@ -49,15 +49,17 @@ private slots:
         QTest::addColumn<std::optional<bool>>("folderAcl");
         QTest::addColumn<std::optional<bool>>("fileAcl");
         QTest::addColumn<std::optional<bool>>("ownerInFileGroup"); // none: cannot be looked up
+        QTest::addColumn<bool>("mountedOnName");
         QTest::addColumn<LinkDoubt>("doubt");
         const std::optional<bool> no = false;
         const std::optional<bool> yes = true;
         const std::optional<bool> unknown;
         const auto row = [&](const char *name, int folderMode, uid_t folderOwner, gid_t folderGroup, int fileMode,
                              uid_t fileOwner, gid_t fileGroup, std::optional<bool> member, LinkDoubt doubt,
-                             std::optional<bool> folderAcl = false, std::optional<bool> fileAcl = false) {
+                             std::optional<bool> folderAcl = false, std::optional<bool> fileAcl = false,
+                             bool mounted = false) {
             QTest::newRow(name) << folderMode << folderOwner << folderGroup << fileMode << fileOwner << fileGroup
-                                << folderAcl << fileAcl << member << doubt;
+                                << folderAcl << fileAcl << member << mounted << doubt;
         };
         // Only the folder's owner may change names.
         row("the owner's own private file", 0755, kFolderOwner, kFolderGroup, 0600, kFolderOwner, kFolderGroup, no,
@@ -79,8 +81,10 @@ private slots:
             kFileOwner, kFileGroup, yes, LinkDoubt::FolderOwner);
         row("owner outside the file's group, others may write", 0755, kFolderOwner, kFolderGroup, 0602, kFileOwner,
             kFileGroup, no, LinkDoubt::None);
-        row("a folder nobody may write", 0555, kFolderOwner, kFolderGroup, 0600, kFileOwner, kFileGroup, no,
-            LinkDoubt::None);
+        // Its owner may make it writable again at any time.
+        row("a folder nobody may write now", 0555, kFolderOwner, kFolderGroup, 0600, kFileOwner, kFileGroup, no,
+            LinkDoubt::FolderOwner);
+        row("root's folder nobody may write now", 0555, 0, 0, 0600, kFileOwner, kFileGroup, no, LinkDoubt::None);
         // Its group may change names too.
         row("the folder's group may write the file", 0775, kFolderOwner, kFolderGroup, 0660, kFolderOwner,
             kFolderGroup, no, LinkDoubt::None);
@@ -114,6 +118,11 @@ private slots:
             kFileOwner, kFileGroup, no, LinkDoubt::FileAcl, no, unknown);
         row("a file with an ACL where only its owner changes names", 0755, kFolderOwner, kFolderGroup, 0600,
             kFolderOwner, kFolderGroup, no, LinkDoubt::None, no, yes);
+        // A name on which a file is mounted is no link in the folder.
+        row("a file mounted on a name in another's folder", 0755, kFolderOwner, kFolderGroup, 0644, kFileOwner,
+            kFileGroup, no, LinkDoubt::None, no, no, true);
+        row("a file mounted on a name in a shared folder, ACLs unknown", 01777, 0, 0, 0600, kFileOwner, kFileGroup,
+            no, LinkDoubt::None, unknown, unknown, true);
     }
     void whoMayHavePlantedALink()
     {
@@ -126,10 +135,11 @@ private slots:
         QFETCH(std::optional<bool>, folderAcl);
         QFETCH(std::optional<bool>, fileAcl);
         QFETCH(std::optional<bool>, ownerInFileGroup);
+        QFETCH(bool, mountedOnName);
         QFETCH(LinkDoubt, doubt);
         const tablefile::LinkFacts facts{described(S_IFDIR | mode_t(folderMode), folderOwner, folderGroup),
                                          described(S_IFREG | mode_t(fileMode), fileOwner, fileGroup), folderAcl,
-                                         fileAcl};
+                                         fileAcl, mountedOnName};
         int asked = 0;
         const LinkDoubt found = tablefile::linkDoubt(facts, [&](uid_t user, gid_t group) {
             ++asked;
