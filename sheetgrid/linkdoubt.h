@@ -50,14 +50,14 @@ using GroupMembership = std::function<std::optional<bool>(uid_t user, gid_t grou
 // The rule: the folder's owner may change names in it (they may give
 // themselves the right at any time, whatever its owner bits say now), and
 // so, from the folder's mode, may its group (where its group bits allow
-// writing) and everyone (where its others bits do). Root and the file's owner may
-// change the file anyway. Any other user writes it through the file's group
-// bits where they are in its group, through its others bits otherwise: the
-// folder's owner as `member` says; the members of the folder's group through
-// the group bits where that is the file's group, and where it is not, only
-// where the group bits and the others bits both allow it (which of its
-// members are in the file's group is not looked up); everyone only where
-// both allow it. Where several may not, the widest of them is named.
+// writing) and everyone (where its others bits do). Root and the file's
+// owner may change the file anyway. Any other user writes it through the
+// file's group bits where they are in its group, through its others bits
+// otherwise: the folder's owner as `member` says; the members of the
+// folder's group through the group bits where that is the file's group, and
+// where it is not, only where the group bits and the others bits both allow
+// it (which of its members are in the file's group is not looked up);
+// everyone only where both allow it. Where several may not, the widest of them is named.
 LinkDoubt linkDoubt(const LinkFacts &facts, const GroupMembership &member);
 
 // The system's answer: the user's own group, then the groups they are
