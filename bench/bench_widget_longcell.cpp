@@ -2,8 +2,11 @@
 // window's input line: the selection, the line taking the text, the text
 // written back into the cell, and the line laid out and drawn. The time grows
 // with the text's length and depends on its scripts (fallback fonts for
-// mixed ones); the cell text limit (sheetgrid/tablelimits.h) keeps the link
-// well under 0.3 s.
+// mixed ones); the cell text limit (sheetgrid/tablelimits.h) bounds it. As
+// measured (docs/performance.md): 0.03 to 0.04 s for Latin text, 0.05 s for
+// Chinese and 0.09 to 0.1 s for mixed scripts on the machine named there;
+// the mixed scripts take about 0.3 s on a machine three times slower, and
+// up to 0.6 s on one six times slower.
 //
 //   bench_widget_longcell     Google Benchmark timings, one per kind of text
 #include "widget/widget.h"
