@@ -582,6 +582,24 @@ wb.save(sys.argv[1])
             << cells + QByteArray(2 << 20, 'x') + "<sheetData>" << Rows{{"1"}};
         QTest::newRow("white space of megabytes after the cells")
             << cells + QByteArray(3 << 20, ' ') + "<sheetData>" << Rows{{"1"}};
+        // Nor is it decoded: bytes that are not UTF-8 there load, wherever the
+        // parser's blocks of 8 KiB fall around the end of the cells.
+        const QByteArray notUtf8 = "<!--\xff\xfe-->\xff<sheetData>";
+        // The cells padded so that the '>' of their end tag is the part's byte `end` - 1.
+        const qsizetype head = ziptest::workbookEntries("").last().data.indexOf("</sheetData>");
+        const auto cellsEndingAt = [&](qsizetype end) {
+            return cells.first(cells.size() - 12) + QByteArray(end - head - cells.size(), ' ') + "</sheetData>";
+        };
+        QTest::newRow("bytes not UTF-8 after the cells") << cells + notUtf8 << Rows{{"1"}};
+        QTest::newRow("bytes not UTF-8 after cells ending in a later block")
+            << cellsEndingAt(20000) + notUtf8 << Rows{{"1"}};
+        QTest::newRow("bytes not UTF-8 after cells ending a block") << cellsEndingAt(8192) + notUtf8 << Rows{{"1"}};
+        QTest::newRow("bytes not UTF-8 after cells whose end tag spans two blocks")
+            << cellsEndingAt(8192 + 5) + notUtf8 << Rows{{"1"}};
+        QTest::newRow("bytes not UTF-8 after cells whose end tag's > begins a block")
+            << cellsEndingAt(8192 + 1) + notUtf8 << Rows{{"1"}};
+        QTest::newRow("bytes not UTF-8 after an end tag holding white space")
+            << cells.first(cells.size() - 1) + "\n >" + notUtf8 << Rows{{"1"}};
         QTest::newRow("last column and row of a sheet")
             << QByteArray("<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>") << Rows();
     }
@@ -597,6 +615,30 @@ wb.save(sys.argv[1])
             return;
         }
         QCOMPARE(rows, want);
+    }
+
+    // Other ends of the cells than </sheetData>, each followed by bytes that are not UTF-8.
+    void tailsAfterOtherEndsOfTheCells_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<Rows>("want");
+        const QByteArray tail = "<!--\xff\xfe-->\xff";
+        const QByteArray prefixed =
+            "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+        QTest::newRow("prefixed end tag")
+            << prefixed + "<x:sheetData><x:row><x:c><x:v>1</x:v></x:c></x:row></x:sheetData>" + tail + "</x:worksheet>"
+            << Rows{{"1"}};
+        QTest::newRow("empty element") << "<worksheet><sheetData/>" + tail + "</worksheet>" << Rows();
+        QTest::newRow("empty prefixed element holding white space")
+            << prefixed + "<x:sheetData\t/>" + tail + "</x:worksheet>" << Rows();
+    }
+
+    void tailsAfterOtherEndsOfTheCells()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(Rows, want);
+        const QList<Entry> entries = ziptest::with(ziptest::workbookEntries(""), {"xl/worksheets/sheet1.xml", sheet});
+        QCOMPARE(firstSheet(ziptest::zip(entries)), want);
     }
 
     void sharedStringsStylesAnd1904()
@@ -744,6 +786,14 @@ wb.save(sys.argv[1])
             << "a text, tag or comment of more than 1048576 bytes";
         QTest::newRow("comment of megabytes")
             << zip(workbookEntries("<!--" + QByteArray("-> ").repeated(1 << 20) + "-->")) << "more than 1048576 bytes";
+        // Within the cells, bytes that are not UTF-8 are refused as ever, also
+        // after a comment holding the name sheetData.
+        QTest::newRow("bytes not UTF-8 in the cells")
+            << zip(workbookEntries("<row><c><v>1</v></c></row><!--\xff\xfe-->"))
+            << "xl/worksheets/sheet1.xml: Encountered incorrectly encoded content";
+        QTest::newRow("bytes not UTF-8 in the cells after a comment naming sheetData")
+            << zip(workbookEntries("<row><c><v>1</v></c></row><!--sheetData--><!--\xff\xfe-->"))
+            << "xl/worksheets/sheet1.xml: Encountered incorrectly encoded content";
         QTest::newRow("missing sheet part")
             << zip(ziptest::with(workbookEntries(""), {"xl/_rels/workbook.xml.rels",
                                                        kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
@@ -878,6 +928,15 @@ wb.save(sys.argv[1])
         QByteArray bytes = ziptest::zip(entries);
         const qsizetype at = bytes.indexOf("<v>1</v>");
         bytes[at + 3] = '2';
+        QVERIFY(refusal(bytes).contains(QStringLiteral("checksum")));
+
+        // So is damage after the cells, unpacked only for the checksum, among bytes that are not UTF-8.
+        entries = ziptest::workbookEntries("<row><c><v>1</v></c></row></sheetData><!--\xff\xfe 1 --><sheetData>");
+        for (Entry &e : entries)
+            e.deflate = false;
+        bytes = ziptest::zip(entries);
+        QCOMPARE(refusal(bytes), QString());
+        bytes[bytes.indexOf("\xff\xfe 1 ") + 3] = '2';
         QVERIFY(refusal(bytes).contains(QStringLiteral("checksum")));
     }
 };
