@@ -709,8 +709,9 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         judged = targetInfo;
     else if (errno != ENOENT)
         failAt(QStringLiteral("cannot write"), shownPath, errno);
+    const bool stickyForbids = judged && stickyBitForbidsReplacing(folderInfo, *judged);
     const bool inPlace = judged
-                         && (!S_ISREG(judged->st_mode) || stickyBitForbidsReplacing(folderInfo, *judged)
+                         && (!S_ISREG(judged->st_mode) || stickyForbids
                              || (judged->st_nlink > 1 && !othersMayChangeNames(folderInfo)));
     // A replacement goes no further than a plain write: where the system's
     // guard would refuse a plain write's open of the file there, so is the
@@ -723,7 +724,7 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         if (std::optional<SaveFile> file = staged(target, judged, &plainCreate, &whyNotStaged, shownPath))
             return std::move(*file);
         refuseLinkedInPlace(target.folder.get(), folderInfo, target.name, judged, whyNotStaged, shownPath);
-    } else if (stickyBitForbidsReplacing(folderInfo, *judged)) {
+    } else if (stickyForbids) {
         // Everyone who may write a folder with the sticky bit may still make
         // names in it, links included.
         refuseLinkedInPlace(target.folder.get(), folderInfo, target.name, judged,

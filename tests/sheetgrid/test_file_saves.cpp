@@ -1184,15 +1184,15 @@ private slots:
         // the other user's file with a second name there, or a link of
         // theirs to another's file "linked.csv", made by them under
         // `linkSetting`.
-        const bool theirOwn = fileOwner == kOtherUserId;
+        const QString linkedName =
+            fileOwner == kOtherUserId ? QStringLiteral("theirs/other.csv") : QStringLiteral("linked.csv");
         const auto prepare = [&](const QString &folder) {
             const QDir dir(folder);
             const QByteArray theirs = QFile::encodeName(dir.filePath(QStringLiteral("theirs")));
             if (::chmod(QFile::encodeName(folder).constData(), 0711) != 0 || !dir.mkdir(QStringLiteral("theirs"))
                 || ::chown(theirs.constData(), kOtherUserId, kOtherUserId) != 0 || ::chmod(theirs.constData(), 0775) != 0)
                 return false;
-            const QString linked = theirOwn ? dir.filePath(QStringLiteral("theirs/other.csv"))
-                                            : dir.filePath(QStringLiteral("linked.csv"));
+            const QString linked = dir.filePath(linkedName);
             if (!makeFile(linked, Attributes{mode_t(modeAtLink), fileOwner, fileGroup}))
                 return false;
             {
@@ -1211,8 +1211,7 @@ private slots:
             return;
         const QDir dir(*folder);
         const QString target = dir.filePath(QStringLiteral("theirs/data.csv"));
-        const QString other = theirOwn ? dir.filePath(QStringLiteral("theirs/other.csv"))
-                                       : dir.filePath(QStringLiteral("linked.csv"));
+        const QString other = dir.filePath(linkedName);
         const QStringList names = entries(dir.filePath(QStringLiteral("theirs")));
         const std::optional<Attributes> before = attributes(target);
 
