@@ -1,9 +1,11 @@
 #pragma once
 // Whether a name of a file with several names may be a link that somebody
-// planted to a file of the saving user's. The kernel's guard on links
-// (fs.protected_hardlinks) is checked only as a link is made: a link made
-// while it was off, or to a file its maker could write then, still stands
-// after the setting or the file's mode changed. So what counts is who may
+// who may not write the file planted, for the saving user to write it
+// through: a file of the saving user's own, or another's that they write
+// through a group. The kernel's guard on links (fs.protected_hardlinks) is
+// checked only as a link is made: a link made while it was off, or to a file
+// its maker could write then, still stands after the setting or the file's
+// mode changed. So what counts is who may
 // change names in the file's folder now, and whether each of them may write
 // the file now: a link any of them planted then reaches only a file its maker
 // could change anyway. Where that cannot be told, the doubt stands. A name on

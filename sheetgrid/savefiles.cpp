@@ -455,8 +455,8 @@ std::optional<std::uint64_t> mountOf(int descriptor)
 // (`folderInfo`), cannot be replaced (`why`), refuses to write it in place
 // instead if it has several names and a user who may change names in that
 // folder may not write it now: one of them may have linked the name to a
-// file of this user's, which only a replacement leaves as it was (see
-// linkdoubt.h). The rule reads the file that has the name now, held open,
+// file that this user may write and they may not, which only a replacement
+// leaves as it was (see linkdoubt.h). The rule reads the file that has the name now, held open,
 // and fails where that is no longer the file judged.
 void refuseLinkedInPlace(int folder, const struct stat &folderInfo, const QByteArray &name,
                          const std::optional<struct stat> &judged, const QString &why, const QString &shownPath)
@@ -481,8 +481,8 @@ void refuseLinkedInPlace(int folder, const struct stat &folderInfo, const QByteA
         return;
     failAt(QStringLiteral("cannot write"), shownPath,
            QStringLiteral("the file has other names, and ") + linkDoubtText(doubt)
-               + QStringLiteral(", so one of its names may be a link planted to a file of this user's; it is not "
-                                "written in place, and it cannot be replaced either, as ")
+               + QStringLiteral(", so one of its names may be a link planted by a user who may not write the file; "
+                                "it is not written in place, and it cannot be replaced either, as ")
                + why + QStringLiteral("; save it under another name or in another folder"));
 }
 

@@ -1065,8 +1065,8 @@ private slots:
                                             "the new one is complete, so the drive needs room for both");
         const QString linked = QStringLiteral("the file has other names, and everyone may change names in the folder "
                                               "but not everyone may write the file, so one of its names may be a link "
-                                              "planted to a file of this user's; it is not written in place, and it "
-                                              "cannot be replaced either, as the drive refuses ");
+                                              "planted by a user who may not write the file; it is not written in "
+                                              "place, and it cannot be replaced either, as the drive refuses ");
         const QString instead = QStringLiteral("; save it under another name or in another folder");
         for (const char *format : {"csv", "xls"}) {
             const QString named = QString::fromLatin1(format);

@@ -1124,8 +1124,8 @@ private slots:
             QStringLiteral("the folder's sticky bit lets only the file's owner or the folder's owner replace it");
         const auto refused = [](const QString &who, const QString &why) {
             return QStringLiteral("the file has other names, and ") + who
-                   + QStringLiteral(", so one of its names may be a link planted to a file of this user's; it is "
-                                    "not written in place, and it cannot be replaced either, as ")
+                   + QStringLiteral(", so one of its names may be a link planted by a user who may not write the "
+                                    "file; it is not written in place, and it cannot be replaced either, as ")
                    + why + QStringLiteral("; save it under another name or in another folder");
         };
         const uid_t other = kOtherUserId;
