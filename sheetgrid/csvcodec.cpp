@@ -4,6 +4,7 @@
 #include "sheetgrid/tablesizecheck.h"
 #include "sheetgrid/tabletext.h"
 #include "sheetgrid/utf16text.h"
+#include "sheetgrid/utf8text.h"
 
 #include "fitcore/numtext.h"
 
@@ -18,56 +19,6 @@
 namespace csvfile {
 
 namespace {
-
-// Offset of the first byte that does not belong to well-formed UTF-8 (no
-// overlong forms, no surrogates, nothing above U+10FFFF), or -1.
-qsizetype firstInvalidUtf8(const unsigned char *s, qsizetype n)
-{
-    qsizetype i = 0;
-    while (i < n) {
-        // Eight ASCII bytes at a time.
-        std::uint64_t word = 0;
-        if (i + 8 <= n && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080u) == 0)) {
-            i += 8;
-            continue;
-        }
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0)
-                lo = 0xA0; // overlong
-            else if (c == 0xED)
-                hi = 0x9F; // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0)
-                lo = 0x90; // overlong
-            else if (c == 0xF4)
-                hi = 0x8F; // above U+10FFFF
-        } else {
-            return i;
-        }
-        if (i + extra >= n)
-            return i; // cut off at the end
-        if (s[i + 1] < lo || s[i + 1] > hi)
-            return i;
-        for (int k = 2; k <= extra; ++k) {
-            if (s[i + k] < 0x80 || s[i + k] > 0xBF)
-                return i;
-        }
-        i += extra + 1;
-    }
-    return -1;
-}
 
 // UTF-16 units of well-formed UTF-8: one per character, two for a character
 // beyond the basic plane (a four-byte sequence).
@@ -165,7 +116,7 @@ tablefile::Rows readCsv(const QByteArray &bytes)
         data += 3;
         n -= 3;
     }
-    if (const qsizetype bad = firstInvalidUtf8(data, n); bad >= 0) {
+    if (const qsizetype bad = tablefile::firstInvalidUtf8(data, n); bad >= 0) {
         throw tablefile::FileError("the file is not UTF-8 text (invalid byte at offset "
                                    + fitcore::numberText(std::int64_t(bad + (bytes.size() - n))) + ")");
     }

@@ -2,6 +2,7 @@
 
 #include "sheetgrid/tablesizecheck.h"
 #include "sheetgrid/tabletext.h"
+#include "sheetgrid/xlsxblocks.h"
 #include "sheetgrid/xmltokenguard.h"
 
 #include <unzip.h>
@@ -10,8 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <string>
-#include <string_view>
 
 namespace xlsxfile {
 
@@ -108,107 +107,9 @@ int ZCALLBACK memoryError(voidpf, voidpf)
     return 0;
 }
 
-// Where a block of a part is cut so the parser can stop at the end of a
-// worksheet's cells. The parser decodes each block it reads as a whole, so
-// bytes that are not UTF-8 after </sheetData> would refuse the sheet where
-// they share its block, though the reader never parses them. A block is cut
-// just after the ">" of an end tag of sheetData (any prefix, any white space)
-// or of an empty <sheetData/>; what comes before reaches the parser in the
-// same blocks as ever. Such a tag in a comment or a text cuts a block
-// elsewhere: the parser reads the same, and bytes after the cut that it cannot
-// decode are still refused, though as a premature end of the part.
-class CellsEnd
-{
-public:
-    // How much of `data` to hand on: up to that ">", else all of it.
-    qsizetype cut(const char *data, qsizetype size)
-    {
-        const std::string_view block(data, size_t(size));
-        std::ptrdiff_t from = 0; // where to look on, in `block`
-        std::optional<std::ptrdiff_t> end;
-        while (!end) {
-            if (m_tag == Tag::None) {
-                const std::optional<std::ptrdiff_t> name = findName(block, from);
-                if (!name)
-                    break;
-                m_tag = tagOf(block, *name);
-                from = *name + std::ptrdiff_t(kName.size());
-                continue;
-            }
-            const size_t close = block.find('>', size_t(from));
-            if (close == std::string_view::npos)
-                break;
-            if (m_tag == Tag::End || byteAt(block, std::ptrdiff_t(close) - 1) == '/')
-                end = std::ptrdiff_t(close) + 1;
-            m_tag = Tag::None;
-            from = std::ptrdiff_t(close) + 1;
-        }
-        const std::string_view handed = block.substr(0, size_t(end.value_or(size)));
-        m_before.append(handed.substr(handed.size() - std::min(handed.size(), kKept)));
-        m_before.erase(0, m_before.size() - std::min(m_before.size(), kKept));
-        return end.value_or(size);
-    }
-
-private:
-    enum class Tag { None, Start, End }; // of the name last found, until its ">"
-    static constexpr std::string_view kName = "sheetData";
-    static constexpr std::ptrdiff_t kLongestPrefix = 32; // longer ones are not looked for
-    // Enough to look back over a prefix from a name begun before the block.
-    static constexpr size_t kKept = 64;
-
-    // The byte at `i` of `block`, or before it among the bytes handed on
-    // before (i < 0); 0 beyond those kept.
-    char byteAt(std::string_view block, std::ptrdiff_t i) const
-    {
-        if (i >= 0)
-            return block[size_t(i)];
-        const std::ptrdiff_t kept = std::ptrdiff_t(m_before.size()) + i;
-        return kept >= 0 ? m_before[size_t(kept)] : '\0';
-    }
-
-    // Where the name next begins from `from`; before the block (< 0) where it
-    // began among the bytes handed on before.
-    std::optional<std::ptrdiff_t> findName(std::string_view block, std::ptrdiff_t from) const
-    {
-        if (from == 0) {
-            const std::string_view tail = std::string_view(m_before).substr(
-                m_before.size() - std::min(m_before.size(), kName.size() - 1));
-            const std::string joined = std::string(tail) + std::string(block.substr(0, kName.size() - 1));
-            if (const size_t at = joined.find(kName); at != std::string::npos)
-                return std::ptrdiff_t(at) - std::ptrdiff_t(tail.size());
-        }
-        const size_t at = block.find(kName, size_t(from));
-        if (at == std::string_view::npos)
-            return std::nullopt;
-        return std::ptrdiff_t(at);
-    }
-
-    // Whether the name at `at` is that of a start tag, an end tag or neither.
-    Tag tagOf(std::string_view block, std::ptrdiff_t at) const
-    {
-        std::ptrdiff_t i = at - 1;
-        if (byteAt(block, i) == ':') {
-            const auto inPrefix = [](char c) {
-                return c != '\0' && c != '<' && c != '>' && c != '/' && c != ' ' && c != '\t' && c != '\r'
-                       && c != '\n' && c != '"' && c != '\'' && c != '=';
-            };
-            do
-                --i;
-            while (i > at - kLongestPrefix && inPrefix(byteAt(block, i)));
-        }
-        if (byteAt(block, i) == '<')
-            return Tag::Start;
-        if (byteAt(block, i) == '/' && byteAt(block, i - 1) == '<')
-            return Tag::End;
-        return Tag::None;
-    }
-
-    std::string m_before; // the last bytes handed on
-    Tag m_tag = Tag::None;
-};
-
 // The current zip entry as a device that counts what it inflates and stops at
-// the caps, and at a token longer than the parser should ever gather.
+// the caps, at a token longer than the parser should ever gather, and where
+// the part is not text in its encoding.
 class EntryDevice : public QIODevice
 {
 public:
@@ -220,6 +121,8 @@ public:
     bool isSequential() const override { return true; }
     enum class Cap { None, Total, Token } exceeded = Cap::None;
     bool failed = false;
+    // Where the parser reached a byte that is not UTF-8 in a UTF-8 part.
+    std::optional<std::int64_t> badByte;
     // What the reader left unparsed is read only for the entry's checksum:
     // it still counts toward the total, but no parser gathers its tokens.
     bool draining = false;
@@ -227,8 +130,13 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (exceeded != Cap::None || failed)
+        if (exceeded != Cap::None || failed || badByte)
             return -1;
+        if (!draining && m_text.badAt()) {
+            // The parser asks beyond the last byte before it.
+            badByte = m_text.badAt();
+            return -1;
+        }
         const bool fromHeld = m_heldAt < m_held.size();
         qint64 n = 0;
         if (fromHeld) {
@@ -249,8 +157,15 @@ protected:
         }
         if (draining)
             return n;
-        // What follows the end of the cells waits for the parser's next read.
-        const qint64 handed = m_cellsEnd.cut(data, n);
+        if (n == 0 && !m_text.finish()) {
+            badByte = m_text.badAt();
+            return -1;
+        }
+        // What follows the end of the cells, or a byte that is not UTF-8,
+        // waits for the parser's next read. Once a byte is found bad, no
+        // other reaches the parser, so what the two watches keep of the
+        // bytes beyond it no longer matters.
+        const qint64 handed = m_text.check(data, m_cellsEnd.cut(data, n));
         if (handed < n) {
             if (fromHeld) {
                 m_heldAt -= n - handed;
@@ -258,6 +173,10 @@ protected:
                 m_held = QByteArray(data + handed, n - handed);
                 m_heldAt = 0;
             }
+        }
+        if (handed == 0 && m_text.badAt()) {
+            badByte = m_text.badAt();
+            return -1;
         }
         if (!m_tokens.feed(data, handed)) {
             exceeded = Cap::Token;
@@ -273,7 +192,8 @@ private:
     std::int64_t m_totalCap;
     XmlTokenGuard m_tokens;
     CellsEnd m_cellsEnd;
-    // Inflated but not yet handed on: the rest of a block cut by m_cellsEnd.
+    PartText m_text;
+    // Inflated but not yet handed on: the rest of a block cut short.
     QByteArray m_held;
     qsizetype m_heldAt = 0;
 };
@@ -496,6 +416,9 @@ void Package::read(const QString &part, const std::function<void(XmlPart &)> &re
                      + QStringLiteral(" bytes, longer than any cell text or workbook setting"));
         if (device.failed)
             failWith(part + QStringLiteral(": damaged compressed data"));
+        if (device.badByte)
+            failWith(part + QStringLiteral(": the part is not UTF-8 text (invalid byte at offset ")
+                     + sheetgrid::intText(*device.badByte) + QStringLiteral(")"));
     };
     try {
         read(xml);

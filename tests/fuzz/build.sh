@@ -61,7 +61,7 @@ echo "built fuzz_xlsreader in $OUT"
 # The CSV and .xlsx readers: their codec files of sheetgrid (over the cell item's labels and
 # number rule), with minizip for the zip package.
 mkdir -p "$OUT/obj-files"
-for f in csvcodec tablesizecheck utf16text xlsxescapes xlsxpackage xlsxreader xlsxvalues xmltokenguard; do
+for f in csvcodec tablesizecheck utf16text utf8text xlsxblocks xlsxescapes xlsxpackage xlsxreader xlsxvalues xmltokenguard; do
   limited clang++ $CXXFLAGS $(pkg-config --cflags minizip) -fsanitize=fuzzer-no-link -c "$SRC/sheetgrid/$f.cpp" \
     -o "$OUT/obj-files/$f.o"
 done

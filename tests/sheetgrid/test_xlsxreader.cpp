@@ -4,11 +4,15 @@
 // declarations, zip bombs).
 
 #include "sheetgrid/tablelimits.h"
+#include "sheetgrid/utf8text.h"
+#include "sheetgrid/xlsxblocks.h"
 #include "sheetgrid/xlsxescapes.h"
 #include "sheetgrid/xlsxreader.h"
 #include "sheetgrid/xlsxvalues.h"
 #include "sheetgrid/xlsxwrite.h"
 #include "sheetgrid/xmltokenguard.h"
+
+#include "fitcore/numtext.h"
 
 #include "filefixture.h"
 #include "zipfixture.h"
@@ -41,6 +45,19 @@ QString refusal(const QByteArray &bytes, xlsxfile::ReadLimits limits = {})
         return QString::fromUtf8(error.what());
     }
     return QString();
+}
+
+// The refusal of `part` for its byte at `offset`, which is not UTF-8.
+QString notUtf8(const QString &part, qsizetype offset)
+{
+    return part + QStringLiteral(": the part is not UTF-8 text (invalid byte at offset ")
+           + QString::fromStdString(fitcore::numberText(std::int64_t(offset))) + QStringLiteral(")");
+}
+
+// The sheet of `entries`.
+QByteArray sheetOf(const QList<Entry> &entries)
+{
+    return entries.last().data;
 }
 
 // A stored string read the lax way: each "_x", one to four hexadecimal
@@ -631,9 +648,128 @@ wb.save(sys.argv[1])
         QTest::newRow("empty element") << "<worksheet><sheetData/>" + tail + "</worksheet>" << Rows();
         QTest::newRow("empty prefixed element holding white space")
             << prefixed + "<x:sheetData\t/>" + tail + "</x:worksheet>" << Rows();
+        // A prefix may be as long as the parser lets it be: one of 40 bytes,
+        // and one of 4,086 characters (the 4,096 a name may have, less
+        // ":sheetData"), 12,258 bytes, which spans its blocks of 8 KiB.
+        for (const QByteArray &p : {"p" + QByteArray(39, 'q'), QByteArray("\xe4\xb8\xad").repeated(4086)}) {
+            QTest::newRow(qPrintable(QStringLiteral("prefix of %1 bytes").arg(p.size())))
+                << "<" + p + ":worksheet xmlns:" + p + "=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><"
+                       + p + ":sheetData><" + p + ":row><" + p + ":c><" + p + ":v>1</" + p + ":v></" + p + ":c></" + p
+                       + ":row></" + p + ":sheetData>" + tail + "</" + p + ":worksheet>"
+                << Rows{{"1"}};
+        }
     }
 
     void tailsAfterOtherEndsOfTheCells()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(Rows, want);
+        const QList<Entry> entries = ziptest::with(ziptest::workbookEntries(""), {"xl/worksheets/sheet1.xml", sheet});
+        QCOMPARE(firstSheet(ziptest::zip(entries)), want);
+    }
+
+    // Where a block of a sheet is cut: just after the ">" that ends the
+    // cells, whether the block holds it whole or in two pieces, split anywhere.
+    void cellsEnd_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QByteArray>("cutAfter"); // the bytes before the cut; none: no cut
+        const QByteArray cells = "<worksheet><sheetData><row><c><v>1</v></c></row>";
+        QTest::newRow("end tag") << cells + "</sheetData><x/>" << cells + "</sheetData>";
+        QTest::newRow("end tag holding white space") << cells + "</sheetData \r\n\t><x/>" << cells + "</sheetData \r\n\t>";
+        QTest::newRow("empty element") << QByteArray("<worksheet><sheetData/><x/>") << QByteArray("<worksheet><sheetData/>");
+        QTest::newRow("empty element holding white space")
+            << QByteArray("<worksheet><sheetData\n/><x/>") << QByteArray("<worksheet><sheetData\n/>");
+        QTest::newRow("prefixed end tag") << cells + "</x:sheetData><x/>" << cells + "</x:sheetData>";
+        const QByteArray longPrefix(600, 'p');
+        QTest::newRow("end tag of a long prefix")
+            << cells + "</" + longPrefix + ":sheetData><x/>" << cells + "</" + longPrefix + ":sheetData>";
+        QTest::newRow("start tag") << cells + "<sheetData><x/>" << QByteArray();
+        QTest::newRow("longer names") << cells + "<sheetDataX/></sheetDataX><sheetDataA></sheetDataA ><x/>" << QByteArray();
+        QTest::newRow("a name ending in sheetData") << cells + "<xsheetData/></xsheetData><x/>" << QByteArray();
+        QTest::newRow("text") << cells + "<t>sheetData/></t><x/>" << QByteArray();
+        QTest::newRow("a longer name, then the end") << cells + "</sheetDataX></sheetData><x/>" << cells + "</sheetDataX></sheetData>";
+    }
+
+    void cellsEnd()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QByteArray, cutAfter);
+        const qsizetype want = cutAfter.isEmpty() ? xml.size() : cutAfter.size();
+        // A long row is split at every 37th byte, and around its end tag at every byte.
+        for (qsizetype split = 0; split <= xml.size(); split += (xml.size() - split > 40 && split > 30) ? 37 : 1) {
+            xlsxfile::CellsEnd end;
+            qsizetype handed = end.cut(xml.constData(), split);
+            // A cut just where the first piece ends shows as none: the other splits tell.
+            if (handed == split && split != want)
+                handed += end.cut(xml.constData() + split, xml.size() - split);
+            QVERIFY2(handed == want, qPrintable(QStringLiteral("split at %1: cut at %2").arg(split).arg(handed)));
+        }
+    }
+
+    // Bytes checked in pieces find the byte that the whole is refused for.
+    void utf8InPieces_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("characters of every length") << QByteArray("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z");
+        QTest::newRow("a byte that begins nothing") << QByteArray("ab\xff\xfe");
+        QTest::newRow("overlong") << QByteArray("ab\xe0\x80\x80");
+        QTest::newRow("surrogate") << QByteArray("\xc3\xa9\xed\xa0\x80");
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80");
+        QTest::newRow("a continuation too few") << QByteArray("\xe2\x82z");
+        QTest::newRow("a continuation too many") << QByteArray("\xc3\xa9\x80");
+        QTest::newRow("cut off at the end") << QByteArray("abc\xf0\x9f\x98");
+    }
+
+    void utf8InPieces()
+    {
+        QFETCH(QByteArray, bytes);
+        const qsizetype whole =
+            tablefile::firstInvalidUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
+        // A first piece of `first` bytes, then pieces of `piece` bytes.
+        const auto inPieces = [&](qsizetype first, qsizetype piece) {
+            tablefile::Utf8Stream stream;
+            for (qsizetype at = 0; at < bytes.size();) {
+                const qsizetype size = std::min(at == 0 ? first : piece, bytes.size() - at);
+                if (const auto bad = stream.feed(bytes.constData() + at, size))
+                    return qsizetype(*bad);
+                at += size;
+            }
+            return qsizetype(stream.finish().value_or(-1));
+        };
+        for (qsizetype first = 1; first <= bytes.size(); ++first) {
+            for (qsizetype piece = 1; piece <= bytes.size(); ++piece)
+                QCOMPARE(inPieces(first, piece), whole);
+        }
+    }
+
+    // Parts the parser decodes otherwise than as UTF-8 are read as before,
+    // and a character across two of its blocks is no bad byte.
+    void encodingsOfAPart_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<Rows>("want");
+        const QByteArray cell = "<row><c t=\"inlineStr\"><is><t>X</t></is></c></row>";
+        const auto sheet = [&](const QByteArray &head, const QByteArray &text, int padding) {
+            return head + "<worksheet><sheetData>" + QByteArray(padding, ' ') + QByteArray(cell).replace("X", text)
+                   + "</sheetData></worksheet>";
+        };
+        QString utf16 = QString::fromUtf8(sheet("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "\xc3\xa9", 20000));
+        QByteArray utf16Bytes("\xff\xfe");
+        for (const QChar c : utf16)
+            utf16Bytes.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        QTest::newRow("UTF-16 with a byte order mark") << utf16Bytes << Rows{{"é"}};
+        QTest::newRow("ISO-8859-1, declared")
+            << sheet("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\xe9\xff", 20000) << Rows{{"éÿ"}};
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        const qsizetype before = sheet(head, "", 0).indexOf("</t>");
+        for (const int across : {1, 2, 3}) {
+            QTest::newRow(qPrintable(QStringLiteral("a four-byte character, %1 of its bytes in the first block").arg(across)))
+                << sheet(head, "\xf0\x9f\x98\x80", int(8192 - across - before)) << Rows{{"😀"}};
+        }
+    }
+
+    void encodingsOfAPart()
     {
         QFETCH(QByteArray, sheet);
         QFETCH(Rows, want);
@@ -786,14 +922,26 @@ wb.save(sys.argv[1])
             << "a text, tag or comment of more than 1048576 bytes";
         QTest::newRow("comment of megabytes")
             << zip(workbookEntries("<!--" + QByteArray("-> ").repeated(1 << 20) + "-->")) << "more than 1048576 bytes";
-        // Within the cells, bytes that are not UTF-8 are refused as ever, also
-        // after a comment holding the name sheetData.
-        QTest::newRow("bytes not UTF-8 in the cells")
-            << zip(workbookEntries("<row><c><v>1</v></c></row><!--\xff\xfe-->"))
-            << "xl/worksheets/sheet1.xml: Encountered incorrectly encoded content";
-        QTest::newRow("bytes not UTF-8 in the cells after a comment naming sheetData")
-            << zip(workbookEntries("<row><c><v>1</v></c></row><!--sheetData--><!--\xff\xfe-->"))
-            << "xl/worksheets/sheet1.xml: Encountered incorrectly encoded content";
+        // Within the cells, bytes that are not UTF-8 are refused, named by
+        // their offset in whichever block they fall, also after a comment
+        // holding the name sheetData or an element whose name begins with it.
+        const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+        const auto refusedForItsByte = [&](const char *tag, const QByteArray &sheetData) {
+            const QList<Entry> entries = workbookEntries(sheetData);
+            QTest::newRow(tag) << zip(entries) << notUtf8(sheet, sheetOf(entries).indexOf('\xff'));
+        };
+        refusedForItsByte("bytes not UTF-8 in the cells", "<row><c><v>1</v></c></row><!--\xff\xfe-->");
+        refusedForItsByte("bytes not UTF-8 in the cells after a comment naming sheetData",
+                          "<row><c><v>1</v></c></row><!--sheetData--><!--\xff\xfe-->");
+        const QByteArray badCell = "<row><c t=\"inlineStr\"><is><t>a\xff</t></is></c></row>";
+        refusedForItsByte("a byte not UTF-8 in a cell's text in a later block",
+                          QByteArray("<row><c><v>1</v></c></row>").repeated(700) + badCell);
+        refusedForItsByte("a byte not UTF-8 in a cell's text after a sheetDataX element",
+                          "<row><c><v>1</v></c></row><sheetDataX/>" + badCell);
+        const QByteArray book = workbookEntries("")[2].data;
+        QTest::newRow("a character cut off at the end of the workbook part")
+            << zip(ziptest::with(workbookEntries(""), {"xl/workbook.xml", book + "\n\xe2\x82"}))
+            << notUtf8(QStringLiteral("xl/workbook.xml"), book.size() + 1);
         QTest::newRow("missing sheet part")
             << zip(ziptest::with(workbookEntries(""), {"xl/_rels/workbook.xml.rels",
                                                        kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
