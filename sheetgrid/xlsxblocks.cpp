@@ -115,16 +115,16 @@ qsizetype CellsEnd::cut(const char *data, qsizetype size)
             const std::optional<std::ptrdiff_t> name = findName(block, from);
             if (!name)
                 break;
-            const Tag tag = tagOf(block, *name);
             from = *name + std::ptrdiff_t(kName.size());
-            if (tag == Tag::None)
+            // A longer name, as sheetDataX, is none: told first, as the cheaper test.
+            if (from < size && !endsName(block[size_t(from)]))
                 continue;
+            const Tag tag = tagOf(block, *name);
             if (from == size) {
-                m_nameEnded = tag;
+                m_nameEnded = tag; // the next block's first byte decides
                 break;
             }
-            if (endsName(block[size_t(from)]))
-                m_tag = tag; // else a longer name, as sheetDataX
+            m_tag = tag;
             continue;
         }
         const size_t close = block.find('>', size_t(from));
