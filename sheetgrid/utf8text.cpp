@@ -70,7 +70,7 @@ std::optional<std::int64_t> Utf8Stream::feed(const char *data, qsizetype size)
     if (m_carried > 0) {
         // The character begun in the last block, completed from this one.
         const qsizetype taken = std::min<qsizetype>(qsizetype(m_carry.size()) - m_carried, size);
-        std::array<unsigned char, 8> joined{};
+        std::array<unsigned char, 4> joined{};
         std::copy_n(m_carry.begin(), m_carried, joined.begin());
         std::copy_n(bytes, taken, joined.begin() + m_carried);
         const Utf8Scan scan = scanUtf8(joined.data(), m_carried + taken);

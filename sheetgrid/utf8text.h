@@ -42,6 +42,8 @@ public:
     std::optional<std::int64_t> feed(const char *data, qsizetype size);
     // At the end of the bytes: the offset of a character left cut off.
     std::optional<std::int64_t> finish() const;
+    // How many bytes were fed so far.
+    std::int64_t fed() const { return m_fed; }
 
 private:
     std::int64_t m_fed = 0;

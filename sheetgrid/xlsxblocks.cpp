@@ -24,15 +24,15 @@ bool inName(char c)
            && c != '"' && c != '\'' && c != '=';
 }
 
-// What may follow the name of a start or end tag.
-bool endsName(char c)
-{
-    return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// What may follow the name of a start or end tag.
+bool endsName(char c)
+{
+    return c == '>' || c == '/' || isSpace(c);
 }
 
 } // namespace
@@ -78,6 +78,12 @@ CellsEnd::Tag CellsEnd::tagOf(std::string_view block, std::ptrdiff_t at) const
         if (i < 0)
             return m_open; // it began in the bytes handed before
     }
+    return openedBy(block, i);
+}
+
+// The tag whose name follows the byte at `i`: "<" opens a start tag, "</" an end tag.
+CellsEnd::Tag CellsEnd::openedBy(std::string_view block, std::ptrdiff_t i) const
+{
     if (byteAt(block, i) == '<')
         return Tag::Start;
     if (byteAt(block, i) == '/' && byteAt(block, i - 1) == '<')
@@ -91,11 +97,8 @@ void CellsEnd::handed(std::string_view bytes)
     std::ptrdiff_t i = std::ptrdiff_t(bytes.size()) - 1;
     while (i >= 0 && inName(bytes[size_t(i)]))
         --i;
-    if (i >= 0) { // else the name the bytes before ended in goes on
-        const char c = bytes[size_t(i)];
-        const char before = i > 0 ? bytes[size_t(i - 1)] : byteAt({}, -1);
-        m_open = c == '<' ? Tag::Start : c == '/' && before == '<' ? Tag::End : Tag::None;
-    }
+    if (i >= 0) // else the name the bytes before ended in goes on
+        m_open = openedBy(bytes, i);
     m_before.append(bytes.substr(bytes.size() - std::min(bytes.size(), kKept)));
     m_before.erase(0, m_before.size() - std::min(m_before.size(), kKept));
 }
@@ -180,13 +183,12 @@ bool decodedAsUtf8(std::string_view head)
 qsizetype PartText::check(const char *data, qsizetype size)
 {
     if (m_bad || size == 0)
-        return m_bad ? 0 : size;
+        return 0;
     if (m_judged == Judged::NotYet)
         m_judged = decodedAsUtf8(std::string_view(data, size_t(size))) ? Judged::Utf8 : Judged::Other;
     if (m_judged == Judged::Other)
         return size;
-    const std::int64_t start = m_checked;
-    m_checked += size;
+    const std::int64_t start = m_text.fed();
     m_bad = m_text.feed(data, size);
     return m_bad ? qsizetype(std::max<std::int64_t>(*m_bad - start, 0)) : size;
 }

@@ -37,6 +37,7 @@ private:
     char byteAt(std::string_view block, std::ptrdiff_t i) const;
     std::optional<std::ptrdiff_t> findName(std::string_view block, std::ptrdiff_t from) const;
     Tag tagOf(std::string_view block, std::ptrdiff_t at) const;
+    Tag openedBy(std::string_view block, std::ptrdiff_t i) const;
     void handed(std::string_view bytes);
 
     std::string m_before;           // the last bytes handed on
@@ -64,7 +65,6 @@ public:
 private:
     enum class Judged { NotYet, Utf8, Other } m_judged = Judged::NotYet;
     tablefile::Utf8Stream m_text;
-    std::int64_t m_checked = 0; // bytes of the part checked so far
     std::optional<std::int64_t> m_bad;
 };
 

@@ -22,9 +22,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 using tablefile::Rows;
 using ziptest::Entry;
@@ -81,6 +83,12 @@ Rows firstSheet(const QByteArray &bytes)
 {
     xlsxfile::Workbook book(bytes);
     return book.readSheet(0);
+}
+
+// The rows of a workbook whose one sheet's part is `sheet`.
+Rows readSheetPart(const QByteArray &sheet)
+{
+    return firstSheet(ziptest::zip(ziptest::with(ziptest::workbookEntries(""), {"xl/worksheets/sheet1.xml", sheet})));
 }
 
 // Rows padded to equal length, for comparing with the expected tables.
@@ -664,8 +672,7 @@ wb.save(sys.argv[1])
     {
         QFETCH(QByteArray, sheet);
         QFETCH(Rows, want);
-        const QList<Entry> entries = ziptest::with(ziptest::workbookEntries(""), {"xl/worksheets/sheet1.xml", sheet});
-        QCOMPARE(firstSheet(ziptest::zip(entries)), want);
+        QCOMPARE(readSheetPart(sheet), want);
     }
 
     // Where a block of a sheet is cut: just after the ">" that ends the
@@ -743,6 +750,69 @@ wb.save(sys.argv[1])
         }
     }
 
+    // The rule of the check is Qt's own: random bytes, mostly beyond ASCII,
+    // are well-formed for the check, whole or in pieces, where they are for
+    // Qt's UTF-8 test.
+    void utf8RuleIsQts()
+    {
+        std::mt19937 random(20261217);
+        std::uniform_int_distribution<int> length(1, 12);
+        std::uniform_int_distribution<int> byte(0x60, 0xFF);
+        for (int round = 0; round < 200000; ++round) {
+            QByteArray bytes(length(random), '\0');
+            for (char &c : bytes)
+                c = char(byte(random));
+            const bool qt = QByteArrayView(bytes).isValidUtf8();
+            const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+            if ((tablefile::firstInvalidUtf8(data, bytes.size()) < 0) != qt)
+                QFAIL(qPrintable("whole: " + bytes.toHex(' ')));
+            tablefile::Utf8Stream stream;
+            std::optional<std::int64_t> bad;
+            for (qsizetype at = 0; at < bytes.size() && !bad; at += 3)
+                bad = stream.feed(bytes.constData() + at, std::min<qsizetype>(3, bytes.size() - at));
+            if (!bad)
+                bad = stream.finish();
+            if (!bad != qt)
+                QFAIL(qPrintable("in pieces: " + bytes.toHex(' ')));
+        }
+    }
+
+    // A part is checked as UTF-8 where Qt's parser decodes it as UTF-8: the
+    // two read the same head, followed by "é" in UTF-8.
+    void encodingDecidedAsTheParserDecides_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("no declaration") << QByteArray();
+        QTest::newRow("a declaration without encoding") << QByteArray("<?xml version=\"1.0\"?>");
+        QTest::newRow("UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+        QTest::newRow("utf8, single quotes, spaces") << QByteArray("<?xml version='1.0' encoding = 'utf8' ?>");
+        QTest::newRow("a byte order mark") << QByteArray("\xef\xbb\xbf");
+        QTest::newRow("a byte order mark and UTF-8") << QByteArray("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        QTest::newRow("ISO-8859-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+        QTest::newRow("windows-1252") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>");
+        QTest::newRow("US-ASCII") << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>");
+        QTest::newRow("UTF-16 declared over UTF-8 bytes") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+        QTest::newRow("an encoding nobody knows") << QByteArray("<?xml version=\"1.0\" encoding=\"x-nothing\"?>");
+        QTest::newRow("a byte order mark and ISO-8859-1")
+            << QByteArray("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+        QTest::newRow("a processing instruction that is no declaration") << QByteArray("<?xml-stylesheet href=\"a\"?>");
+    }
+
+    void encodingDecidedAsTheParserDecides()
+    {
+        QFETCH(QByteArray, head);
+        const QByteArray document = head + "<a>\xc3\xa9</a>";
+        QXmlStreamReader xml(document);
+        QString text;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::Characters)
+                text += xml.text();
+        }
+        const bool parserReadsUtf8 = !xml.hasError() && text == QStringLiteral("é");
+        QCOMPARE(xlsxfile::decodedAsUtf8(std::string_view(document.constData(), size_t(document.size()))),
+                 parserReadsUtf8);
+    }
+
     // Parts the parser decodes otherwise than as UTF-8 are read as before,
     // and a character across two of its blocks is no bad byte.
     void encodingsOfAPart_data()
@@ -773,8 +843,7 @@ wb.save(sys.argv[1])
     {
         QFETCH(QByteArray, sheet);
         QFETCH(Rows, want);
-        const QList<Entry> entries = ziptest::with(ziptest::workbookEntries(""), {"xl/worksheets/sheet1.xml", sheet});
-        QCOMPARE(firstSheet(ziptest::zip(entries)), want);
+        QCOMPARE(readSheetPart(sheet), want);
     }
 
     void sharedStringsStylesAnd1904()
