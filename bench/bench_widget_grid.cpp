@@ -4,15 +4,19 @@
 // display (cmake/run-on-xvfb.sh), whose scroll bars and viewport report every
 // change of the table's size; offscreen they stay quiet.
 //
-//   bench_widget_grid --make DIR     DIR/rows300k.csv (300,000 x 4 numbers and a
-//                                    header line), DIR/rows200k.csv (200,000 x 2),
+//   bench_widget_grid --make DIR     DIR (made where missing) and in it
+//                                    DIR/rows300k.csv (a header line and 300,000
+//                                    rows of 4 numbers), DIR/rows200k.csv (a header
+//                                    and 200,000 rows of 2),
 //                                    DIR/a1048576.xlsx (one cell, A1048576),
 //                                    DIR/rows100k.csv, DIR/rows50k.csv and
-//                                    DIR/rows16.csv (so many x 4 with the header),
-//                                    DIR/rows1048576.csv, DIR/rows600k.csv,
-//                                    DIR/rows1m10.csv (1,000,000 x 10 with the header),
-//                                    DIR/rows300k2.csv, DIR/rows30k2.csv and
-//                                    DIR/rows1000.csv (so many x 2 with the header)
+//                                    DIR/rows16.csv (so many lines of 4, the header
+//                                    one of them), DIR/rows1048576.csv,
+//                                    DIR/rows600k.csv, DIR/rows300k2.csv,
+//                                    DIR/rows30k2.csv and DIR/rows1000.csv (so many
+//                                    lines of 2, the header one of them),
+//                                    DIR/rows1m10.csv (1,000,000 lines of 10, the
+//                                    header one of them)
 //   bench_widget_grid --load FILE [WIDTH HEIGHT]
 //                                    click a cell, load FILE through the load
 //                                    button, the window at its start size or at
@@ -94,6 +98,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -606,7 +611,7 @@ int main(int argc, char **argv)
     });
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("--make"))
-        return makeFiles(args[2]) ? 0 : 1;
+        return QDir().mkpath(args[2]) && makeFiles(args[2]) ? 0 : 1;
     if (args.size() == 3 && args[1] == QStringLiteral("--load"))
         return loadScenario(args[2]);
     if (args.size() == 5 && args[1] == QStringLiteral("--load"))
