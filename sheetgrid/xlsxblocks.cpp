@@ -175,9 +175,14 @@ bool decodedAsUtf8(std::string_view head)
     const size_t valueEnd = declaration.find(declaration[at], at + 1);
     if (valueEnd == std::string_view::npos)
         return false;
+    // The parser decodes through the decoder the name gives, which may be
+    // UTF-8 under an alias Qt knows only through ICU (windows-65001,
+    // ibm-1208): its own name for what it decodes tells.
     const std::string name(declaration.substr(at + 1, valueEnd - at - 1));
-    const std::optional<QStringConverter::Encoding> named = QStringConverter::encodingForName(name.c_str());
-    return named && *named == QStringConverter::Utf8;
+    const QStringDecoder named(name.c_str());
+    const std::optional<QStringConverter::Encoding> decodes =
+        named.isValid() ? QStringConverter::encodingForName(named.name()) : std::nullopt;
+    return decodes == QStringConverter::Utf8;
 }
 
 qsizetype PartText::check(const char *data, qsizetype size)
@@ -191,13 +196,6 @@ qsizetype PartText::check(const char *data, qsizetype size)
     const std::int64_t start = m_text.fed();
     m_bad = m_text.feed(data, size);
     return m_bad ? qsizetype(std::max<std::int64_t>(*m_bad - start, 0)) : size;
-}
-
-bool PartText::finish()
-{
-    if (!m_bad && m_judged == Judged::Utf8)
-        m_bad = m_text.finish();
-    return !m_bad;
 }
 
 } // namespace xlsxfile

@@ -57,8 +57,6 @@ public:
     // How many of the bytes, which follow those checked before, are handed
     // on: all, or those before the first byte that is not UTF-8.
     qsizetype check(const char *data, qsizetype size);
-    // At the end of the part: false where it ends in the middle of a character.
-    bool finish();
     // Where the first byte that is not UTF-8 lies, from the part's start.
     std::optional<std::int64_t> badAt() const { return m_bad; }
 
@@ -70,7 +68,8 @@ private:
 
 // Whether the parser decodes a part beginning with `head` as UTF-8, as it
 // decides: by the byte order mark or the bytes of "<" (QStringConverter's own
-// detection), else by the encoding the XML declaration names. Not UTF-8 where
+// detection), else by the decoder Qt makes for the encoding the XML
+// declaration names, under any of its names. Not UTF-8 where
 // the declaration does not end within `head` (the parser's own checks stand).
 bool decodedAsUtf8(std::string_view head);
 

@@ -123,6 +123,9 @@ public:
     bool failed = false;
     // Where the parser reached a byte that is not UTF-8 in a UTF-8 part.
     std::optional<std::int64_t> badByte;
+    // The first byte that is not UTF-8, once the check has come to it, though
+    // the parser may not have asked for it.
+    std::optional<std::int64_t> withheldBad() const { return m_text.badAt(); }
     // What the reader left unparsed is read only for the entry's checksum:
     // it still counts toward the total, but no parser gathers its tokens.
     bool draining = false;
@@ -137,40 +140,41 @@ protected:
             badByte = m_text.badAt();
             return -1;
         }
-        const bool fromHeld = m_heldAt < m_held.size();
-        qint64 n = 0;
-        if (fromHeld) {
-            n = std::min<qint64>(maxSize, m_held.size() - m_heldAt);
-            std::memcpy(data, m_held.constData() + m_heldAt, size_t(n));
-            m_heldAt += n;
-        } else {
-            n = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
-            if (n < 0) {
+        // Bytes held back from the last read go first, topped up with fresh
+        // ones: alone they may be only the first bytes of a character, which
+        // the parser decodes to nothing and takes for the end of the part.
+        const qint64 fromHeld = std::min<qint64>(maxSize, m_held.size() - m_heldAt);
+        if (fromHeld > 0) {
+            std::memcpy(data, m_held.constData() + m_heldAt, size_t(fromHeld));
+            m_heldAt += fromHeld;
+        }
+        qint64 fresh = 0;
+        if (fromHeld < maxSize) {
+            fresh = unzReadCurrentFile(m_zip, data + fromHeld, unsigned(std::min<qint64>(maxSize - fromHeld, 1 << 20)));
+            if (fresh < 0) {
                 failed = true;
                 return -1;
             }
-            m_total += n;
+            m_total += fresh;
             if (m_total > m_totalCap) {
                 exceeded = Cap::Total;
                 return -1;
             }
         }
+        const qint64 n = fromHeld + fresh;
         if (draining)
             return n;
-        if (n == 0 && !m_text.finish()) {
-            badByte = m_text.badAt();
-            return -1;
-        }
         // What follows the end of the cells, or a byte that is not UTF-8,
         // waits for the parser's next read. Once a byte is found bad, no
         // other reaches the parser, so what the two watches keep of the
         // bytes beyond it no longer matters.
         const qint64 handed = m_text.check(data, m_cellsEnd.cut(data, n));
         if (handed < n) {
-            if (fromHeld) {
+            if (fresh == 0) { // all of it is still held
                 m_heldAt -= n - handed;
-            } else {
-                m_held = QByteArray(data + handed, n - handed);
+            } else { // all that was held went out
+                m_held.resize(0);
+                m_held.append(data + handed, n - handed);
                 m_heldAt = 0;
             }
         }
@@ -221,7 +225,7 @@ void XmlPart::failLongText(std::optional<std::int64_t> units) const
 void XmlPart::check()
 {
     if (m_checkDevice)
-        m_checkDevice();
+        m_checkDevice(m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError);
     if (m_xml.hasError())
         fail(m_xml.errorString() + QStringLiteral(" (line ") + sheetgrid::intText(m_xml.lineNumber())
              + QStringLiteral(")"));
@@ -407,7 +411,7 @@ void Package::read(const QString &part, const std::function<void(XmlPart &)> &re
     // but the count must not rely on that.
     EntryDevice device(d->zip, d->limits, d->inflated);
     XmlPart xml(&device, part, d->limits.xmlDepth);
-    xml.m_checkDevice = [&device, &part, this] {
+    xml.m_checkDevice = [&device, &part, this](bool endedEarly) {
         if (device.exceeded == EntryDevice::Cap::Total)
             failWith(inflatedBeyond(part, d->limits.totalBytes));
         if (device.exceeded == EntryDevice::Cap::Token)
@@ -416,9 +420,11 @@ void Package::read(const QString &part, const std::function<void(XmlPart &)> &re
                      + QStringLiteral(" bytes, longer than any cell text or workbook setting"));
         if (device.failed)
             failWith(part + QStringLiteral(": damaged compressed data"));
-        if (device.badByte)
+        // A parser that ends early without having asked for the bad byte
+        // ended at the bytes before it: with fewer than four it reads no further.
+        if (const std::optional<std::int64_t> bad = endedEarly ? device.withheldBad() : device.badByte)
             failWith(part + QStringLiteral(": the part is not UTF-8 text (invalid byte at offset ")
-                     + sheetgrid::intText(*device.badByte) + QStringLiteral(")"));
+                     + sheetgrid::intText(*bad) + QStringLiteral(")"));
     };
     try {
         read(xml);

@@ -53,7 +53,9 @@ private:
     QString m_part;
     int m_maxDepth;
     int m_depth = 0;
-    std::function<void()> m_checkDevice;
+    // Throws where the device stopped the parser; told whether the parser
+    // ended before the end of the part.
+    std::function<void(bool endedEarly)> m_checkDevice;
 };
 
 class Package

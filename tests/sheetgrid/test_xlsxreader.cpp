@@ -91,6 +91,17 @@ Rows readSheetPart(const QByteArray &sheet)
     return firstSheet(ziptest::zip(ziptest::with(ziptest::workbookEntries(""), {"xl/worksheets/sheet1.xml", sheet})));
 }
 
+// A workbook whose one sheet shows the first shared string of the part `sst`.
+QByteArray withSharedStrings(const QByteArray &sst)
+{
+    const QByteArray rels = kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
+                            + "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\""
+                            + kRelType + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
+    QList<Entry> entries = ziptest::workbookEntries("<row><c t=\"s\"><v>0</v></c></row>");
+    entries = ziptest::with(entries, {"xl/_rels/workbook.xml.rels", rels});
+    return ziptest::zip(ziptest::with(entries, {"xl/sharedStrings.xml", sst}));
+}
+
 // Rows padded to equal length, for comparing with the expected tables.
 Rows padded(Rows rows)
 {
@@ -795,6 +806,9 @@ wb.save(sys.argv[1])
         QTest::newRow("an encoding nobody knows") << QByteArray("<?xml version=\"1.0\" encoding=\"x-nothing\"?>");
         QTest::newRow("a byte order mark and ISO-8859-1")
             << QByteArray("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+        // Names Qt knows only through ICU, which it decodes as UTF-8.
+        for (const char *alias : {"windows-65001", "unicode-1-1-utf-8", "ibm-1208"})
+            QTest::newRow(alias) << "<?xml version=\"1.0\" encoding=\"" + QByteArray(alias) + "\"?>";
         QTest::newRow("a processing instruction that is no declaration") << QByteArray("<?xml-stylesheet href=\"a\"?>");
     }
 
@@ -844,6 +858,63 @@ wb.save(sys.argv[1])
         QFETCH(QByteArray, sheet);
         QFETCH(Rows, want);
         QCOMPARE(readSheetPart(sheet), want);
+    }
+
+    // What loads does not hang on where the parser's blocks of 8 KiB end:
+    // a fake end of the cells cuts a block just before a character that
+    // spans that end, and bytes follow the last element of a part.
+    void blockEnds_data()
+    {
+        QTest::addColumn<QByteArray>("workbook");
+        QTest::addColumn<Rows>("want");
+        const QList<QByteArray> characters{"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
+        const QByteArray sstHead = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>";
+        for (const QByteArray &character : characters) {
+            for (qsizetype before = 1; before < character.size(); ++before) {
+                // The ">" of the fake end lies `before` bytes ahead of the block's end.
+                const QByteArray row = "<row><c><v>1</v></c></row>";
+                const QByteArray head = sheetOf(ziptest::workbookEntries(row)).first(
+                    sheetOf(ziptest::workbookEntries(row)).indexOf("</sheetData>"));
+                const QByteArray comment =
+                    "<!--" + QByteArray(8192 - before - head.size() - 4 - 12, 'x') + "</sheetData>";
+                QTest::newRow(qPrintable(QStringLiteral("a fake end of the cells in a comment, %1 of %2 bytes of a "
+                                                        "character before the block's end")
+                                             .arg(before)
+                                             .arg(character.size())))
+                    << ziptest::zip(ziptest::workbookEntries(row + comment + character + " -->"
+                                                             + "<row><c><v>2</v></c></row>"))
+                    << Rows{{"1"}, {"2"}};
+                const QByteArray text(8192 - before - sstHead.size() - 9 - 12, 'x');
+                QTest::newRow(qPrintable(QStringLiteral("a fake end in a shared string's CDATA, %1 of %2 bytes of "
+                                                        "a character before the block's end")
+                                             .arg(before)
+                                             .arg(character.size())))
+                    << withSharedStrings(sstHead + text + "<![CDATA[</sheetData>" + character + "]]></t></si></sst>")
+                    << Rows{{QString::fromUtf8(text + "</sheetData>" + character)}};
+            }
+        }
+        // Never parsed but as the end of the document: such bytes load
+        // whether they share a block with the end tag or come alone.
+        const QByteArray sst = sstHead + "a</t></si></sst>";
+        const QByteArray cutOff = "\xf0\x9f\x98";
+        QTest::newRow("a character cut off after the shared strings, in their block")
+            << withSharedStrings(sst + cutOff) << Rows{{"a"}};
+        QTest::newRow("a character cut off after the shared strings, in a block of its own")
+            << withSharedStrings(sstHead + QByteArray(8192 - sst.size(), 'x') + "a</t></si></sst>" + cutOff)
+            << Rows{{QString(8192 - sst.size(), u'x') + u'a'}};
+        const QByteArray book = ziptest::workbookEntries("")[2].data;
+        QTest::newRow("a character cut off at the end of the workbook part")
+            << ziptest::zip(ziptest::with(ziptest::workbookEntries("<row><c><v>1</v></c></row>"),
+                                          {"xl/workbook.xml", book + "\n\xe2\x82"}))
+            << Rows{{"1"}};
+    }
+
+    void blockEnds()
+    {
+        QFETCH(QByteArray, workbook);
+        QFETCH(Rows, want);
+        QCOMPARE(refusal(workbook), QString());
+        QCOMPARE(firstSheet(workbook), want);
     }
 
     void sharedStringsStylesAnd1904()
@@ -1007,10 +1078,27 @@ wb.save(sys.argv[1])
                           QByteArray("<row><c><v>1</v></c></row>").repeated(700) + badCell);
         refusedForItsByte("a byte not UTF-8 in a cell's text after a sheetDataX element",
                           "<row><c><v>1</v></c></row><sheetDataX/>" + badCell);
+        const QByteArray declared = "<?xml version=\"1.0\" encoding=\"windows-65001\"?>" + sheetOf(workbookEntries(badCell));
+        QTest::newRow("a byte not UTF-8 in a part declared as UTF-8 under another name")
+            << zip(ziptest::with(workbookEntries(""), {"xl/worksheets/sheet1.xml", declared}))
+            << notUtf8(sheet, declared.indexOf('\xff'));
+        const QByteArray part = sheetOf(workbookEntries(""));
+        // Also among a part's first four bytes, which the parser reads alone.
+        QTest::newRow("a byte not UTF-8 at offset 1 of a part")
+            << zip(ziptest::with(workbookEntries(""), {"xl/worksheets/sheet1.xml", "<\xff" + part.mid(1)}))
+            << notUtf8(sheet, 1);
+        QTest::newRow("a byte order mark, then a byte not UTF-8")
+            << zip(ziptest::with(workbookEntries(""), {"xl/worksheets/sheet1.xml", "\xef\xbb\xbf\xff" + part}))
+            << notUtf8(sheet, 3);
+        // After the end of a part, in its block or in one of its own.
         const QByteArray book = workbookEntries("")[2].data;
-        QTest::newRow("a character cut off at the end of the workbook part")
-            << zip(ziptest::with(workbookEntries(""), {"xl/workbook.xml", book + "\n\xe2\x82"}))
-            << notUtf8(QStringLiteral("xl/workbook.xml"), book.size() + 1);
+        QTest::newRow("a byte not UTF-8 after the end of the workbook part")
+            << zip(ziptest::with(workbookEntries(""), {"xl/workbook.xml", book + "\xff"}))
+            << notUtf8(QStringLiteral("xl/workbook.xml"), book.size());
+        const QByteArray padded = book.first(book.size() - 11) + QByteArray(8192 - book.size(), ' ') + "</workbook>";
+        QTest::newRow("a byte not UTF-8 after the end of the workbook part, in a block of its own")
+            << zip(ziptest::with(workbookEntries(""), {"xl/workbook.xml", padded + "\xff"}))
+            << notUtf8(QStringLiteral("xl/workbook.xml"), 8192);
         QTest::newRow("missing sheet part")
             << zip(ziptest::with(workbookEntries(""), {"xl/_rels/workbook.xml.rels",
                                                        kRelsHead + "<Relationship Id=\"rId1\" Type=\"" + kRelType
