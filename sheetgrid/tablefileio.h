@@ -28,7 +28,9 @@
 
 namespace tablefile {
 
-// Larger files are refused rather than read: no table could hold their data.
+// Larger files are refused rather than read: a load holds the whole file in
+// memory beside the table it builds. The bound is on that memory, not on
+// tables: a CSV of 10^7 cells of long texts fits the table yet exceeds it.
 inline constexpr std::int64_t kMaxFileBytes = std::int64_t{1} << 30;
 
 // The whole file; throws FileError when it cannot be read or exceeds the limit.
