@@ -45,7 +45,11 @@
 //                                    SHORT, click D13, Return: the grid gives back
 //                                    the blank rows LONG left at the end of the
 //                                    load; prints the time of the load of SHORT
-//                                    and of the Return, each with its repaint
+//                                    and of the Return, each with its repaint,
+//                                    and when during each the table's model
+//                                    announced its changes (the old cells
+//                                    emptied, the new ones, rows and columns
+//                                    added or given back)
 //   bench_widget_grid --cleared LONG load LONG, click C2, Escape, Ctrl+A, Ctrl+0,
 //                                    click D13, Return: the same after a clearing,
 //                                    whose blank rows the whole-row selection keeps
@@ -97,8 +101,8 @@
 #include <xlsxwriter.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -113,7 +117,9 @@
 #include <cstdio>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -273,9 +279,80 @@ void countRowsGivenBack(QtMsgType type, const QMessageLogContext &, const QStrin
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// The changes the table's model announced during a step, each kind with the
+// time of its first and its last announcement (runs of one kind merged):
+// where the time of a step goes. A load announces the emptying of the old
+// table as a reset, and its new cells, placed in silence, as one data change.
+class ModelMarks
+{
+public:
+    ModelMarks(QAbstractItemModel *model, const QElapsedTimer &clock)
+        : m_clock(clock)
+    {
+        using M = QAbstractItemModel;
+        watch(model, &M::modelAboutToBeReset, "the table emptied");
+        watch(model, &M::modelReset, "the table emptied");
+        watch(model, &M::dataChanged, "cells announced");
+        watch(model, &M::rowsAboutToBeInserted, "rows added");
+        watch(model, &M::rowsInserted, "rows added");
+        watch(model, &M::rowsAboutToBeRemoved, "rows given back");
+        watch(model, &M::rowsRemoved, "rows given back");
+        watch(model, &M::columnsAboutToBeInserted, "columns added");
+        watch(model, &M::columnsInserted, "columns added");
+        watch(model, &M::columnsAboutToBeRemoved, "columns given back");
+        watch(model, &M::columnsRemoved, "columns given back");
+    }
+    ~ModelMarks()
+    {
+        for (const QMetaObject::Connection &connection : m_connections)
+            QObject::disconnect(connection);
+    }
+    ModelMarks(const ModelMarks &) = delete;
+    ModelMarks &operator=(const ModelMarks &) = delete;
+
+    // "0.079 to 0.517 s the table emptied, 0.607 s cells announced, ...".
+    std::string text() const
+    {
+        std::string line;
+        for (const Mark &mark : m_marks) {
+            line += line.empty() ? "" : ", ";
+            line += mark.first == mark.last ? seconds(mark.first)
+                                            : fitcore::displayText(double(mark.first) / 1e9, 3, false) + " to "
+                                                  + seconds(mark.last);
+            line += std::string(" ") + mark.what;
+        }
+        return line.empty() ? "none" : line;
+    }
+
+private:
+    struct Mark
+    {
+        const char *what;
+        qint64 first;
+        qint64 last;
+    };
+
+    template <typename Signal>
+    void watch(QAbstractItemModel *model, Signal signal, const char *what)
+    {
+        m_connections.push_back(QObject::connect(model, signal, [this, what] {
+            const qint64 now = m_clock.nsecsElapsed();
+            if (!m_marks.empty() && std::string_view(m_marks.back().what) == what)
+                m_marks.back().last = now;
+            else
+                m_marks.push_back({what, now, now});
+        }));
+    }
+
+    const QElapsedTimer &m_clock;
+    std::vector<Mark> m_marks;
+    std::vector<QMetaObject::Connection> m_connections;
+};
+
 // One step of a scenario (`what`), with the window's repaint and the debug
 // lines of the rows the grid gives back on the way; where it gave rows back,
-// also the part from the removal of the trailing run on (for a load: its end).
+// also the part from the removal of the trailing run on (for a load: its end),
+// and the times at which the model announced its changes.
 void timeStep(Window &window, const std::string &what, const std::function<void()> &step)
 {
     settle();
@@ -291,10 +368,13 @@ void timeStep(Window &window, const std::string &what, const std::function<void(
             if (givingBack < 0 && last == model->rowCount() - 1)
                 givingBack = clock.nsecsElapsed();
         });
+    std::optional<ModelMarks> marks(std::in_place, model, clock);
     clock.start();
     step();
     window.widget.repaint();
     const qint64 done = clock.nsecsElapsed();
+    const std::string announced = marks->text();
+    marks.reset();
     QObject::disconnect(watch);
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
@@ -303,6 +383,7 @@ void timeStep(Window &window, const std::string &what, const std::function<void(
     say("    with its repaint: " + seconds(done) + " (" + count(g_rowsGivenBack) + " rows given back, one line each)");
     if (givingBack >= 0)
         say("    from the rows' removal to the repaint: " + seconds(done - givingBack));
+    say("    the model's announcements: " + announced);
     say("    until the window answers: " + seconds(answering));
 }
 
