@@ -616,7 +616,7 @@
     </message>
     <message>
         <source>细化等级n，原X轴范围按10^n分割</source>
-        <translation>Refinement level n: the X range is divided into 10^n parts</translation>
+        <translation type="vanished">Refinement level n: the X range is divided into 10^n parts</translation>
     </message>
     <message>
         <source>更新绘图显示并添加拟合的函数曲线</source>
@@ -684,7 +684,7 @@
     </message>
     <message>
         <source>细化等级太小可能导致进程假死！</source>
-        <translation>A high refinement level may make the program unresponsive!</translation>
+        <translation type="vanished">A high refinement level may make the program unresponsive!</translation>
     </message>
     <message>
         <source>无法计算拟合曲线：</source>
@@ -959,6 +959,14 @@
     <message>
         <source>单元格最多容纳 %1 个字符，多余的输入未被接受</source>
         <translation type="vanished">A cell holds at most %1 characters; input beyond that was not accepted</translation>
+    </message>
+    <message>
+        <source>细化等级n：曲线经过10^n个均匀分布的点绘制（点数多于数据点数时）</source>
+        <translation>Refinement level n: the curve is drawn through 10^n evenly spaced points, where they outnumber the data points</translation>
+    </message>
+    <message>
+        <source>细化等级太高可能导致进程假死！</source>
+        <translation>A high refinement level may make the program unresponsive!</translation>
     </message>
 </context>
 </TS>

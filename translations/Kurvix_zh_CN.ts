@@ -616,7 +616,7 @@
     </message>
     <message>
         <source>细化等级n，原X轴范围按10^n分割</source>
-        <translation>细化等级n，原X轴范围按10^n分割</translation>
+        <translation type="vanished">细化等级n，原X轴范围按10^n分割</translation>
     </message>
     <message>
         <source>更新绘图显示并添加拟合的函数曲线</source>
@@ -684,7 +684,7 @@
     </message>
     <message>
         <source>细化等级太小可能导致进程假死！</source>
-        <translation>细化等级太小可能导致进程假死！</translation>
+        <translation type="vanished">细化等级太小可能导致进程假死！</translation>
     </message>
     <message>
         <source>无法计算拟合曲线：</source>
@@ -959,6 +959,14 @@
     <message>
         <source>单元格最多容纳 %1 个字符，多余的输入未被接受</source>
         <translation type="vanished">单元格最多容纳 %1 个字符，多余的输入未被接受</translation>
+    </message>
+    <message>
+        <source>细化等级n：曲线经过10^n个均匀分布的点绘制（点数多于数据点数时）</source>
+        <translation>细化等级n：曲线经过10^n个均匀分布的点绘制（点数多于数据点数时）</translation>
+    </message>
+    <message>
+        <source>细化等级太高可能导致进程假死！</source>
+        <translation>细化等级太高可能导致进程假死！</translation>
     </message>
 </context>
 </TS>

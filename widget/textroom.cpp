@@ -1,6 +1,8 @@
 #include "widget/textroom.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyle>
@@ -89,6 +91,27 @@ void fitColumn(QTableView &table, int column)
     const int standard = table.horizontalHeader()->defaultSectionSize();
     if (table.columnWidth(column) < standard)
         table.setColumnWidth(column, standard);
+}
+
+int titleWidth(const QWidget &window)
+{
+    // The desktop's title-bar font where it names one, bold, as most window
+    // managers draw titles.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    // The bar holds the window's icon and up to four buttons (help, minimise,
+    // maximise, close), each about as wide as the bar is high, with some
+    // margin around them.
+    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + 6 * bar;
+}
+
+void fitTitle(QWidget &window)
+{
+    // A window not yet resized takes its size hint as it is shown; this one
+    // takes the same height, and the wider of the two widths.
+    const QSize hint = window.sizeHint();
+    window.resize(QSize(std::max(hint.width(), titleWidth(window)), hint.height()).expandedTo(window.minimumSize()));
 }
 
 } // namespace textroom

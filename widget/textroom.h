@@ -6,6 +6,7 @@
 class QLineEdit;
 class QString;
 class QTableView;
+class QWidget;
 
 namespace textroom {
 
@@ -19,5 +20,14 @@ void fitLineEdit(QLineEdit &edit, const QString &text);
 // Widens `column` to what its cells need when they are cut; otherwise the
 // column keeps the header's default width.
 void fitColumn(QTableView &table, int column);
+
+// The width a window manager needs to show the title of `window` whole in
+// its title bar, beside the window's icon and buttons.
+int titleWidth(const QWidget &window);
+
+// Gives `window`, laid out and titled but not shown yet, the width its title
+// needs where its layout asks for less; otherwise it opens at its layout's
+// size, as it would anyway.
+void fitTitle(QWidget &window);
 
 } // namespace textroom

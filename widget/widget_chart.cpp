@@ -197,7 +197,7 @@ void Widget::onCurveBtnClicked()
             dialogseam::MessageRequest ask;
             ask.icon = QMessageBox::Warning;
             ask.title = tr("警告");
-            ask.text = tr("细化等级太小可能导致进程假死！");
+            ask.text = tr("细化等级太高可能导致进程假死！");
             ask.buttons = QMessageBox::Ok | QMessageBox::Cancel;
             if (dialogseam::message(this, ask) != QMessageBox::Ok)
                 return;

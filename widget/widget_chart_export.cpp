@@ -2,6 +2,7 @@
 // a bitmap or as "image/svg+xml".
 #include "widget/widget.h"
 
+#include "widget/textroom.h"
 #include "widget/widget_chart_p.h"
 
 #include "mainpanel/mainpanel.h"
@@ -195,6 +196,7 @@ void Widget::onCopyPlotBtnClicked()
         layout->addWidget(svg_btn);
         connect(png_btn, &QPushButton::clicked, this, &Widget::copyPNG);
         connect(svg_btn, &QPushButton::clicked, this, &Widget::copySVG);
+        textroom::fitTitle(*dialog);
         QPointer<QDialog> alive(dialog.get());
         dialog->exec();
         if (!alive)

@@ -3,6 +3,7 @@
 #include "widget/widget.h"
 
 #include "widget/chartmath.h"
+#include "widget/textroom.h"
 #include "widget/widget_chart_p.h"
 
 #include "mainpanel/mainpanel.h"
@@ -52,6 +53,7 @@ void Widget::onSetPlotSizeBtn()
         okButton->setObjectName(QStringLiteral("okButton"));
         connect(okButton, &QPushButton::clicked, &dialog, &QDialog::accept);
         layout->addWidget(okButton);
+        textroom::fitTitle(dialog);
 
         if (dialog.exec() != QDialog::Accepted)
             return;

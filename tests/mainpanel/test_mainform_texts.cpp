@@ -103,7 +103,7 @@ const Shown kTexts[] = {
     {"fitBtn", "text", "计算系数"},
     {"refineCB", "toolTip", "是否对拟合曲线进行细化"},
     {"refineCB", "text", "曲线细化"},
-    {"refineSP", "toolTip", "细化等级n，原X轴范围按10^n分割"},
+    {"refineSP", "toolTip", "细化等级n：曲线经过10^n个均匀分布的点绘制（点数多于数据点数时）"},
     {"curveBtn", "toolTip", "更新绘图显示并添加拟合的函数曲线"},
     {"curveBtn", "text", "更新曲线"},
     {"label_10", "text", "Y点"},

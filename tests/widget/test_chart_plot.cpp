@@ -458,7 +458,7 @@ void TestChartPlot::confirmationWithRealBox()
     boxes.install();
 
     QCOMPARE(title, QStringLiteral("警告"));
-    QCOMPARE(text, QStringLiteral("细化等级太小可能导致进程假死！"));
+    QCOMPARE(text, QStringLiteral("细化等级太高可能导致进程假死！"));
     QCOMPARE(buttons, QMessageBox::Ok | QMessageBox::Cancel);
     if (accept) {
         QCOMPARE(w->ui->tabWidget->currentIndex(), 1);
@@ -492,7 +492,7 @@ void TestChartPlot::highLevelRefused()
     boxes.answer = QMessageBox::Cancel;
     w->ui->refineSP->setValue(6);
     w->onCurveBtnClicked();
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("细化等级太小可能导致进程假死！")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("细化等级太高可能导致进程假死！")});
     QCOMPARE(seriesOf(*w).size(), 1);
 }
 

@@ -1,7 +1,8 @@
 // Texts the form cannot size beforehand are shown whole at the default window
 // size with the English texts: the model names, the custom field's example, a
 // result value with many digits and the roots of the x-at-y field. A text that
-// fits leaves the form's own layout.
+// fits leaves the form's own layout. Dialogs narrower than their titles open
+// wide enough for them, in either language.
 #include "widget/textroom.h"
 #include "widget/widget.h"
 #include "widget/widget_form.h"
@@ -12,9 +13,14 @@
 
 #include "../showactive.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 #include <memory>
@@ -51,6 +57,8 @@ private slots:
     void customFieldShowsItsExample();
     void rootsTakeTheRoomTheyNeed();
     void longResultValuesWidenTheColumn();
+    void dialogTitlesHaveRoom_data();
+    void dialogTitlesHaveRoom();
 
 private:
     QTranslator english;
@@ -178,6 +186,55 @@ void TestWidgetTextRoom::longResultValuesWidenTheColumn()
     ui()->decimalOutBox->setValue(2);
     ui()->fitBtn->click();
     QCOMPARE(results->columnWidth(0), results->horizontalHeader()->defaultSectionSize());
+}
+
+void TestWidgetTextRoom::dialogTitlesHaveRoom_data()
+{
+    QTest::addColumn<bool>("inEnglish");
+    QTest::addColumn<bool>("copyDialog"); // else the plot size dialog
+    QTest::addColumn<QString>("title");
+    QTest::newRow("copy, Chinese") << false << true << QStringLiteral("选择图片格式");
+    QTest::newRow("copy, English") << true << true << QStringLiteral("Choose Image Format");
+    QTest::newRow("size, Chinese") << false << false << QStringLiteral("设置绘图大小");
+    QTest::newRow("size, English") << true << false << QStringLiteral("Set Plot Size");
+}
+
+void TestWidgetTextRoom::dialogTitlesHaveRoom()
+{
+    QFETCH(bool, inEnglish);
+    QFETCH(bool, copyDialog);
+    QFETCH(QString, title);
+    if (!inEnglish)
+        QCoreApplication::removeTranslator(&english);
+    QString shown;
+    int width = 0;
+    int needed = 0;
+    QTimer poll;
+    poll.setInterval(0);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        poll.stop();
+        shown = dialog->windowTitle();
+        width = dialog->width();
+        // A title bar's bold title beside the window's icon and three
+        // buttons, each as wide as the bar is high.
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        needed = QFontMetrics(font).horizontalAdvance(shown)
+                 + 4 * dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
+        dialog->reject();
+    });
+    poll.start();
+    if (copyDialog)
+        w->onCopyPlotBtnClicked();
+    else
+        w->onSetPlotSizeBtn();
+    if (!inEnglish)
+        QCoreApplication::installTranslator(&english);
+    QCOMPARE(shown, title);
+    QCOMPARE_GE(width, needed);
 }
 
 QTEST_MAIN(TestWidgetTextRoom)
