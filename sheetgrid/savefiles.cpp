@@ -457,9 +457,11 @@ std::optional<std::uint64_t> mountOf(int descriptor)
 // folder may not write it now: one of them may have linked the name to a
 // file that this user may write and they may not, which only a replacement
 // leaves as it was (see linkdoubt.h). The rule reads the file that has the name now, held open,
-// and fails where that is no longer the file judged.
+// and fails where that is no longer the file judged. The refusal's advice
+// offers another name only where the folder takes one (`namesRefused` false).
 void refuseLinkedInPlace(int folder, const struct stat &folderInfo, const QByteArray &name,
-                         const std::optional<struct stat> &judged, const QString &why, const QString &shownPath)
+                         const std::optional<struct stat> &judged, const QString &why, bool namesRefused,
+                         const QString &shownPath)
 {
     if (!judged || !S_ISREG(judged->st_mode) || judged->st_nlink <= 1 || !othersMayChangeNames(folderInfo))
         return;
@@ -483,7 +485,16 @@ void refuseLinkedInPlace(int folder, const struct stat &folderInfo, const QByteA
            QStringLiteral("the file has other names, and ") + linkDoubtText(doubt)
                + QStringLiteral(", so one of its names may be a link planted by a user who may not write the file; "
                                 "it is not written in place, and it cannot be replaced either, as ")
-               + why + QStringLiteral("; save it under another name or in another folder"));
+               + why
+               + (namesRefused ? QStringLiteral("; save it in another folder")
+                               : QStringLiteral("; save it under another name or in another folder")));
+}
+
+// Whether `error`, refusing a new entry in a folder, means that the folder
+// takes no new name from this user at all.
+bool refusesNames(int error)
+{
+    return error == EACCES || error == EPERM;
 }
 
 // Why the save's folder could not be made in the target's folder (`error`):
@@ -723,14 +734,20 @@ SaveFile SaveFile::open(SaveTarget target, const QString &shownPath)
         QString whyNotStaged;
         if (std::optional<SaveFile> file = staged(target, judged, &plainCreate, &whyNotStaged, shownPath))
             return std::move(*file);
-        refuseLinkedInPlace(target.folder.get(), folderInfo, target.name, judged, whyNotStaged, shownPath);
+        // Only a folder that refuses names leaves no plain create.
+        refuseLinkedInPlace(target.folder.get(), folderInfo, target.name, judged, whyNotStaged, !plainCreate,
+                            shownPath);
     } else if (stickyForbids) {
         // Everyone who may write a folder with the sticky bit may still make
-        // names in it, links included.
+        // names in it, links included. Where this user may not write it at
+        // all (a folder of a group they are not in), that is the first reason.
+        const int error = ::faccessat(target.folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+        const bool refused = refusesNames(error);
         refuseLinkedInPlace(target.folder.get(), folderInfo, target.name, judged,
-                            QStringLiteral("the folder's sticky bit lets only the file's owner or the folder's "
-                                           "owner replace it"),
-                            shownPath);
+                            refused ? folderRefusal(error)
+                                    : QStringLiteral("the folder's sticky bit lets only the file's owner or the "
+                                                     "folder's owner replace it"),
+                            refused, shownPath);
     }
     reach(testing::SaveMoment::InPlaceJudged);
     return SaveFile::inPlace(std::move(target), judged, plainCreate, shownPath);
@@ -761,7 +778,7 @@ std::optional<SaveFile> SaveFile::staged(SaveTarget &target, const std::optional
         // new file there gets; any other refusal (a GVfs FTP share whose
         // server makes no folder answers EIO, a read-only folder) gets a
         // plain write.
-        *plainCreate = error != EACCES && error != EPERM;
+        *plainCreate = !refusesNames(error);
         *whyNotStaged = folderRefusal(error);
         return std::nullopt;
     }
@@ -1166,7 +1183,8 @@ void SaveFile::complete(const QString &shownPath)
         if (::fstat(m_folder.get(), &folderInfo) != 0)
             failAt(QStringLiteral("cannot write"), shownPath, errno);
         refuseLinkedInPlace(m_folder.get(), folderInfo, m_targetName, m_judged,
-                            QStringLiteral("the drive refuses to replace it: ") + systemReason(error), shownPath);
+                            QStringLiteral("the drive refuses to replace it: ") + systemReason(error), false,
+                            shownPath);
         discardStaging();
         reach(testing::SaveMoment::InPlaceJudged);
         SaveFile file = inPlace(SaveTarget{std::move(m_folder), std::move(m_targetName)}, m_judged, true, shownPath);

@@ -1100,7 +1100,9 @@ private slots:
     // or to one of a group of theirs, is refused, saying why and what to do
     // instead, and that file stays as it was: also where the system refuses
     // such links now, since it checks only as a link is made (made while its
-    // setting was 0, or while the file was theirs to write).
+    // setting was 0, or while the file was theirs to write). Where the saving
+    // user may not write the folder, also one with the sticky bit, that is
+    // the reason given, and another folder the only advice.
     void linkedFileThatCannotBeReplaced_data()
     {
         QTest::addColumn<QByteArray>("linkSetting"); // fs.protected_hardlinks as the link is made
@@ -1122,11 +1124,13 @@ private slots:
         const QString notWritable = QStringLiteral("this user may not write the folder");
         const QString sticky =
             QStringLiteral("the folder's sticky bit lets only the file's owner or the folder's owner replace it");
-        const auto refused = [](const QString &who, const QString &why) {
+        const QString anyName = QStringLiteral("save it under another name or in another folder");
+        const QString otherFolder = QStringLiteral("save it in another folder");
+        const auto refused = [](const QString &who, const QString &why, const QString &instead) {
             return QStringLiteral("the file has other names, and ") + who
                    + QStringLiteral(", so one of its names may be a link planted by a user who may not write the "
                                     "file; it is not written in place, and it cannot be replaced either, as ")
-                   + why + QStringLiteral("; save it under another name or in another folder");
+                   + why + QStringLiteral("; ") + instead;
         };
         const uid_t other = kOtherUserId;
         QTest::newRow("the owner's file, links guarded")
@@ -1137,16 +1141,19 @@ private slots:
             << QString();
         QTest::newRow("a private file linked unguarded, saved guarded")
             << QByteArray("0") << QByteArray("1") << other << 0775 << kUnprivilegedId << gid_t(kUnprivilegedId)
-            << 0600 << 0600 << false << refused(group, notWritable);
+            << 0600 << 0600 << false << refused(group, notWritable, otherFolder);
         QTest::newRow("a file linked while others could write it, private since")
             << QByteArray("1") << QByteArray("1") << other << 0775 << kUnprivilegedId << gid_t(kUnprivilegedId)
-            << 0666 << 0600 << false << refused(group, notWritable);
+            << 0666 << 0600 << false << refused(group, notWritable, otherFolder);
         QTest::newRow("a file linked while others could write it, in a folder its owner closed")
             << QByteArray("1") << QByteArray("1") << other << 0555 << kUnprivilegedId << gid_t(kUnprivilegedId)
-            << 0666 << 0600 << false << refused(owner, notWritable);
+            << 0666 << 0600 << false << refused(owner, notWritable, otherFolder);
         QTest::newRow("a file of the saver's group linked unguarded into a shared folder")
             << QByteArray("0") << QByteArray("0") << uid_t(0) << 01777 << kFolderOwnerId << kSharedGroupId << 0660
-            << 0660 << true << refused(everyone, sticky);
+            << 0660 << true << refused(everyone, sticky, anyName);
+        QTest::newRow("a file of the saver's group linked unguarded into a shared folder of another group")
+            << QByteArray("0") << QByteArray("0") << other << 01775 << kFolderOwnerId << kSharedGroupId << 0660
+            << 0660 << true << refused(group, notWritable, otherFolder);
         QTest::newRow("the other user's file everybody may write, in a shared folder")
             << QByteArray("1") << QByteArray("1") << other << 01777 << other << gid_t(other) << 0666 << 0666 << false
             << QString();
