@@ -302,13 +302,6 @@ public:
         watch(model, &M::columnsAboutToBeRemoved, "columns given back");
         watch(model, &M::columnsRemoved, "columns given back");
     }
-    ~ModelMarks()
-    {
-        for (const QMetaObject::Connection &connection : m_connections)
-            QObject::disconnect(connection);
-    }
-    ModelMarks(const ModelMarks &) = delete;
-    ModelMarks &operator=(const ModelMarks &) = delete;
 
     // "0.079 to 0.517 s the table emptied, 0.607 s cells announced, ...".
     std::string text() const
@@ -335,18 +328,18 @@ private:
     template <typename Signal>
     void watch(QAbstractItemModel *model, Signal signal, const char *what)
     {
-        m_connections.push_back(QObject::connect(model, signal, [this, what] {
+        QObject::connect(model, signal, &m_receiver, [this, what] {
             const qint64 now = m_clock.nsecsElapsed();
             if (!m_marks.empty() && std::string_view(m_marks.back().what) == what)
                 m_marks.back().last = now;
             else
                 m_marks.push_back({what, now, now});
-        }));
+        });
     }
 
     const QElapsedTimer &m_clock;
     std::vector<Mark> m_marks;
-    std::vector<QMetaObject::Connection> m_connections;
+    QObject m_receiver; // its end ends the watch
 };
 
 // One step of a scenario (`what`), with the window's repaint and the debug

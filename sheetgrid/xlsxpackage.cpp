@@ -121,11 +121,10 @@ public:
     bool isSequential() const override { return true; }
     enum class Cap { None, Total, Token } exceeded = Cap::None;
     bool failed = false;
-    // Where the parser reached a byte that is not UTF-8 in a UTF-8 part.
-    std::optional<std::int64_t> badByte;
-    // The first byte that is not UTF-8, once the check has come to it, though
-    // the parser may not have asked for it.
-    std::optional<std::int64_t> withheldBad() const { return m_text.badAt(); }
+    // The first byte that is not UTF-8 in a UTF-8 part, once the check has
+    // come to it, and whether the parser has asked for it since.
+    std::optional<std::int64_t> badAt() const { return m_text.badAt(); }
+    bool reachedBad = false;
     // What the reader left unparsed is read only for the entry's checksum:
     // it still counts toward the total, but no parser gathers its tokens.
     bool draining = false;
@@ -133,11 +132,11 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (exceeded != Cap::None || failed || badByte)
+        if (exceeded != Cap::None || failed || reachedBad)
             return -1;
         if (!draining && m_text.badAt()) {
             // The parser asks beyond the last byte before it.
-            badByte = m_text.badAt();
+            reachedBad = true;
             return -1;
         }
         // Bytes held back from the last read go first, topped up with fresh
@@ -179,7 +178,7 @@ protected:
             }
         }
         if (handed == 0 && m_text.badAt()) {
-            badByte = m_text.badAt();
+            reachedBad = true;
             return -1;
         }
         if (!m_tokens.feed(data, handed)) {
@@ -422,7 +421,7 @@ void Package::read(const QString &part, const std::function<void(XmlPart &)> &re
             failWith(part + QStringLiteral(": damaged compressed data"));
         // A parser that ends early without having asked for the bad byte
         // ended at the bytes before it: with fewer than four it reads no further.
-        if (const std::optional<std::int64_t> bad = endedEarly ? device.withheldBad() : device.badByte)
+        if (const std::optional<std::int64_t> bad = device.badAt(); bad && (device.reachedBad || endedEarly))
             failWith(part + QStringLiteral(": the part is not UTF-8 text (invalid byte at offset ")
                      + sheetgrid::intText(*bad) + QStringLiteral(")"));
     };

@@ -869,12 +869,12 @@ wb.save(sys.argv[1])
         QTest::addColumn<Rows>("want");
         const QList<QByteArray> characters{"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
         const QByteArray sstHead = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>";
+        const QByteArray row = "<row><c><v>1</v></c></row>";
+        const QByteArray sheet = sheetOf(ziptest::workbookEntries(row));
+        const QByteArray head = sheet.first(sheet.indexOf("</sheetData>")); // the part's bytes before the comment
         for (const QByteArray &character : characters) {
             for (qsizetype before = 1; before < character.size(); ++before) {
                 // The ">" of the fake end lies `before` bytes ahead of the block's end.
-                const QByteArray row = "<row><c><v>1</v></c></row>";
-                const QByteArray head = sheetOf(ziptest::workbookEntries(row)).first(
-                    sheetOf(ziptest::workbookEntries(row)).indexOf("</sheetData>"));
                 const QByteArray comment =
                     "<!--" + QByteArray(8192 - before - head.size() - 4 - 12, 'x') + "</sheetData>";
                 QTest::newRow(qPrintable(QStringLiteral("a fake end of the cells in a comment, %1 of %2 bytes of a "

@@ -7,6 +7,7 @@
 #include "widget/widget.h"
 #include "widget/widget_form.h"
 
+#include "chartfixture.h"
 #include "windowfixture.h"
 
 #include "sheetgrid/clevertablewidget.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QTest>
-#include <QTimer>
 #include <QTranslator>
 
 #include <memory>
@@ -209,13 +209,7 @@ void TestWidgetTextRoom::dialogTitlesHaveRoom()
     QString shown;
     int width = 0;
     int needed = 0;
-    QTimer poll;
-    poll.setInterval(0);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible())
-            return;
-        poll.stop();
+    chartfixture::whenDialogShown<QDialog>([&](QDialog *dialog) {
         shown = dialog->windowTitle();
         width = dialog->width();
         // A title bar's bold title beside the window's icon and three
@@ -226,7 +220,6 @@ void TestWidgetTextRoom::dialogTitlesHaveRoom()
                  + 4 * dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
         dialog->reject();
     });
-    poll.start();
     if (copyDialog)
         w->onCopyPlotBtnClicked();
     else
